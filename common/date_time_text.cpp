@@ -1,0 +1,174 @@
+#include "common/date_time_text.h"
+
+#include "platform/dos_time.h"
+#include "platform/machine.h"
+#include "platform/profile.h"
+#include "resources/string_table.h"
+
+#include <ctime>
+
+namespace common {
+
+namespace {
+
+std::string winIni()
+{
+    return platform::Machine::current().windowsDirectory() + "\\WIN.INI";
+}
+
+std::string intlString(std::string_view key, std::string_view fallback, size_t bufferSize)
+{
+    return platform::readProfileString("intl", key, fallback, winIni(), bufferSize);
+}
+
+int intlInt(std::string_view key, int fallback)
+{
+    return platform::readProfileInt("intl", key, fallback, winIni());
+}
+
+std::string twoDigits(int value)
+{
+    std::string text = std::to_string(value);
+    return value >= 0 && value < 10 ? "0" + text : text;
+}
+
+std::string monthText(int month, size_t run)
+{
+    if (run == 1)
+        return std::to_string(month);
+    if (run == 2)
+        return twoDigits(month);
+    int base = run == 3 ? resources::ShortMonthNames : resources::MonthNames;
+    return std::string(resources::loadString(base + month - 1));
+}
+
+std::string dayText(int day, int dayOfWeek, size_t run)
+{
+    if (run == 1)
+        return std::to_string(day);
+    if (run == 2)
+        return twoDigits(day);
+    if (dayOfWeek < 0 || dayOfWeek >= 7)
+        return std::to_string(day);
+    int base = run == 3 ? resources::ShortDayNames : resources::DayNames;
+    return std::string(resources::loadString(base + dayOfWeek));
+}
+
+std::string yearText(int year, size_t run)
+{
+    std::string text = std::to_string(year);
+    if (run >= 4)
+        return text;
+    return text.size() > 2 ? text.substr(2) : std::string();
+}
+
+}  // namespace
+
+std::string FormatDate(std::string_view picture, int year, int month, int day, int dayOfWeek)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < picture.size()) {
+        char c = picture[i];
+        size_t run = 1;
+        while (i + run < picture.size() && picture[i + run] == c)
+            ++run;
+        switch (c) {
+        case 'm':
+        case 'M':
+            out += monthText(month, run);
+            break;
+        case 'd':
+        case 'D':
+            out += dayText(day, dayOfWeek, run);
+            break;
+        case 'y':
+        case 'Y':
+            out += yearText(year, run);
+            break;
+        default:
+            out.append(run, c);
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+std::string FormatShortDate(int year, int month, int day, int dayOfWeek)
+{
+    return FormatDate(intlString("sShortDate", "mm/dd/yy", 99), year, month, day, dayOfWeek);
+}
+
+std::string FormatLongDate(int year, int month, int day, int dayOfWeek)
+{
+    return FormatDate(intlString("sLongDate", "dddd, mmmm d, yyyy", 99), year, month, day, dayOfWeek);
+}
+
+std::string FormatTime(bool withSeconds, int hour, int minute, int second)
+{
+    int clock = intlInt("iTime", 1);
+    std::string separator = intlString("sTime", ":", 9);
+    std::string morning = clock == 0 ? intlString("s1159", "", 9) : std::string();
+    std::string afternoon = intlString("s2359", "", 9);
+    int leadingZero = intlInt("iTLZero", 1);
+
+    bool isAfternoon = false;
+    if (clock == 0 && hour > 12) {
+        hour -= 12;
+        isAfternoon = true;
+    }
+    std::string out = (hour < 10 && leadingZero == 1) ? twoDigits(hour) : std::to_string(hour);
+    out += separator + twoDigits(minute);
+    if (withSeconds)
+        out += separator + twoDigits(second);
+    if (clock == 0)
+        out += isAfternoon ? afternoon : morning;
+    else
+        out += afternoon;
+    return out;
+}
+
+namespace {
+
+struct tm localNow()
+{
+    time_t now = std::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace
+
+std::string CurrentShortDate()
+{
+    struct tm now = localNow();
+    return FormatShortDate(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_wday);
+}
+
+std::string CurrentLongDate()
+{
+    struct tm now = localNow();
+    return FormatLongDate(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_wday);
+}
+
+std::string CurrentTime(bool withSeconds)
+{
+    struct tm now = localNow();
+    return FormatTime(withSeconds, now.tm_hour, now.tm_min, now.tm_sec);
+}
+
+std::string StampDateText(uint32_t stamp)
+{
+    platform::DosDateTime value = platform::unpackDosDateTime(stamp);
+    return FormatShortDate(value.year, value.month, value.day, kUnknownDayOfWeek);
+}
+
+std::string StampTimeText(uint32_t stamp)
+{
+    platform::DosDateTime value = platform::unpackDosDateTime(stamp);
+    return FormatTime(true, value.hour, value.minute, value.second);
+}
+
+}  // namespace common

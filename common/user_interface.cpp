@@ -1,0 +1,85 @@
+#include "common/user_interface.h"
+
+#include "common/console_user_interface.h"
+
+#include <csignal>
+
+namespace common {
+
+namespace {
+
+UserInterface* current = nullptr;
+volatile std::sig_atomic_t cancelFlag = 0;
+
+}  // namespace
+
+UserInterface& userInterface()
+{
+    if (!current) {
+        static ConsoleUserInterface console;
+        current = &console;
+    }
+    return *current;
+}
+
+void setUserInterface(UserInterface* ui)
+{
+    current = ui;
+}
+
+bool cancelRequested()
+{
+    return cancelFlag != 0;
+}
+
+void setCancelRequested(bool cancelled)
+{
+    cancelFlag = cancelled ? 1 : 0;
+}
+
+void ErrorBox(std::string_view caption, std::string_view text)
+{
+    userInterface().showMessage(caption, text, BoxIcon::Stop);
+}
+
+void NoticeBox(std::string_view caption, std::string_view text)
+{
+    userInterface().showMessage(caption, text, BoxIcon::Exclamation);
+}
+
+void ShowError(std::string_view text)
+{
+    ErrorBox("Error", text);
+}
+
+void ShowNote(std::string_view text)
+{
+    ErrorBox("Note", text);
+}
+
+bool AskYesNo(std::string_view caption, std::string_view text, BoxIcon icon)
+{
+    return userInterface().askYesNo(caption, text, icon);
+}
+
+void SetWorkTitle(std::string_view text)
+{
+    userInterface().setWorkTitle(text);
+}
+
+void ShowWorkAction(std::string_view text)
+{
+    userInterface().showWorkAction(text);
+}
+
+void ShowWorkFile(std::string_view text)
+{
+    userInterface().showWorkFile(text);
+}
+
+void PumpOneMessage()
+{
+    userInterface().pumpOneMessage();
+}
+
+}  // namespace common

@@ -1,0 +1,217 @@
+#include "platform/demo_machine.h"
+
+#include "platform/dos_time.h"
+#include "resources/string_table.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+struct DemoFile {
+    std::string_view path;  // below drive_c, with forward slashes
+    std::string_view text;  // lines end with \n here and with CR LF on disk
+    bool binary = false;    // a stand-in program file: a header and padding
+};
+
+// The machine as it might have stood on a desk in 1994.
+const DemoFile kFiles[] = {
+    {"AUTOEXEC.BAT",
+     "@ECHO OFF\n"
+     "PROMPT $P$G\n"
+     "PATH C:\\WINDOWS;C:\\DOS\n"
+     "SET TEMP=C:\\TEMP\n"
+     "C:\\DOS\\SMARTDRV.EXE\n"},
+    {"CONFIG.SYS",
+     "DEVICE=C:\\DOS\\HIMEM.SYS\n"
+     "DEVICE=C:\\WINDOWS\\EMM386.EXE NOEMS\n"
+     "DOS=HIGH,UMB\n"
+     "FILES=40\n"
+     "BUFFERS=20\n"
+     "STACKS=9,256\n"},
+    {"COMMAND.COM", "MS-DOS command interpreter", true},
+    {"DOS/HIMEM.SYS", "extended memory manager", true},
+    {"DOS/SMARTDRV.EXE", "disk cache", true},
+    {"DOS/MEM.EXE", "memory report", true},
+    {"DOS/EDIT.COM", "text editor", true},
+    {"DOS/README.TXT",
+     "MS-DOS 6.22\n"
+     "This directory holds the DOS programs.\n"},
+    {"WINDOWS/WIN.INI",
+     "[windows]\n"
+     "load=\n"
+     "run=\n"
+     "Beep=yes\n"
+     "Spooler=yes\n"
+     "NullPort=None\n"
+     "device=HP LaserJet III,HPPCL5A,LPT1:\n"
+     "\n"
+     "[Desktop]\n"
+     "Pattern=(None)\n"
+     "Wallpaper=(None)\n"
+     "GridGranularity=0\n"
+     "\n"
+     "[intl]\n"
+     "sLanguage=enu\n"
+     "sCountry=United States\n"
+     "iCountry=1\n"
+     "iDate=0\n"
+     "iTime=0\n"
+     "iTLZero=0\n"
+     "sShortDate=M/d/yy\n"
+     "sLongDate=dddd, MMMM dd, yyyy\n"
+     "s1159=AM\n"
+     "s2359=PM\n"
+     "sTime=:\n"
+     "\n"
+     "[Extensions]\n"
+     "txt=notepad.exe ^.txt\n"
+     "ini=notepad.exe ^.ini\n"
+     "\n"
+     "[fonts]\n"
+     "Arial (TrueType)=ARIAL.FOT\n"
+     "Courier New (TrueType)=COUR.FOT\n"},
+    {"WINDOWS/SYSTEM.INI",
+     "[boot]\n"
+     "shell=progman.exe\n"
+     "display.drv=vga.drv\n"
+     "mouse.drv=mouse.drv\n"
+     "\n"
+     "[386Enh]\n"
+     "device=*vpicd\n"
+     "device=*vtd\n"
+     "PagingFile=C:\\WINDOWS\\WIN386.SWP\n"
+     "\n"
+     "[drivers]\n"
+     "timer=timer.drv\n"
+     "midimapper=midimap.drv\n"},
+    {"WINDOWS/PROGMAN.INI",
+     "[Settings]\n"
+     "Window=60 28 565 388 1\n"
+     "SaveSettings=1\n"
+     "\n"
+     "[Groups]\n"
+     "Group1=C:\\WINDOWS\\MAIN.GRP\n"
+     "Group2=C:\\WINDOWS\\ACCESSOR.GRP\n"},
+    {"WINDOWS/CONTROL.INI",
+     "[current]\n"
+     "color schemes=Windows Default\n"},
+    {"WINDOWS/WIN.COM", "Windows loader", true},
+    {"WINDOWS/PROGMAN.EXE", "Program Manager", true},
+    {"WINDOWS/NOTEPAD.EXE", "Notepad", true},
+    {"WINDOWS/EMM386.EXE", "expanded memory manager", true},
+    {"WINDOWS/MAIN.GRP", "program group", true},
+    {"WINDOWS/ACCESSOR.GRP", "program group", true},
+    {"WINDOWS/SYSTEM/COMMDLG.DLL", "common dialogs", true},
+    {"WINDOWS/SYSTEM/LZEXPAND.DLL", "file expansion", true},
+    {"WINDOWS/SYSTEM/TOOLHELP.DLL", "tool helper", true},
+    {"WINDOWS/SYSTEM/VGA.DRV", "display driver", true},
+    {"WINDOWS/SYSTEM/MOUSE.DRV", "mouse driver", true},
+};
+
+std::string dosText(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A stand-in for a program file: an "MZ" header, its purpose and some
+// bytes, so that sizes and checksums differ from file to file.
+std::string programBytes(std::string_view purpose)
+{
+    std::string bytes = "MZ";
+    bytes += std::string(30, '\0');
+    bytes += purpose;
+    for (size_t i = 0; i < 512 + purpose.size() * 37; ++i)
+        bytes += static_cast<char>((i * 131 + purpose.size()) & 0xFF);
+    return bytes;
+}
+
+bool writeFile(const fs::path& path, const std::string& content, std::string* error)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) {
+        if (error)
+            *error = "Can not write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+// Files carry dates of their time rather than of today.
+void stamp(const fs::path& path, int index)
+{
+    DosDateTime when{1994, 3 + index % 9, 1 + (index * 7) % 27, 6 + index % 12, (index * 13) % 60, 0};
+    time_t time = hostTimeFromDosStamp(packDosDateTime(when));
+    struct timespec times[2];
+    times[0].tv_sec = time;
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+}  // namespace
+
+fs::path defaultDemoMachineFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome)
+        return fs::path(dataHome) / "tidewell" / "demo-machine";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "tidewell" / "demo-machine";
+}
+
+bool createDemoMachine(const fs::path& folder, std::string* error)
+{
+    std::error_code ec;
+    if (fs::is_directory(folder / "dosdevices", ec))
+        return true;
+    fs::path driveC = folder / "drive_c";
+    for (const char* directory : {"DOS", "WINDOWS/SYSTEM", "TEMP", "TIDEWL"}) {
+        fs::create_directories(driveC / directory, ec);
+        if (ec) {
+            if (error)
+                *error = "Can not create " + (driveC / directory).string() + ": " + ec.message();
+            return false;
+        }
+    }
+    int index = 0;
+    for (const DemoFile& file : kFiles) {
+        fs::path path = driveC / file.path;
+        if (!writeFile(path, file.binary ? programBytes(file.text) : dosText(file.text), error))
+            return false;
+        stamp(path, index++);
+    }
+    if (!writeFile(driveC / "TIDEWL" / "ERROR.ENG", std::string(resources::errorTextFile()), error))
+        return false;
+    if (!writeFile(driveC / ".windows-label", "TIDEWELL\n", error))
+        return false;
+
+    // The drive links come last: a folder with dosdevices is a machine.
+    fs::create_directories(folder / "dosdevices", ec);
+    fs::create_symlink("../drive_c", folder / "dosdevices" / "c:", ec);
+    if (!ec)
+        fs::create_symlink("/", folder / "dosdevices" / "z:", ec);
+    if (ec) {
+        if (error)
+            *error = "Can not create the drive links in " + (folder / "dosdevices").string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

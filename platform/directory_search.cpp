@@ -1,0 +1,159 @@
+#include "platform/directory_search.h"
+
+#include "platform/dos_attributes.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/dos_time.h"
+#include "platform/drive_info.h"
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool isMachineMetadata(const std::string& name)
+{
+    // Wine keeps the label and serial number of a drive in its root.
+    return name == ".windows-label" || name == ".windows-serial";
+}
+
+// Sorts by the folded name, then by the name itself, so that two names
+// that differ only in case keep one order too.
+void sortByName(std::vector<DirectoryEntry>& entries)
+{
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(toUpperAscii(entries[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return entries[a.second].name < entries[b.second].name;
+    });
+    std::vector<DirectoryEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
+}
+
+DirectoryEntry dotEntry(const std::string& name, const std::filesystem::path& host, const struct stat& st)
+{
+    DirectoryEntry entry;
+    entry.name = name;
+    entry.attributes = static_cast<uint8_t>(AttrDirectory | (hostAttributes(host, st) & AttrReadOnly));
+    entry.stamp = dosStampFromHostTime(st.st_mtime);
+    return entry;
+}
+
+}  // namespace
+
+int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    Machine& machine = Machine::current();
+    std::string full = machine.fullPath(dosPattern);
+    DosPathParts parts = parseDosPath(full);
+    if (!machine.driveExists(parts.drive))
+        return InvalidDrive;
+    std::string pattern = parts.names.empty() ? std::string("*.*") : parts.names.back();
+    if (!parts.names.empty())
+        parts.names.pop_back();
+    std::string directory = joinDosPath(parts.drive, parts.names);
+    bool root = parts.names.empty();
+
+    ResolvedPath resolved = machine.resolve(directory);
+    if (resolved.error)
+        return PathNotFound;
+    struct stat dirStat {};
+    if (::stat(resolved.host.c_str(), &dirStat) != 0 || !S_ISDIR(dirStat.st_mode))
+        return PathNotFound;
+
+    if (mask == AttrVolumeLabel) {
+        if (root)
+            if (auto label = volumeLabel(parts.drive); label && matchesDosPattern(*label, pattern))
+                entries.push_back({*label, AttrVolumeLabel, 0, dosStampFromHostTime(dirStat.st_mtime)});
+        return NoError;
+    }
+
+    int dirFd = ::open(resolved.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return dosErrorFromErrno(errno) == FileNotFound ? PathNotFound : dosErrorFromErrno(errno);
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return dosErrorFromErrno(errno);
+    }
+    dev_t driveDevice = machine.driveDevice(parts.drive);
+    std::vector<DirectoryEntry> found;
+    while (dirent* item = ::readdir(dir)) {
+        std::string name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (root && isMachineMetadata(name))
+            continue;
+        if (!matchesDosPattern(name, pattern))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        bool isDirectory = S_ISDIR(st.st_mode);
+        if (!isDirectory && !S_ISREG(st.st_mode))
+            continue;
+        if (isDirectory && st.st_dev != driveDevice)
+            continue;
+        DirectoryEntry entry;
+        entry.name = name;
+        entry.attributes = hostAttributes(resolved.host / name, st);
+        entry.size = isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
+        entry.stamp = dosStampFromHostTime(st.st_mtime);
+        uint8_t special = entry.attributes & (AttrHidden | AttrSystem | AttrDirectory);
+        if ((special & mask) != special)
+            continue;
+        found.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    sortByName(found);
+
+    if (!root && (mask & AttrDirectory)) {
+        if (matchesDosPattern(".", pattern))
+            entries.push_back(dotEntry(".", resolved.host, dirStat));
+        struct stat parentStat {};
+        std::filesystem::path parent = resolved.host.parent_path();
+        if (matchesDosPattern("..", pattern) && ::stat(parent.c_str(), &parentStat) == 0)
+            entries.push_back(dotEntry("..", parent, parentStat));
+    }
+    if (root && (mask & AttrVolumeLabel))
+        if (auto label = volumeLabel(parts.drive); label && matchesDosPattern(*label, pattern))
+            entries.push_back({*label, AttrVolumeLabel, 0, dosStampFromHostTime(dirStat.st_mtime)});
+    entries.insert(entries.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return NoError;
+}
+
+int DirectorySearch::first(std::string_view dosPattern, uint8_t attributeMask)
+{
+    position_ = 0;
+    int error = listDirectory(dosPattern, attributeMask, entries_);
+    if (error)
+        return error;
+    return entries_.empty() ? NoMoreFiles : NoError;
+}
+
+int DirectorySearch::next()
+{
+    if (position_ + 1 >= entries_.size()) {
+        position_ = entries_.size();
+        return NoMoreFiles;
+    }
+    ++position_;
+    return NoError;
+}
+
+}  // namespace platform

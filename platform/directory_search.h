@@ -1,0 +1,50 @@
+#pragma once
+
+// Directory search with DOS semantics (the find-first/find-next pair).
+//
+// A search takes a pattern such as "C:\WINDOWS\*.*" and an attribute mask.
+// Normal files are always found; hidden, system and directory entries only
+// when their bit is in the mask; the volume label of a drive root only when
+// the mask holds the label bit (and nothing else when the mask is the label
+// bit alone). A directory other than a root starts with "." and "..".
+//
+// Only regular files and directories are listed: symbolic links, FIFOs,
+// sockets and devices are left out and never opened, and a directory that
+// belongs to another mounted file system than its drive's root is left out
+// too, so no walk can loop, hang or wander into /proc. The order is the
+// same every time: ".", "..", the volume label, then the names sorted
+// without regard to case.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct DirectoryEntry {
+    std::string name;  // the host name as it is, long names included
+    uint8_t attributes = 0;
+    uint64_t size = 0;
+    uint32_t stamp = 0;  // packed DOS date and time
+};
+
+// Lists every matching entry; returns 0, or 3 when the directory does not
+// exist, 15 when the drive does not (an empty list is not an error).
+int listDirectory(std::string_view dosPattern, uint8_t attributeMask, std::vector<DirectoryEntry>& entries);
+
+class DirectorySearch {
+public:
+    // Returns 0 with the first entry current, 18 when nothing matched, or
+    // the error of `listDirectory`.
+    int first(std::string_view dosPattern, uint8_t attributeMask);
+    // Returns 0 with the next entry current, or 18 at the end.
+    int next();
+    const DirectoryEntry& entry() const { return entries_[position_]; }
+
+private:
+    std::vector<DirectoryEntry> entries_;
+    size_t position_ = 0;
+};
+
+}  // namespace platform

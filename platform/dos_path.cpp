@@ -1,0 +1,196 @@
+#include "platform/dos_path.h"
+
+namespace platform {
+
+char toUpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string toUpperAscii(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = toUpperAscii(c);
+    return result;
+}
+
+std::string toLowerAscii(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return result;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (toUpperAscii(a[i]) != toUpperAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool isPathSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+DosPathParts parseDosPath(std::string_view path)
+{
+    DosPathParts parts;
+    size_t pos = 0;
+    if (path.size() >= 2 && path[1] == ':') {
+        char letter = toUpperAscii(path[0]);
+        if (letter >= 'A' && letter <= 'Z')
+            parts.drive = letter;
+        pos = 2;
+    }
+    if (pos < path.size() && isPathSeparator(path[pos]))
+        parts.absolute = true;
+    while (pos < path.size()) {
+        while (pos < path.size() && isPathSeparator(path[pos]))
+            ++pos;
+        size_t end = pos;
+        while (end < path.size() && !isPathSeparator(path[end]))
+            ++end;
+        if (end > pos) {
+            std::string_view name = path.substr(pos, end - pos);
+            if (name == ".") {
+                // stays in the same directory
+            } else if (name == "..") {
+                if (!parts.names.empty())
+                    parts.names.pop_back();
+            } else {
+                parts.names.emplace_back(name);
+            }
+        }
+        pos = end;
+    }
+    return parts;
+}
+
+std::string joinDosPath(char drive, const std::vector<std::string>& names)
+{
+    std::string result;
+    result += drive;
+    result += ":\\";
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            result += '\\';
+        result += names[i];
+    }
+    return result;
+}
+
+std::string makeFullDosPath(std::string_view path, std::string_view currentDirectory)
+{
+    DosPathParts current = parseDosPath(currentDirectory);
+    if (current.drive == '\0')
+        current.drive = 'C';
+    DosPathParts parts = parseDosPath(path);
+    char drive = parts.drive ? parts.drive : current.drive;
+    if (parts.absolute)
+        return joinDosPath(drive, parts.names);
+    std::vector<std::string> names;
+    if (drive == current.drive)
+        names = current.names;
+    // Relative names are applied one by one so that ".." climbs out of
+    // the current directory.
+    std::string_view rest = path.substr(parts.drive ? 2 : 0);
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        while (pos < rest.size() && isPathSeparator(rest[pos]))
+            ++pos;
+        size_t end = pos;
+        while (end < rest.size() && !isPathSeparator(rest[end]))
+            ++end;
+        if (end > pos) {
+            std::string_view name = rest.substr(pos, end - pos);
+            if (name == "..") {
+                if (!names.empty())
+                    names.pop_back();
+            } else if (name != ".") {
+                names.emplace_back(name);
+            }
+        }
+        pos = end;
+    }
+    return joinDosPath(drive, names);
+}
+
+DosPathSplit splitDosPath(std::string_view path)
+{
+    DosPathSplit split;
+    size_t nameStart = path.find_last_of("\\/:");
+    nameStart = (nameStart == std::string_view::npos) ? 0 : nameStart + 1;
+    split.directory = std::string(path.substr(0, nameStart));
+    std::string_view file = path.substr(nameStart);
+    size_t dot = file.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        split.name = std::string(file);
+    } else {
+        split.name = std::string(file.substr(0, dot));
+        split.extension = std::string(file.substr(dot));
+    }
+    return split;
+}
+
+std::string directoryOf(std::string_view path)
+{
+    size_t slash = path.rfind('\\');
+    if (slash == std::string_view::npos)
+        return std::string(path);
+    return std::string(path.substr(0, slash));
+}
+
+std::string fileNameOf(std::string_view path)
+{
+    size_t sep = path.find_last_of("\\/:");
+    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+namespace {
+
+bool wildcardMatch(std::string_view name, std::string_view pattern)
+{
+    // Iterative matcher with one backtracking point for the last '*'.
+    size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || toUpperAscii(pattern[p]) == toUpperAscii(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+bool matchesDosPattern(std::string_view name, std::string_view pattern)
+{
+    if (pattern == "*.*" || pattern == "*")
+        return true;
+    if (wildcardMatch(name, pattern))
+        return true;
+    // "NAME.*" also finds "NAME", which has no extension at all.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*"
+        && name.find('.') == std::string_view::npos)
+        return wildcardMatch(name, pattern.substr(0, pattern.size() - 2));
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include "platform/file_ops.h"
+
+#include "platform/dos_attributes.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/dos_time.h"
+#include "platform/machine.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+int resolveExisting(std::string_view dosPath, ResolvedPath& resolved, struct stat& st)
+{
+    resolved = Machine::current().resolve(dosPath);
+    if (resolved.error)
+        return resolved.error;
+    if (::stat(resolved.host.c_str(), &st) != 0)
+        return dosErrorFromErrno(errno);
+    return NoError;
+}
+
+}  // namespace
+
+int getFileStatus(std::string_view dosPath, FileStatus& status)
+{
+    ResolvedPath resolved;
+    struct stat st {};
+    if (int error = resolveExisting(dosPath, resolved, st))
+        return error;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return AccessDenied;
+    status.directory = S_ISDIR(st.st_mode);
+    status.size = status.directory ? 0 : static_cast<uint64_t>(st.st_size);
+    status.stamp = dosStampFromHostTime(st.st_mtime);
+    status.attributes = hostAttributes(resolved.host, st);
+    return NoError;
+}
+
+int getAttributes(std::string_view dosPath, uint8_t& attributes)
+{
+    FileStatus status;
+    int error = getFileStatus(dosPath, status);
+    if (!error)
+        attributes = status.attributes;
+    return error;
+}
+
+int setAttributes(std::string_view dosPath, uint8_t attributes)
+{
+    ResolvedPath resolved;
+    struct stat st {};
+    if (int error = resolveExisting(dosPath, resolved, st))
+        return error;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return AccessDenied;
+    return setHostAttributes(resolved.host, attributes);
+}
+
+int getFileStamp(std::string_view dosPath, uint32_t& stamp)
+{
+    FileStatus status;
+    int error = getFileStatus(dosPath, status);
+    if (!error)
+        stamp = status.stamp;
+    return error;
+}
+
+int setFileStamp(std::string_view dosPath, uint32_t stamp)
+{
+    ResolvedPath resolved;
+    struct stat st {};
+    if (int error = resolveExisting(dosPath, resolved, st))
+        return error;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return AccessDenied;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = hostTimeFromDosStamp(stamp);
+    times[1].tv_nsec = 0;
+    if (::utimensat(AT_FDCWD, resolved.host.c_str(), times, 0) != 0)
+        return dosErrorFromErrno(errno);
+    return NoError;
+}
+
+int getFileSize(std::string_view dosPath, uint64_t& size)
+{
+    FileStatus status;
+    int error = getFileStatus(dosPath, status);
+    if (!error)
+        size = status.size;
+    return error;
+}
+
+int deleteFile(std::string_view dosPath)
+{
+    ResolvedPath resolved = Machine::current().resolve(dosPath);
+    if (resolved.error)
+        return resolved.error;
+    struct stat st {};
+    if (::lstat(resolved.host.c_str(), &st) != 0)
+        return dosErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        return AccessDenied;
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        return AccessDenied;
+    if (::unlink(resolved.host.c_str()) != 0)
+        return dosErrorFromErrno(errno);
+    return NoError;
+}
+
+int renameFile(std::string_view fromDosPath, std::string_view toDosPath)
+{
+    Machine& machine = Machine::current();
+    DosPathParts fromParts = parseDosPath(machine.fullPath(fromDosPath));
+    DosPathParts toParts = parseDosPath(machine.fullPath(toDosPath));
+    if (fromParts.drive != toParts.drive)
+        return NotSameDevice;
+    ResolvedPath from = machine.resolve(fromDosPath);
+    if (from.error)
+        return from.error;
+    ResolvedPath to = machine.resolve(toDosPath);
+    if (to.error == NoError)
+        return AccessDenied;
+    if (to.error != FileNotFound)
+        return to.error;
+    if (::rename(from.host.c_str(), to.host.c_str()) != 0)
+        return dosErrorFromErrno(errno);
+    return NoError;
+}
+
+int makeDirectory(std::string_view dosPath)
+{
+    ResolvedPath resolved = Machine::current().resolve(dosPath);
+    if (resolved.error == NoError)
+        return AccessDenied;
+    if (resolved.error != FileNotFound)
+        return resolved.error;
+    if (::mkdir(resolved.host.c_str(), 0777) != 0)
+        return dosErrorFromErrno(errno);
+    return NoError;
+}
+
+int removeDirectory(std::string_view dosPath)
+{
+    ResolvedPath resolved = Machine::current().resolve(dosPath);
+    if (resolved.error == FileNotFound)
+        return PathNotFound;
+    if (resolved.error)
+        return resolved.error;
+    struct stat st {};
+    if (::lstat(resolved.host.c_str(), &st) != 0)
+        return dosErrorFromErrno(errno);
+    if (!S_ISDIR(st.st_mode))
+        return PathNotFound;
+    if (::rmdir(resolved.host.c_str()) != 0)
+        return dosErrorFromErrno(errno);
+    return NoError;
+}
+
+bool directoryExists(std::string_view dosPath)
+{
+    FileStatus status;
+    return getFileStatus(dosPath, status) == NoError && status.directory;
+}
+
+}  // namespace platform

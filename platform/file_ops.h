@@ -1,0 +1,37 @@
+#pragma once
+
+// The DOS file services on paths: attributes, date and time stamps, sizes,
+// delete, rename, make and remove directory. Every call returns 0 or a DOS
+// error number.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct FileStatus {
+    bool directory = false;
+    uint64_t size = 0;
+    uint32_t stamp = 0;  // packed DOS date and time
+    uint8_t attributes = 0;
+};
+
+int getFileStatus(std::string_view dosPath, FileStatus& status);
+int getAttributes(std::string_view dosPath, uint8_t& attributes);
+int setAttributes(std::string_view dosPath, uint8_t attributes);
+int getFileStamp(std::string_view dosPath, uint32_t& stamp);
+int setFileStamp(std::string_view dosPath, uint32_t stamp);
+int getFileSize(std::string_view dosPath, uint64_t& size);
+
+// Deleting a read-only file or a directory fails with 5.
+int deleteFile(std::string_view dosPath);
+// A target that exists gives 5; another drive gives 17.
+int renameFile(std::string_view fromDosPath, std::string_view toDosPath);
+int makeDirectory(std::string_view dosPath);
+// A directory that is not empty gives 5.
+int removeDirectory(std::string_view dosPath);
+
+bool directoryExists(std::string_view dosPath);
+
+}  // namespace platform

@@ -1,0 +1,253 @@
+#include "platform/machine.h"
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+Machine* currentMachine = nullptr;
+
+// Reads "Directory=" of [Windows] from machine.ini without the profile
+// layer, which itself resolves paths through the machine.
+std::optional<std::string> configuredWindowsDirectory(const fs::path& folder)
+{
+    std::ifstream in(folder / "machine.ini");
+    if (!in)
+        return std::nullopt;
+    std::string line;
+    bool inWindows = false;
+    auto trim = [](std::string text) {
+        size_t b = text.find_first_not_of(" \t\r");
+        size_t e = text.find_last_not_of(" \t\r");
+        return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+    };
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (!line.empty() && line.front() == '[') {
+            inWindows = equalsIgnoreCase(line, "[Windows]");
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (inWindows && eq != std::string::npos && equalsIgnoreCase(trim(line.substr(0, eq)), "Directory")) {
+            std::string value = trim(line.substr(eq + 1));
+            if (!value.empty())
+                return makeFullDosPath(value, "C:\\");
+        }
+    }
+    return std::nullopt;
+}
+
+// The first entry of a host folder whose name equals `name` ignoring case,
+// in byte order so that the choice is the same every time.
+std::optional<std::string> findFolded(const fs::path& folder, const std::string& name)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return std::nullopt;
+    std::vector<std::string> matches;
+    while (dirent* entry = readdir(dir)) {
+        if (equalsIgnoreCase(entry->d_name, name))
+            matches.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    if (matches.empty())
+        return std::nullopt;
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+}  // namespace
+
+std::optional<Machine> Machine::open(const fs::path& folder, std::string* error)
+{
+    Machine machine;
+    std::error_code ec;
+    machine.folder_ = fs::absolute(folder, ec);
+    fs::path devices = machine.folder_ / "dosdevices";
+    if (!fs::is_directory(devices, ec)) {
+        if (error)
+            *error = "The machine folder " + folder.string() + " has no dosdevices folder.";
+        return std::nullopt;
+    }
+    bool any = false;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        fs::path link = devices / (std::string(1, letter) + ":");
+        fs::path root = fs::canonical(link, ec);
+        if (ec || !fs::is_directory(root, ec))
+            continue;
+        struct stat st {};
+        if (::stat(root.c_str(), &st) != 0)
+            continue;
+        machine.drives_[letter - 'a'] = Drive{root, st.st_dev};
+        any = true;
+    }
+    if (!any) {
+        if (error)
+            *error = "The machine folder " + folder.string() + " has no drive in dosdevices.";
+        return std::nullopt;
+    }
+    if (auto windows = configuredWindowsDirectory(machine.folder_))
+        machine.windowsDirectory_ = *windows;
+    return machine;
+}
+
+bool Machine::driveExists(char letter) const
+{
+    letter = toUpperAscii(letter);
+    return letter >= 'A' && letter <= 'Z' && drives_[letter - 'A'].has_value();
+}
+
+fs::path Machine::driveRoot(char letter) const
+{
+    letter = toUpperAscii(letter);
+    if (!driveExists(letter))
+        return {};
+    return drives_[letter - 'A']->root;
+}
+
+dev_t Machine::driveDevice(char letter) const
+{
+    letter = toUpperAscii(letter);
+    if (!driveExists(letter))
+        return 0;
+    return drives_[letter - 'A']->device;
+}
+
+std::string Machine::fullPath(std::string_view dosPath) const
+{
+    return makeFullDosPath(dosPath, currentDirectory_);
+}
+
+ResolvedPath Machine::resolve(std::string_view dosPath) const
+{
+    ResolvedPath result;
+    DosPathParts parts = parseDosPath(fullPath(dosPath));
+    if (!driveExists(parts.drive)) {
+        result.error = InvalidDrive;
+        return result;
+    }
+    fs::path current = drives_[parts.drive - 'A']->root;
+    result.host = current;
+    if (parts.names.empty())
+        return result;
+
+    // Fast path: the names as given exist exactly.
+    fs::path exact = current;
+    for (const std::string& name : parts.names)
+        exact /= name;
+    struct stat st {};
+    if (::stat(exact.c_str(), &st) == 0) {
+        result.host = exact;
+        return result;
+    }
+
+    for (size_t i = 0; i < parts.names.size(); ++i) {
+        const std::string& name = parts.names[i];
+        bool last = i + 1 == parts.names.size();
+        fs::path candidate = current / name;
+        if (::lstat(candidate.c_str(), &st) != 0) {
+            if (auto folded = findFolded(current, name))
+                candidate = current / *folded;
+        }
+        if (::stat(candidate.c_str(), &st) != 0) {
+            // The rest of the path does not exist.
+            for (size_t j = i + 1; j < parts.names.size(); ++j)
+                candidate /= parts.names[j];
+            result.host = candidate;
+            result.error = last ? FileNotFound : PathNotFound;
+            return result;
+        }
+        if (!last && !S_ISDIR(st.st_mode)) {
+            for (size_t j = i + 1; j < parts.names.size(); ++j)
+                candidate /= parts.names[j];
+            result.host = candidate;
+            result.error = PathNotFound;
+            return result;
+        }
+        current = candidate;
+    }
+    result.host = current;
+    return result;
+}
+
+std::optional<std::string> Machine::dosPathOf(const fs::path& hostPath) const
+{
+    std::error_code ec;
+    fs::path absolute = fs::absolute(hostPath, ec);
+    // Resolve links of the part that exists; a missing tail is kept as is.
+    fs::path existing = absolute;
+    fs::path tail;
+    while (!existing.empty() && !fs::exists(existing, ec)) {
+        tail = existing.filename() / tail;
+        if (existing == existing.parent_path())
+            break;
+        existing = existing.parent_path();
+    }
+    fs::path canonical = fs::canonical(existing, ec);
+    if (ec)
+        canonical = existing.lexically_normal();
+    if (!tail.empty())
+        canonical /= tail;
+    canonical = canonical.lexically_normal();
+    std::string text = canonical.string();
+    if (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+
+    int bestDrive = -1;
+    size_t bestLength = 0;
+    for (int d = 0; d < 26; ++d) {
+        if (!drives_[d])
+            continue;
+        std::string root = drives_[d]->root.string();
+        bool prefix = false;
+        if (root == "/")
+            prefix = !text.empty() && text.front() == '/';
+        else
+            prefix = text.compare(0, root.size(), root) == 0 && (text.size() == root.size() || text[root.size()] == '/');
+        if (prefix && (bestDrive < 0 || root.size() > bestLength)) {
+            bestDrive = d;
+            bestLength = root.size();
+        }
+    }
+    if (bestDrive < 0)
+        return std::nullopt;
+    std::string rest = text.substr(std::min(bestLength, text.size()));
+    std::vector<std::string> names;
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        size_t next = rest.find('/', pos);
+        if (next == std::string::npos)
+            next = rest.size();
+        if (next > pos)
+            names.emplace_back(rest.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    return joinDosPath(static_cast<char>('A' + bestDrive), names);
+}
+
+Machine& Machine::current()
+{
+    return *currentMachine;
+}
+
+bool Machine::hasCurrent()
+{
+    return currentMachine != nullptr;
+}
+
+void Machine::setCurrent(Machine* machine)
+{
+    currentMachine = machine;
+}
+
+}  // namespace platform

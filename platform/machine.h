@@ -1,0 +1,75 @@
+#pragma once
+
+// The PC that the program sees: drives A: to Z: over host folders.
+//
+// A machine folder is laid out like a Wine prefix: MACHINE/dosdevices/c: is
+// a symbolic link to the host folder that is drive C: (likewise the other
+// letters). A drive root may hold ".windows-label" with the volume label.
+// The Windows directory is C:\WINDOWS unless MACHINE/machine.ini says
+// otherwise in [Windows] Directory=.
+//
+// Only this layer turns DOS paths into host paths. DOS names resolve onto
+// host names without regard to case; an exact match wins over a folded one.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace platform {
+
+struct ResolvedPath {
+    std::filesystem::path host;  // where the DOS path lives (or would be created)
+    int error = 0;               // 0, 2 (no such file), 3 (no such directory), 15 (no such drive)
+    bool exists() const { return error == 0; }
+};
+
+class Machine {
+public:
+    // Opens a machine folder; returns nothing and sets *error when the
+    // folder holds no dosdevices folder or no drive.
+    static std::optional<Machine> open(const std::filesystem::path& folder, std::string* error = nullptr);
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+    bool driveExists(char letter) const;
+    // The host folder of a drive root, links resolved; empty when absent.
+    std::filesystem::path driveRoot(char letter) const;
+    dev_t driveDevice(char letter) const;
+
+    std::string windowsDirectory() const { return windowsDirectory_; }
+    std::string systemDirectory() const { return windowsDirectory_ + "\\SYSTEM"; }
+
+    // The current directory against which relative DOS paths are made full.
+    const std::string& currentDirectory() const { return currentDirectory_; }
+    void setCurrentDirectory(std::string directory) { currentDirectory_ = std::move(directory); }
+    std::string fullPath(std::string_view dosPath) const;
+
+    // Finds the host path of a DOS path. A missing last name still gives
+    // the host path where it would be created, with error 2.
+    ResolvedPath resolve(std::string_view dosPath) const;
+
+    // The DOS path of a host path, through the drive whose root is the
+    // longest prefix of it (Z: maps the host root in the demo machine).
+    std::optional<std::string> dosPathOf(const std::filesystem::path& hostPath) const;
+
+    // The machine every part of the program works on.
+    static Machine& current();
+    static bool hasCurrent();
+    static void setCurrent(Machine* machine);
+
+private:
+    struct Drive {
+        std::filesystem::path root;
+        dev_t device = 0;
+    };
+
+    std::filesystem::path folder_;
+    std::array<std::optional<Drive>, 26> drives_;
+    std::string windowsDirectory_ = "C:\\WINDOWS";
+    std::string currentDirectory_ = "C:\\";
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+// The private-profile calls: reading and writing keys of INI files named by
+// DOS paths, with the semantics of the Windows calls.
+//
+// - Section and key names compare without regard to case; the first of
+//   duplicate sections and keys is the one read and written.
+// - Blanks around names and values are trimmed when reading; one pair of
+//   enclosing quotes ('...' or "...") is stripped from a value.
+// - Writing a key replaces its value in place, or adds it after the last
+//   line of its section, or adds the section at the end of the file. The
+//   file is created on the first write, with CR LF line ends.
+// - A result is cut to the caller's buffer size less one, as the calls cut
+//   into zero-terminated buffers.
+//
+// Files are kept parsed in memory while the program runs and checked
+// against the disk (size, time, inode) at every call, so a change made by
+// another program is seen. Every write reaches the disk before the call
+// returns: a key added at the end of the file is appended, any other change
+// writes a temporary file beside it and renames it over the old one, so the
+// file on disk is always whole. n keys added one by one cost about n.
+//
+// Names and values that hold line breaks or other control characters are
+// stored in a reversible escaped form (profile_escape.h).
+
+#include "platform/profile_escape.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+inline constexpr size_t kUnlimited = static_cast<size_t>(-1);
+
+std::string readProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                              std::string_view file, size_t bufferSize = kUnlimited);
+
+// The key names of a section in file order, duplicates included, as the
+// call with no key name returns them: names are cut so that all of them,
+// each with its terminating zero, and the final zero fit the buffer.
+std::vector<std::string> readProfileKeyNames(std::string_view section, std::string_view file,
+                                             size_t bufferSize = kUnlimited);
+std::vector<std::string> readProfileSectionNames(std::string_view file, size_t bufferSize = kUnlimited);
+
+// The integer call of 16-bit Windows: leading blanks, an optional sign and
+// decimal digits; a value without digits reads 0; an absent key gives the
+// default. The result is a 16-bit unsigned number (-1 reads 65535; values
+// above 65535 read 65535).
+uint16_t readProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file);
+
+// Returns false when the file could not be written (no such directory, a
+// read-only file, a full disk); the file then stays as it was.
+bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view file,
+                        ValueForm form = ValueForm::Windows);
+bool deleteProfileKey(std::string_view section, std::string_view key, std::string_view file);
+bool deleteProfileSection(std::string_view section, std::string_view file);
+
+// Drops every parsed file from memory (the files on disk are always
+// current; this only frees memory or forces a fresh read).
+void forgetProfiles();
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/profile_escape.h"
+
+namespace platform {
+
+namespace {
+
+bool isControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+bool hasControl(std::string_view text)
+{
+    for (unsigned char c : text)
+        if (isControl(c))
+            return true;
+    return false;
+}
+
+bool startsWithMarker(std::string_view text)
+{
+    return text.substr(0, kProfileEscapeMarker.size()) == kProfileEscapeMarker;
+}
+
+void appendHex(std::string& out, unsigned char c)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 0x0F];
+}
+
+// `mustEscape` decides, per position, which plain bytes are written as \xHH.
+template <typename Predicate>
+std::string escape(std::string_view text, Predicate mustEscape)
+{
+    std::string out(kProfileEscapeMarker);
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\')
+            out += "\\\\";
+        else if (isControl(c) || mustEscape(i, c))
+            appendHex(out, c);
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool isProfileBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0x1A;
+}
+
+std::string_view trimProfileBlanks(std::string_view text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isProfileBlank(text[begin]))
+        ++begin;
+    while (end > begin && isProfileBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool isEncodedProfileText(std::string_view text)
+{
+    return startsWithMarker(text);
+}
+
+std::string encodeProfileSection(std::string_view name)
+{
+    if (!hasControl(name) && !startsWithMarker(name))
+        return std::string(name);
+    return escape(name, [](size_t, unsigned char c) { return c == ']'; });
+}
+
+std::string encodeProfileKey(std::string_view name)
+{
+    bool plain = !hasControl(name) && !startsWithMarker(name) && name.find('=') == std::string_view::npos
+                 && (name.empty() || (name.front() != '[' && name.front() != ';'));
+    if (plain)
+        return std::string(name);
+    return escape(name, [](size_t, unsigned char c) { return c == '='; });
+}
+
+std::string encodeProfileValue(std::string_view value, ValueForm form)
+{
+    bool plain = !hasControl(value) && !startsWithMarker(value);
+    if (plain && form == ValueForm::Exact && !value.empty()) {
+        bool blankEdge = isProfileBlank(value.front()) || isProfileBlank(value.back());
+        bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+        plain = !blankEdge && !quoted;
+    }
+    if (plain)
+        return std::string(value);
+    size_t last = value.empty() ? 0 : value.size() - 1;
+    return escape(value, [&](size_t i, unsigned char c) {
+        // Blanks at either end would be trimmed when the value is read.
+        return (i == 0 || i == last) && isProfileBlank(static_cast<char>(c));
+    });
+}
+
+std::string decodeProfileText(std::string_view text)
+{
+    if (!startsWithMarker(text))
+        return std::string(text);
+    std::string out;
+    std::string_view body = text.substr(kProfileEscapeMarker.size());
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\\' && i + 1 < body.size()) {
+            if (body[i + 1] == '\\') {
+                out += '\\';
+                ++i;
+                continue;
+            }
+            if (body[i + 1] == 'x' && i + 3 < body.size()) {
+                int high = hexValue(body[i + 2]);
+                int low = hexValue(body[i + 3]);
+                if (high >= 0 && low >= 0) {
+                    out += static_cast<char>(high * 16 + low);
+                    i += 3;
+                    continue;
+                }
+            }
+        }
+        out += body[i];
+    }
+    return out;
+}
+
+}  // namespace platform

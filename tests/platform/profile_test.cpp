@@ -1,0 +1,237 @@
+#include "platform/profile.h"
+#include "support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using testing_support::TempMachine;
+using namespace platform;
+
+namespace {
+
+const char* const kFile = "C:\\WINDOWS\\TEST.INI";
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(temp.hostC("WINDOWS")); }
+    void give(std::string_view content) { temp.writeC("WINDOWS/TEST.INI", content); }
+    std::string disk() const { return temp.readC("WINDOWS/TEST.INI"); }
+    std::string read(std::string_view section, std::string_view key, size_t size = kUnlimited) const
+    {
+        return readProfileString(section, key, "###", kFile, size);
+    }
+
+    TempMachine temp;
+};
+
+}  // namespace
+
+TEST_F(ProfileTest, ReadsAsTheWindowsCallsRead)
+{
+    give("; a comment\r\n"
+         "[Windows]\r\n"
+         "  Run = app.exe  \r\n"
+         "run=second\r\n"
+         "Quoted=\"C:\\Program Files\"\r\n"
+         "Single='x'\r\n"
+         "Half=\"x\r\n"
+         "Empty=\r\n"
+         "NoValue\r\n"
+         "\r\n"
+         "[windows]\r\n"
+         "Later=hidden by the first section\r\n"
+         "[ Spaced ]\r\n"
+         "k=v\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"windows", "RUN", "app.exe"},         // case and blanks do not count
+        {"WINDOWS", "run", "app.exe"},         // the first of duplicate keys
+        {"windows", "Quoted", "C:\\Program Files"},  // enclosing quotes stripped
+        {"windows", "Single", "x"},
+        {"windows", "Half", "\"x"},
+        {"windows", "Empty", ""},
+        {"windows", "NoValue", "###"},          // a line without "=" has no value
+        {"windows", "Later", "###"},            // only the first section of a name
+        {"Spaced", "k", "v"},
+        {"missing", "k", "###"},
+        {"windows", "missing", "###"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(read(c.section, c.key), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(read("windows", "Quoted", 6), "C:\\Pr");  // cut to the buffer less one
+    EXPECT_EQ(readProfileString("windows", "missing", "dflt  ", kFile), "dflt");
+    EXPECT_EQ(readProfileString("x", "y", "###", "C:\\WINDOWS\\NONE.INI"), "###");
+}
+
+TEST_F(ProfileTest, ListsKeysAndSectionsInFileOrder)
+{
+    give("[A]\r\nx=1\r\n;note\r\ny=2\r\nx=3\r\nbare\r\n\r\n[B]\r\n[a]\r\nz=9\r\n");
+    EXPECT_EQ(readProfileKeyNames("a", kFile), (std::vector<std::string>{"x", "y", "x", "bare"}));
+    EXPECT_EQ(readProfileSectionNames(kFile), (std::vector<std::string>{"A", "B", "a"}));
+    // A buffer of 6 holds "x\0y\0" and the final zero; the rest is cut.
+    EXPECT_EQ(readProfileKeyNames("A", kFile, 6), (std::vector<std::string>{"x", "y"}));
+    EXPECT_TRUE(readProfileKeyNames("none", kFile).empty());
+}
+
+TEST_F(ProfileTest, ReadsIntegersAsTheSixteenBitCall)
+{
+    give("[N]\r\na=12\r\nb= 7x\r\nc=-1\r\nd=70000\r\ne=\r\nf=abc\r\ng=+5\r\n");
+    struct Case {
+        const char* key;
+        uint16_t expected;
+    } cases[] = {{"a", 12}, {"b", 7}, {"c", 65535}, {"d", 65535}, {"e", 42}, {"f", 0}, {"g", 5}, {"missing", 42}};
+    for (const Case& c : cases)
+        EXPECT_EQ(readProfileInt("N", c.key, 42, kFile), c.expected) << c.key;
+}
+
+TEST_F(ProfileTest, CreatesTheFileOnTheFirstWrite)
+{
+    ASSERT_TRUE(writeProfileString("Uninstall-System", "Path", "C:\\UNDO\\", kFile));
+    ASSERT_TRUE(writeProfileString("Uninstall-System", "QueryQuit", "+", kFile));
+    ASSERT_TRUE(writeProfileString("Drives", "DriveList", "C D", kFile));
+    EXPECT_EQ(disk(), "[Uninstall-System]\r\nPath=C:\\UNDO\\\r\nQueryQuit=+\r\n[Drives]\r\nDriveList=C D\r\n");
+}
+
+TEST_F(ProfileTest, EditsOnlyTheLinesItChanges)
+{
+    give("; keep me\r\n"
+         "[windows]\r\n"
+         "run=old.exe   ; trailing\r\n"
+         "load=\r\n"
+         "\r\n"
+         "[fonts]\r\n"
+         "Arial=ARIAL.FOT\r\n");
+    ASSERT_TRUE(writeProfileString("WINDOWS", "RUN", "new.exe", kFile));
+    ASSERT_TRUE(writeProfileString("windows", "device", "LPT1:", kFile));
+    ASSERT_TRUE(writeProfileString("App", "Dir", "C:\\APP", kFile));
+    EXPECT_EQ(disk(),
+              "; keep me\r\n"
+              "[windows]\r\n"
+              "run=new.exe\r\n"
+              "load=\r\n"
+              "device=LPT1:\r\n"
+              "\r\n"
+              "[fonts]\r\n"
+              "Arial=ARIAL.FOT\r\n"
+              "[App]\r\n"
+              "Dir=C:\\APP\r\n");
+}
+
+TEST_F(ProfileTest, DeletesKeysAndSections)
+{
+    give("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n[C]\r\nw=4\r\n");
+    ASSERT_TRUE(deleteProfileKey("a", "X", kFile));
+    ASSERT_TRUE(deleteProfileSection("b", kFile));
+    ASSERT_TRUE(deleteProfileKey("C", "missing", kFile));
+    ASSERT_TRUE(deleteProfileSection("missing", kFile));
+    EXPECT_EQ(disk(), "[A]\r\ny=2\r\n[C]\r\nw=4\r\n");
+}
+
+TEST_F(ProfileTest, KeepsTheLineEndsAFileUses)
+{
+    give("[A]\nx=1");  // Unix line ends, no end on the last line
+    ASSERT_TRUE(writeProfileString("A", "y", "2", kFile));
+    ASSERT_TRUE(writeProfileString("B", "z", "3", kFile));
+    EXPECT_EQ(disk(), "[A]\nx=1\ny=2\n[B]\nz=3\n");
+}
+
+TEST_F(ProfileTest, ValuesWithControlCharactersRoundTrip)
+{
+    const std::string texts[] = {
+        "line one\r\nline two",
+        "lone\nfeed",
+        "tab\tinside",
+        "~esc~ looks like the marker",
+        "back\\slash\x01",
+        std::string("nul\0byte", 8),
+        "\x1A",
+    };
+    int i = 0;
+    for (const std::string& text : texts)
+        ASSERT_TRUE(writeProfileString("S", "K" + std::to_string(i++), text, kFile));
+    ASSERT_TRUE(writeProfileString("S", "after", "intact", kFile));
+    ASSERT_TRUE(writeProfileString("S", "a=b", "key with equals", kFile));
+    ASSERT_TRUE(writeProfileString("line\nbreak", ";key", "section with a break", kFile));
+    forgetProfiles();  // read back from the disk
+    i = 0;
+    for (const std::string& text : texts)
+        EXPECT_EQ(read("S", "K" + std::to_string(i++)), text) << i;
+    EXPECT_EQ(read("S", "after"), "intact");
+    EXPECT_EQ(read("S", "a=b"), "key with equals");
+    EXPECT_EQ(read("line\nbreak", ";key"), "section with a break");
+    EXPECT_EQ(readProfileKeyNames("S", kFile).size(), 9u);
+    // Every stored line is one line of the file.
+    std::string content = disk();
+    size_t lines = 0;
+    for (size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, 12u);
+}
+
+TEST_F(ProfileTest, TheExactFormKeepsBlanksAndQuotes)
+{
+    for (const char* text : {"  indented", "trailing  ", "\"quoted\"", "'single'", "plain"}) {
+        ASSERT_TRUE(writeProfileString("S", "k", text, kFile, ValueForm::Exact));
+        forgetProfiles();
+        EXPECT_EQ(read("S", "k"), text);
+    }
+    ASSERT_TRUE(writeProfileString("S", "w", "  trimmed  ", kFile));
+    EXPECT_EQ(read("S", "w"), "trimmed");
+}
+
+TEST_F(ProfileTest, SeesChangesMadeByOtherPrograms)
+{
+    give("[A]\r\nx=1\r\n");
+    EXPECT_EQ(read("A", "x"), "1");
+    give("[A]\r\nx=22\r\n");
+    EXPECT_EQ(read("A", "x"), "22");
+    ASSERT_TRUE(writeProfileString("A", "y", "2", kFile));
+    EXPECT_EQ(disk(), "[A]\r\nx=22\r\ny=2\r\n");
+}
+
+TEST_F(ProfileTest, AReadOnlyFileOrMissingDirectoryIsNotWritten)
+{
+    give("[A]\r\nx=1\r\n");
+    ::chmod(temp.hostC("WINDOWS/TEST.INI").c_str(), 0444);
+    EXPECT_FALSE(writeProfileString("A", "x", "2", kFile));
+    EXPECT_FALSE(deleteProfileSection("A", kFile));
+    EXPECT_EQ(disk(), "[A]\r\nx=1\r\n");
+    EXPECT_EQ(read("A", "x"), "1");
+    EXPECT_FALSE(writeProfileString("A", "x", "2", "C:\\NODIR\\X.INI"));
+}
+
+TEST_F(ProfileTest, LeavesNoTemporaryFilesAndKeepsThePermissions)
+{
+    give("[A]\r\nx=1\r\n");
+    ::chmod(temp.hostC("WINDOWS/TEST.INI").c_str(), 0640);
+    ASSERT_TRUE(writeProfileString("A", "x", "2", kFile));  // a rewrite
+    ASSERT_TRUE(writeProfileString("A", "y", "3", kFile));  // an append
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.hostC("WINDOWS")))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+    struct stat st {};
+    ::stat(temp.hostC("WINDOWS/TEST.INI").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(ProfileTest, ManyKeysWrittenOneByOneGiveTheSameFile)
+{
+    std::string expected = "[Big]\r\n";
+    for (int i = 0; i < 2000; ++i) {
+        std::string key = "NewLine" + std::to_string(i);
+        std::string value = std::to_string(i) + ";text " + std::to_string(i * 7);
+        ASSERT_TRUE(writeProfileString("Big", key, value, kFile));
+        expected += key + "=" + value + "\r\n";
+        if (i == 1000) {  // a key changed in the middle forces a rewrite
+            ASSERT_TRUE(writeProfileString("Big", "NewLine500", "changed", kFile));
+        }
+    }
+    size_t at = expected.find("NewLine500=");
+    expected.replace(at, expected.find("\r\n", at) - at, "NewLine500=changed");
+    EXPECT_EQ(disk(), expected);
+}
