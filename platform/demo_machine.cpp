@@ -109,6 +109,21 @@ const DemoFile kFiles[] = {
     {"WINDOWS/EMM386.EXE", "expanded memory manager", true},
     {"WINDOWS/MAIN.GRP", "program group", true},
     {"WINDOWS/ACCESSOR.GRP", "program group", true},
+    {"TIDEWL/TIDEWL.INI",
+     "[Uninstall-System]\n"
+     "Path=C:\\TIDEWL\\\n"
+     "QueryQuit=+\n"
+     "[Textfiles]\n"
+     "Autoexec=C:\\AUTOEXEC.BAT\n"
+     "Config=C:\\CONFIG.SYS\n"
+     "[INI-Files]\n"
+     "SystemINI=C:\\WINDOWS\\SYSTEM.INI\n"
+     "WinINI=C:\\WINDOWS\\WIN.INI\n"
+     "[Drives]\n"
+     "DriveList=C\n"
+     "CRCCheck=+\n"
+     "[Analyse-Options]\n"
+     "CRCUse=+\n"},
     {"WINDOWS/SYSTEM/COMMDLG.DLL", "common dialogs", true},
     {"WINDOWS/SYSTEM/LZEXPAND.DLL", "file expansion", true},
     {"WINDOWS/SYSTEM/TOOLHELP.DLL", "tool helper", true},

@@ -1,6 +1,7 @@
 // tidewl: the main program. Without a command it shows its window on the
 // chosen machine; the commands of the command line come with the engines.
 
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
 #include "platform/machine.h"
@@ -14,21 +15,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kUsage =
-    "Usage: tidewl [--machine DIR] [--program-dir DOSPATH]\n"
-    "\n"
-    "Tidewell makes software installations reversible: it freezes the state\n"
-    "of a Windows 3.x machine, analyzes what an installation changed and\n"
-    "uninstalls it change by change.\n"
-    "\n"
-    "  --machine DIR          the machine folder (a Wine prefix layout:\n"
-    "                         DIR/dosdevices/c: links to drive C:); default\n"
-    "                         $WINEPREFIX, else the demo machine, created on\n"
-    "                         first use\n"
-    "  --program-dir DOSPATH  the program directory on that machine\n"
-    "                         (default C:\\TIDEWL\\)\n"
-    "  --help                 this text\n";
 
 QString describeMachine(const platform::Machine& machine)
 {
@@ -48,23 +34,15 @@ int main(int argc, char** argv)
     shell::StartupOptions options;
     std::string error;
     if (!shell::parseStartupOptions(arguments, options, &error)) {
-        std::fprintf(stderr, "tidewl: %s\n\n%s", error.c_str(), kUsage);
-        return 2;
+        std::fprintf(stderr, "tidewl: %s\n\n%s", error.c_str(), shell::kUsage);
+        return shell::ExitUsage;
     }
-    for (const std::string& argument : options.arguments) {
-        if (argument == "--help" || argument == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
-    if (!options.arguments.empty()) {
-        std::fprintf(stderr, "tidewl: unknown command: %s\n\n%s", options.arguments.front().c_str(), kUsage);
-        return 2;
-    }
+    if (!options.arguments.empty())
+        return shell::RunCommandLine(options);
     std::optional<platform::Machine> machine = shell::prepareMachine(options, &error);
     if (!machine) {
         std::fprintf(stderr, "tidewl: %s\n", error.c_str());
-        return 3;
+        return shell::ExitCouldNotRun;
     }
     shell::activateMachine(*machine, options);
 

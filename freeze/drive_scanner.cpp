@@ -1,0 +1,223 @@
+#include "freeze/drive_scanner.h"
+
+#include "common/user_interface.h"
+#include "freeze/crc.h"
+#include "freeze/freeze_errors.h"
+#include "platform/directory_search.h"
+#include "platform/dos_attributes.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "store/compare_state.h"
+#include "store/program_options.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace freeze {
+
+namespace {
+
+std::string lowerHex(uint64_t value, int digits)
+{
+    char text[24];
+    std::snprintf(text, sizeof(text), "%0*llx", digits, static_cast<unsigned long long>(value));
+    return text;
+}
+
+// One directory being walked: its listing and how far its second pass
+// (the subdirectories) has come.
+struct Level {
+    std::string path;  // "C:" or "C:\WINDOWS"
+    std::vector<platform::DirectoryEntry> listing;
+    size_t next = 0;
+};
+
+class DriveWalk {
+public:
+    DriveWalk(std::string_view drive, FileEntryList& entries)
+        : drive_(drive), entries_(entries), crc_(store::options().crcCheck),
+          skipped_(platform::makeFullDosPath(store::CompareStateDirectory(), "C:\\"))
+    {
+    }
+
+    bool run()
+    {
+        std::string action = "Scanning Drive  " + drive_;
+        if (crc_)
+            action += " with CRC sum";
+        common::ShowWorkAction(action);
+        begin(drive_);
+        while (!levels_.empty()) {
+            if (common::cancelRequested())
+                return false;
+            Level& level = levels_.back();
+            bool descended = false;
+            while (level.next < level.listing.size() && !common::cancelRequested()) {
+                const platform::DirectoryEntry& entry = level.listing[level.next++];
+                common::PumpOneMessage();
+                if (!(entry.attributes & platform::AttrDirectory) || entry.name == "." || entry.name == "..")
+                    continue;
+                std::string path = level.path + "\\" + entry.name;
+                if (platform::equalsIgnoreCase(path, skipped_))
+                    continue;
+                entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, 0);
+                begin(path);  // may move the levels: `level` is not used again
+                descended = true;
+                break;
+            }
+            if (descended)
+                continue;
+            if (common::cancelRequested())
+                return false;
+            levels_.pop_back();
+            if (levels_.empty())
+                break;  // the root is done
+            entries_.addReturn();
+        }
+        return !common::cancelRequested();
+    }
+
+private:
+    // Starts a directory: its files go to the list now, its
+    // subdirectories are taken one by one afterwards.
+    void begin(const std::string& path)
+    {
+        common::PumpOneMessage();
+        std::string search = path + "\\*.*";
+        common::ShowWorkFile(platform::toLowerAscii(search));
+        Level level;
+        level.path = path;
+        int error = platform::listDirectory(search, platform::AttrAll, level.listing);
+        if (error == platform::AccessDenied)
+            AddFreezeError(path, error);  // an unreadable directory: recorded, the walk goes on
+        for (const platform::DirectoryEntry& entry : level.listing) {
+            if (common::cancelRequested())
+                break;
+            common::PumpOneMessage();
+            if (entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel))
+                continue;
+            uint16_t crc = 0;
+            if (crc_) {
+                int crcError = 0;
+                crc = FileCrc(search, entry.name, &crcError);
+                if (crcError) {
+                    AddFreezeError(path + "\\" + entry.name, crcError);
+                    crc = 0;
+                }
+            }
+            entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, crc);
+        }
+        levels_.push_back(std::move(level));
+    }
+
+    std::string drive_;
+    FileEntryList& entries_;
+    bool crc_;
+    std::string skipped_;
+    std::vector<Level> levels_;
+};
+
+void writeTable(platform::TableWriter& table, const FileEntryList& entries, const std::string& drive, size_t sizeWidth)
+{
+    common::ShowWorkAction("Writing information of " + drive);
+    long shown = -1;
+    const size_t count = entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        common::PumpOneMessage();
+        // Rounded to the nearest whole number, an exact half to the even one.
+        long percent = std::lrint(static_cast<double>(i) / static_cast<double>(count) * 100.0);
+        if (percent != shown) {
+            char text[16];
+            std::snprintf(text, sizeof(text), " %03ld%% done", percent);
+            common::ShowWorkFile(text);
+            shown = percent;
+        }
+        FileEntry entry = entries.at(i);
+        int error = table.blank();
+        if (error == 0) {
+            table.replace(size_t{0}, entry.name);
+            table.replace(size_t{1}, SizeText(entry.size, sizeWidth));
+            table.replace(size_t{2}, StampText(entry.stamp));
+            table.replace(size_t{3}, AttrText(entry.attributes));
+            table.replace(size_t{4}, CrcText(entry.crc));
+            error = table.insert();
+        }
+        if (error) {
+            AddFreezeError(drive, 1000 + error);
+            return;
+        }
+        if (common::cancelRequested())
+            return;
+    }
+}
+
+}  // namespace
+
+std::vector<platform::TableField> DriveTableFields(size_t longestName, uint64_t largestSize)
+{
+    uint8_t nameWidth = static_cast<uint8_t>(std::max<size_t>(12, std::min<size_t>(longestName, 255)));
+    uint8_t sizeWidth = largestSize > 0xFFFFFFFFull ? 16 : 8;
+    return {{"Name", nameWidth}, {"Size", sizeWidth}, {"Date", 8}, {"Attr", 1}, {"CRC", 4}};
+}
+
+std::string SizeText(uint64_t size, size_t width)
+{
+    return lowerHex(size, static_cast<int>(width));
+}
+
+std::string StampText(uint32_t stamp)
+{
+    return lowerHex(stamp, 8);
+}
+
+std::string AttrText(uint8_t attributes)
+{
+    return std::string(1, static_cast<char>(attributes | 0x80));
+}
+
+std::string CrcText(uint16_t crc)
+{
+    return lowerHex(crc, 4);
+}
+
+bool WalkDrive(std::string_view drive, FileEntryList& entries)
+{
+    DriveWalk walk(drive, entries);
+    return walk.run();
+}
+
+void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath)
+{
+    FileEntryList entries;
+    int error = 0;
+    if (WalkDrive(drive, entries)) {
+        std::vector<platform::TableField> fields = DriveTableFields(entries.longestName(), entries.largestSize());
+        if (fields != DriveTableFields()) {
+            // Long host names or huge files: the table is made again with
+            // the fields widened, before any record is written.
+            table.close();
+            error = table.create(tablePath, fields);
+        }
+        if (error)
+            AddFreezeErrorText("Error with drive " + std::string(drive) + " - " + platform::TableErrorText(error));
+        else
+            writeTable(table, entries, std::string(drive), fields[1].length);
+    }
+}
+
+void FreezeDrive(char letter, std::string_view tablePath)
+{
+    std::string drive = std::string(1, letter) + ":";
+    platform::TableWriter table;
+    int error = table.create(tablePath, DriveTableFields());
+    if (error) {
+        AddFreezeErrorText("Error with drive " + drive + " - " + platform::TableErrorText(error).substr(0, 144));
+        return;
+    }
+    ScanDrive(drive, table, tablePath);
+    int closeError = table.close();
+    if (closeError && !common::cancelRequested())
+        AddFreezeError(drive, 1000 + closeError);
+}
+
+}  // namespace freeze

@@ -1,0 +1,120 @@
+#include "freeze/freeze_driver.h"
+
+#include "common/text_file.h"
+#include "common/user_interface.h"
+#include "freeze/drive_scanner.h"
+#include "freeze/file_copy.h"
+#include "freeze/freeze_errors.h"
+#include "platform/error_mode.h"
+#include "platform/profile.h"
+#include "store/compare_state.h"
+#include "store/program_options.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace freeze {
+
+namespace {
+
+// Names a saved copy must not take: the descriptor and the drive tables
+// that this freeze writes after the copies.
+std::set<std::string> reservedNames()
+{
+    std::set<std::string> names = {"MIRROR.INI"};
+    for (char letter = 'C'; letter <= 'Z'; ++letter)
+        if (store::options().driveMonitored(letter))
+            names.insert(std::string(1, letter) + ".DBF");
+    return names;
+}
+
+void saveList(const common::SortedStringList& list, std::string_view action, std::string_view section)
+{
+    for (const std::string& path : list) {
+        if (common::cancelRequested())
+            return;
+        SaveMonitoredFile(path, action, section, "", "", FileStep::List);
+    }
+}
+
+}  // namespace
+
+void SaveMonitoredFile(std::string_view path, std::string_view actionText, std::string_view section,
+                       std::string_view key, std::string_view aliasKey, FileStep step)
+{
+    if (step == FileStep::List) {
+        common::PumpOneMessage();
+        if (common::cancelRequested())
+            return;
+    }
+    int error = 0;
+    if (!common::FileExists(path, &error)) {
+        AddFreezeError(path, error ? error : 2);
+        return;
+    }
+    common::ShowWorkAction(actionText);
+    common::ShowWorkFile(path);
+    std::optional<std::string> alias = store::MakeAliasName(path, reservedNames());
+    if (!alias) {
+        AddFreezeError(path, kNoFreeAliasName);
+        return;
+    }
+    std::string mirror = store::MirrorIniPath();
+    std::string fileKey(key), fileAliasKey(aliasKey);
+    if (step == FileStep::List) {
+        int n = store::NextFreeIndex(mirror, section, "File");
+        fileKey = "File" + std::to_string(n);
+        fileAliasKey = "ALIASFile" + std::to_string(n);
+    }
+    if (int code = CopyFileWithStamp(path, *alias)) {
+        AddFreezeError(path, code);
+        return;
+    }
+    platform::writeProfileString(section, fileKey, path, mirror);
+    platform::writeProfileString(section, fileAliasKey, *alias, mirror);
+}
+
+int FreezeSystemState()
+{
+    unsigned previousMode = platform::setErrorMode(platform::FailCriticalErrors | platform::NoOpenFileErrorBox);
+    const store::ProgramOptions& o = store::options();
+    std::string mirror = store::MirrorIniPath();
+    common::PumpOneMessage();
+
+    if (o.autoexecMonitored && !common::cancelRequested())
+        SaveMonitoredFile(o.autoexecPath, "Copy AUTOEXEC.BAT", "Textfiles", "Autoexec", "ALIASAuto", FileStep::Fixed);
+    common::PumpOneMessage();
+    if (o.configMonitored && !common::cancelRequested())
+        SaveMonitoredFile(o.configPath, "Copy CONFIG.SYS", "Textfiles", "Config", "ALIASConfig", FileStep::Fixed);
+    if (!common::cancelRequested())
+        saveList(o.otherTextFiles, "Copy text files", "Textfiles");
+    common::PumpOneMessage();
+    if (o.systemIniMonitored && !common::cancelRequested())
+        SaveMonitoredFile(o.systemIniPath, "Copy SYSTEM.INI", "INI-Files", "SystemINI", "ALIASSystemINI",
+                          FileStep::Fixed);
+    common::PumpOneMessage();
+    if (o.winIniMonitored && !common::cancelRequested())
+        SaveMonitoredFile(o.winIniPath, "Copy WIN.INI", "INI-Files", "WinINI", "ALIASWinINI", FileStep::Fixed);
+    if (!common::cancelRequested())
+        saveList(o.otherIniFiles, "Copy INI files", "INI-Files");
+    if (!common::cancelRequested())
+        saveList(o.copyFiles, "Copy files", "SaveFiles");
+
+    int number = 1;
+    for (char letter = 'C'; letter <= 'Z' && !common::cancelRequested(); ++letter) {
+        if (!o.driveMonitored(letter))
+            continue;
+        char key[8];
+        std::snprintf(key, sizeof(key), "File%02d", number++);
+        std::string table = std::string(1, letter) + ".DBF";
+        platform::writeProfileString("Drives", key, table, mirror);
+        platform::writeProfileString("Drives", "CRCCheck", store::BooleanText(o.crcCheck), mirror);
+        FreezeDrive(letter, store::CompareStateDirectory() + "\\" + table);
+    }
+
+    platform::setErrorMode(previousMode);
+    return common::cancelRequested() ? kFreezeCancelled : kFreezeDone;
+}
+
+}  // namespace freeze

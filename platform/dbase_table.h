@@ -1,0 +1,99 @@
+#pragma once
+
+// A small dBASE III table library: the drive tables are written and read
+// with it. Files are standard dBASE III tables (version byte 3, no memo
+// file): a 32-byte header, one 32-byte descriptor per field, the 0x0D
+// terminator, fixed-size records each starting with the deletion flag
+// (blank = live, '*' = deleted), and the end-of-file mark 0x1A.
+//
+// Only character fields are supported; that is all the program stores.
+// Calls return 0 or one of the library's error numbers below; the error
+// file of the program holds their texts as 1000 + number.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum TableError : int {
+    TableOk = 0,
+    TableCannotCreate = 1,
+    TableCannotOpen = 2,
+    TableDamaged = 3,
+    TableWriteError = 4,
+    TableReadError = 5,
+    TableNoRecordBuffer = 6,
+    TableUnknownField = 7,
+    TableNotOpen = 8,
+    TableBadDefinition = 9,
+    TableRecordOutOfRange = 10,
+};
+
+// The library's own text for one of its error numbers.
+std::string TableErrorText(int error);
+
+struct TableField {
+    std::string name;  // at most 10 characters
+    uint8_t length = 1;
+
+    bool operator==(const TableField&) const = default;
+};
+
+class TableWriter {
+public:
+    TableWriter() = default;
+    ~TableWriter();
+    TableWriter(const TableWriter&) = delete;
+    TableWriter& operator=(const TableWriter&) = delete;
+
+    // Creates the table (replacing a file of that name) with no records.
+    int create(std::string_view dosPath, const std::vector<TableField>& fields);
+    // An empty record buffer (all blanks).
+    int blank();
+    // Sets a field of the record buffer: at most the field's length is
+    // taken, a shorter text is padded with blanks.
+    int replace(std::string_view field, std::string_view text);
+    int replace(size_t fieldIndex, std::string_view text);
+    // Appends the record buffer to the table.
+    int insert();
+    // Writes the record count and the end mark and closes the file.
+    int close();
+
+    uint32_t recordCount() const { return records_; }
+
+private:
+    int flush();
+
+    int fd_ = -1;
+    std::vector<TableField> fields_;
+    std::vector<size_t> offsets_;
+    std::string record_;
+    bool recordReady_ = false;
+    std::string pending_;
+    uint32_t records_ = 0;
+};
+
+class TableReader {
+public:
+    // Opens a table and checks its header against the file's size.
+    int open(std::string_view dosPath);
+    const std::vector<TableField>& fields() const { return fields_; }
+    uint32_t recordCount() const { return records_; }
+
+    // Reads record `index` (from 0); `deleted` tells its deletion flag.
+    int read(uint32_t index, std::vector<std::string>& values, bool* deleted = nullptr);
+    // The field's text with trailing blanks removed.
+    static std::string trimmed(std::string_view text);
+
+private:
+    std::string content_;
+    std::vector<TableField> fields_;
+    uint32_t records_ = 0;
+    size_t headerSize_ = 0;
+    size_t recordSize_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#include "shell/command_line.h"
+
+#include "common/console_user_interface.h"
+#include "shell/freeze_command.h"
+
+#include <cstdio>
+
+namespace shell {
+
+const char* const kUsage =
+    "Usage:\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH]                  the main window\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] freeze NAME [--comment TEXT]\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] list\n"
+    "\n"
+    "Tidewell makes software installations reversible: it freezes the state\n"
+    "of a Windows 3.x machine, analyzes what an installation changed and\n"
+    "uninstalls it change by change.\n"
+    "\n"
+    "Options:\n"
+    "  --machine DIR          the machine folder (a Wine prefix layout:\n"
+    "                         DIR/dosdevices/c: links to drive C:); default\n"
+    "                         $WINEPREFIX, else the demo machine, created on\n"
+    "                         first use\n"
+    "  --program-dir DOSPATH  the program directory on that machine (default\n"
+    "                         C:\\TIDEWL\\); it holds TideWL.INI (the options,\n"
+    "                         read as the window reads them) and ERROR.ENG,\n"
+    "                         and by default the compare states\n"
+    "  --help                 this text\n"
+    "\n"
+    "Commands:\n"
+    "  freeze NAME            takes a new compare state NAME (at most 8\n"
+    "                         characters, turned to capitals) of what the\n"
+    "                         options monitor; --comment TEXT is its comment.\n"
+    "                         Progress goes to the error stream; Ctrl-C\n"
+    "                         cancels and erases the compare state.\n"
+    "  list                   the compare states: name, date, first line of\n"
+    "                         the comment\n"
+    "\n"
+    "Exit codes: 0 done (errors recorded in Mirror.INI included), 1 cancelled,\n"
+    "2 wrong usage, 3 could not run (name taken, directory not creatable, no\n"
+    "machine).\n";
+
+namespace {
+
+int usageError(const std::string& message)
+{
+    std::fprintf(stderr, "tidewl: %s\n\n%s", message.c_str(), kUsage);
+    return ExitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(const StartupOptions& options)
+{
+    const std::vector<std::string>& args = options.arguments;
+    const std::string& command = args.front();
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return ExitDone;
+    }
+
+    std::string name, comment;
+    if (command == "freeze") {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--comment" && i + 1 < args.size())
+                comment = args[++i];
+            else if (args[i].rfind("--comment=", 0) == 0)
+                comment = args[i].substr(10);
+            else if (args[i].rfind("--", 0) == 0 || !name.empty())
+                return usageError("unexpected argument: " + args[i]);
+            else
+                name = args[i];
+        }
+        if (name.empty())
+            return usageError("freeze needs the NAME of the new compare state.");
+    } else if (command == "list") {
+        if (args.size() > 1)
+            return usageError("unexpected argument: " + args[1]);
+    } else {
+        return usageError("unknown command: " + command);
+    }
+
+    std::string error;
+    std::optional<platform::Machine> machine = prepareMachine(options, &error);
+    if (!machine) {
+        std::fprintf(stderr, "tidewl: %s\n", error.c_str());
+        return ExitCouldNotRun;
+    }
+    activateMachine(*machine, options);
+    common::ConsoleUserInterface console;
+    common::setUserInterface(&console);
+    int result = command == "freeze" ? RunFreezeCommand(name, comment) : RunListCommand();
+    common::setUserInterface(nullptr);
+    return result;
+}
+
+}  // namespace shell

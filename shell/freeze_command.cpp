@@ -1,0 +1,80 @@
+#include "shell/freeze_command.h"
+
+#include "common/user_interface.h"
+#include "freeze/freeze_driver.h"
+#include "shell/command_line.h"
+#include "shell/session.h"
+#include "store/compare_state.h"
+#include "store/program_options.h"
+
+#include <csignal>
+#include <cstdio>
+
+namespace shell {
+
+namespace {
+
+void onInterrupt(int)
+{
+    // Ctrl-C is the Cancel button; a second one ends the program at once.
+    common::setCancelRequested(true);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+}  // namespace
+
+int RunFreezeCommand(const std::string& name, const std::string& comment)
+{
+    store::CompareStateList list;
+    StartSession(list);
+    switch (store::NewCompareState(name, list)) {
+    case store::NewCompareStateResult::NameTaken:
+        common::userInterface().showMessage("Attention:", store::kNameTakenText, common::BoxIcon::Stop);
+        return ExitCouldNotRun;
+    case store::NewCompareStateResult::InvalidName:
+        common::ShowError(store::kInvalidPathText);
+        return ExitCouldNotRun;
+    case store::NewCompareStateResult::Created:
+        break;
+    }
+    store::WriteComment(comment);
+    if (!common::userInterface().openWorkDialog())
+        return ExitCouldNotRun;
+
+    auto previous = std::signal(SIGINT, onInterrupt);
+    int result = freeze::FreezeSystemState();
+    std::signal(SIGINT, previous);
+
+    if (result == freeze::kFreezeCancelled) {
+        std::string current = store::currentCompareState();
+        store::EraseCompareState(current.substr(0, current.find('.')));
+        common::userInterface().closeWorkDialog();
+        std::fprintf(stderr, "Freeze cancelled; the compare state was erased.\n");
+        return ExitCancelled;
+    }
+    common::userInterface().closeWorkDialog();
+    std::vector<std::string> errors = store::ReadFreezeErrors();
+    if (errors.empty()) {
+        std::printf("Freeze complete.\n");
+    } else {
+        std::printf("Errors occured while freezing.\n");
+        for (const std::string& error : errors)
+            std::printf("%s\n", error.c_str());
+    }
+    return ExitDone;
+}
+
+int RunListCommand()
+{
+    store::CompareStateList list;
+    StartSession(list);
+    for (const std::string& name : list.names()) {
+        store::currentCompareState() = name + ".CMP";
+        store::CompareStateInfo info = store::ReadCompareStateInfo();
+        std::string firstLine = info.comment.substr(0, info.comment.find_first_of("\r\n"));
+        std::printf("%-8s  %s  %s\n", name.c_str(), info.dateLine.c_str(), firstLine.c_str());
+    }
+    return ExitDone;
+}
+
+}  // namespace shell

@@ -1,0 +1,201 @@
+#include "store/compare_state.h"
+
+#include "common/date_time_text.h"
+#include "common/text_file.h"
+#include "platform/directory_search.h"
+#include "platform/dos_attributes.h"
+#include "platform/dos_path.h"
+#include "platform/file_ops.h"
+#include "platform/profile.h"
+#include "store/program_options.h"
+
+namespace store {
+
+namespace {
+
+std::string current;
+std::string comment;
+
+constexpr const char* kAbsent = "###";
+
+bool aliasTaken(const std::string& directory, const std::string& fileName, const std::set<std::string>& reserved)
+{
+    if (reserved.count(platform::toUpperAscii(fileName)))
+        return true;
+    return common::FileExists(directory + "\\" + fileName);
+}
+
+}  // namespace
+
+std::string& currentCompareState()
+{
+    return current;
+}
+
+std::string& currentComment()
+{
+    return comment;
+}
+
+std::string CompareStateDirectory()
+{
+    return options().workPath + current;
+}
+
+std::string MirrorIniPath()
+{
+    return CompareStateDirectory() + "\\Mirror.INI";
+}
+
+int NextFreeIndex(std::string_view file, std::string_view section, std::string_view prefix)
+{
+    int n = 1;
+    while (platform::readProfileString(section, std::string(prefix) + std::to_string(n), kAbsent, file, 201) != kAbsent)
+        ++n;
+    return n;
+}
+
+void EncodeComment(std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\r' && text[i + 1] == '\n') {
+            text[i] = '\\';
+            text[i + 1] = 'm';
+        }
+    }
+}
+
+void DecodeComment(std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\\' && text[i + 1] == 'm') {
+            text[i] = '\r';
+            text[i + 1] = '\n';
+        }
+    }
+}
+
+std::optional<std::string> MakeAliasName(std::string_view sourcePath, const std::set<std::string>& reserved)
+{
+    platform::DosPathSplit split = platform::splitDosPath(sourcePath);
+    std::string name = split.name.substr(0, 8);
+    std::string extension = split.extension.substr(0, 4);
+    std::string directory = CompareStateDirectory();
+    if (!aliasTaken(directory, name + extension, reserved))
+        return directory + "\\" + name + extension;
+
+    std::string stem = (name + std::string(8, '_')).substr(0, 8);
+    stem[7] = 'A';
+    int position = 7;
+    while (aliasTaken(directory, stem + extension, reserved)) {
+        if (stem[position] == 'Z') {
+            // 'Z' stays; the next position to the left starts at 'A'.
+            if (position == 0)
+                return std::nullopt;
+            --position;
+            stem[position] = 'A';
+        } else {
+            ++stem[position];
+        }
+    }
+    return directory + "\\" + stem + extension;
+}
+
+void FillCompareStateList(CompareStateList& list)
+{
+    list.clear();
+    std::vector<platform::DirectoryEntry> entries;
+    platform::listDirectory(options().workPath + "*.CMP", platform::AttrAll, entries);
+    for (const platform::DirectoryEntry& entry : entries) {
+        if (!(entry.attributes & platform::AttrDirectory) || entry.name.empty() || entry.name[0] == '.')
+            continue;
+        list.add(entry.name.substr(0, entry.name.find('.')));
+    }
+    list.select(list.empty() ? std::nullopt : std::optional<size_t>(0));
+}
+
+bool IsValidCompareStateName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F || c == ' ' || c == '.')
+            return false;
+        if (std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+NewCompareStateResult NewCompareState(std::string_view name, CompareStateList& list)
+{
+    std::string upper = platform::toUpperAscii(name.substr(0, 8));
+    for (const std::string& entry : list.names())
+        if (platform::equalsIgnoreCase(entry.substr(0, 10), upper.substr(0, 10)))
+            return NewCompareStateResult::NameTaken;
+    if (!IsValidCompareStateName(upper))
+        return NewCompareStateResult::InvalidName;
+    if (platform::makeDirectory(options().workPath + upper + ".CMP") != 0)
+        return NewCompareStateResult::InvalidName;
+    current = upper + ".CMP";
+    list.add(upper);
+    list.selectPrefix(upper);
+    return NewCompareStateResult::Created;
+}
+
+void WriteComment(std::string_view text)
+{
+    comment = std::string(text);
+    std::string encoded = comment;
+    EncodeComment(encoded);
+    platform::writeProfileString("Comment", "Comment", encoded, MirrorIniPath());
+}
+
+void EraseCompareState(std::string_view name)
+{
+    std::string directory = options().workPath + std::string(name) + ".CMP";
+    std::vector<platform::DirectoryEntry> entries;
+    platform::listDirectory(directory + "\\*.*", platform::AttrAll, entries);
+    for (const platform::DirectoryEntry& entry : entries) {
+        if (entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel))
+            continue;
+        platform::deleteFile(directory + "\\" + entry.name);
+    }
+    platform::removeDirectory(directory);
+}
+
+CompareStateInfo ReadCompareStateInfo()
+{
+    CompareStateInfo info;
+    std::string mirror = MirrorIniPath();
+    platform::FileStatus status;
+    if (!common::FileExists(mirror) || platform::getFileStatus(mirror, status) != 0) {
+        info.dateLine = "Date can not be read.";
+    } else {
+        info.dateLine = "Date : " + common::StampDateText(status.stamp) + " - " + common::StampTimeText(status.stamp);
+    }
+    std::string value = platform::readProfileString("Comment", "Comment", kAbsent, mirror, 1001);
+    if (value == kAbsent) {
+        comment = "No comment is registered.";
+    } else {
+        DecodeComment(value);
+        comment = value;
+    }
+    info.comment = comment;
+    return info;
+}
+
+std::vector<std::string> ReadFreezeErrors()
+{
+    std::vector<std::string> errors;
+    std::string mirror = MirrorIniPath();
+    for (int i = 1;; ++i) {
+        std::string value = platform::readProfileString("Errors", "Error" + std::to_string(i), kAbsent, mirror, 145);
+        if (value == kAbsent)
+            break;
+        errors.push_back(value);
+    }
+    return errors;
+}
+
+}  // namespace store

@@ -1,0 +1,266 @@
+#include "store/program_options.h"
+
+#include "common/program_directory.h"
+#include "platform/profile.h"
+
+namespace store {
+
+namespace {
+
+constexpr size_t kValueBuffer = 145;
+constexpr const char* kAbsent = "###";
+
+ProgramOptions currentOptions;
+OptionsSession currentSession;
+
+class OptionsReader {
+public:
+    explicit OptionsReader(std::string_view file) : file_(file) {}
+
+    std::optional<std::string> text(std::string_view section, std::string_view key) const
+    {
+        std::string value = platform::readProfileString(section, key, kAbsent, file_, kValueBuffer);
+        if (value == kAbsent)
+            return std::nullopt;
+        return value;
+    }
+
+    bool boolean(std::string_view section, std::string_view key) const { return text(section, key) == "+"; }
+
+    // A monitored file: present means monitored with that path; absent
+    // means not monitored, the path kept.
+    void monitoredFile(std::string_view section, std::string_view key, bool& monitored, std::string& path) const
+    {
+        std::optional<std::string> value = text(section, key);
+        monitored = value.has_value();
+        if (value)
+            path = *value;
+    }
+
+    void list(std::string_view section, common::SortedStringList& list) const
+    {
+        list.clear();
+        for (int i = 1;; ++i) {
+            std::optional<std::string> value = text(section, "File" + std::to_string(i));
+            if (!value)
+                break;
+            list.insert(*value);
+        }
+    }
+
+    int number(std::string_view key, int fallback) const
+    {
+        return platform::readProfileInt("Print", key, fallback, file_);
+    }
+
+private:
+    std::string file_;
+};
+
+class OptionsWriter {
+public:
+    explicit OptionsWriter(std::string_view file) : file_(file) {}
+
+    void beginSection(std::string_view section)
+    {
+        section_ = std::string(section);
+        platform::deleteProfileSection(section_, file_);
+    }
+    void text(std::string_view key, std::string_view value) { platform::writeProfileString(section_, key, value, file_); }
+    void boolean(std::string_view key, bool value) { text(key, BooleanText(value)); }
+    void number(std::string_view key, long value) { text(key, std::to_string(value)); }
+    void list(const common::SortedStringList& list)
+    {
+        size_t n = 0;
+        for (const std::string& entry : list)
+            text("File" + std::to_string(++n), entry);
+        platform::deleteProfileKey(section_, "File" + std::to_string(n + 1), file_);
+    }
+    const std::string& file() const { return file_; }
+
+private:
+    std::string file_;
+    std::string section_;
+};
+
+// DriveList: a letter at every second position, as long as a blank
+// follows the letter just examined.
+void readDriveList(const std::string& value, std::array<bool, 24>& drives)
+{
+    drives.fill(false);
+    std::string walk = value + "#####";
+    for (size_t i = 0; i + 1 < walk.size(); i += 2) {
+        char letter = walk[i];
+        if (letter >= 'C' && letter <= 'Z')
+            drives[static_cast<size_t>(letter - 'C')] = true;
+        if (walk[i + 1] != ' ')
+            break;
+    }
+}
+
+std::string driveListText(const std::array<bool, 24>& drives)
+{
+    std::string text;
+    for (size_t i = 0; i < drives.size(); ++i) {
+        if (!drives[i])
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += static_cast<char>('C' + i);
+    }
+    return text;
+}
+
+// Font size and weight are 16-bit signed fields: a value above 32767 is not
+// valid and the default stands instead.
+int16_t fontField(int value, int16_t fallback)
+{
+    return value > 32767 ? fallback : static_cast<int16_t>(value);
+}
+
+}  // namespace
+
+bool ProgramOptions::driveMonitored(char letter) const
+{
+    return letter >= 'C' && letter <= 'Z' && monitoredDrives[static_cast<size_t>(letter - 'C')];
+}
+
+void ProgramOptions::setDriveMonitored(char letter, bool monitored)
+{
+    if (letter >= 'C' && letter <= 'Z')
+        monitoredDrives[static_cast<size_t>(letter - 'C')] = monitored;
+}
+
+ProgramOptions& options()
+{
+    return currentOptions;
+}
+
+OptionsSession& optionsSession()
+{
+    return currentSession;
+}
+
+std::string_view BooleanText(bool value)
+{
+    return value ? "+" : "-";
+}
+
+void ResetOptions()
+{
+    currentOptions = ProgramOptions{};
+    currentOptions.workPath = common::programDirectory();
+    currentSession = OptionsSession{};
+    currentSession.optionsFile = currentOptions.workPath + "TideWL.INI";
+    std::string directory = common::programDirectory();
+    directory.pop_back();
+    currentSession.loadDirectory = directory;
+    currentSession.saveDirectory = directory;
+    currentSession.installerDirectory = "a:\\";
+}
+
+void ReadOptions(std::string_view file, CompareStateList& list)
+{
+    ProgramOptions& o = currentOptions;
+    OptionsReader read(file);
+
+    if (auto path = read.text("Uninstall-System", "Path"))
+        o.workPath = *path;
+    o.queryQuit = read.boolean("Uninstall-System", "QueryQuit");
+    if (auto comp = read.text("Uninstall-System", "Comp"))
+        list.selectPrefix(*comp);
+
+    read.monitoredFile("Textfiles", "Autoexec", o.autoexecMonitored, o.autoexecPath);
+    read.monitoredFile("Textfiles", "Config", o.configMonitored, o.configPath);
+    read.list("Textfiles", o.otherTextFiles);
+
+    read.monitoredFile("INI-Files", "SystemINI", o.systemIniMonitored, o.systemIniPath);
+    read.monitoredFile("INI-Files", "WinINI", o.winIniMonitored, o.winIniPath);
+    read.list("INI-Files", o.otherIniFiles);
+
+    if (auto drives = read.text("Drives", "DriveList"))
+        readDriveList(*drives, o.monitoredDrives);
+    o.crcCheck = read.boolean("Drives", "CRCCheck");
+
+    o.crcUse = read.boolean("Analyse-Options", "CRCUse");
+
+    read.list("Copyfiles", o.copyFiles);
+
+    o.useHeader = read.boolean("Print", "UseHeader");
+    o.useFooter = read.boolean("Print", "UseFooter");
+    if (auto header = read.text("Print", "Header"))
+        o.headerText = *header;
+    if (auto footer = read.text("Print", "Footer"))
+        o.footerText = *footer;
+    o.spaceHead = read.number("SpaceHead", 1);
+    o.spaceFoot = read.number("SpaceFoot", 1);
+    o.leftMargin = read.number("LeftMargin", 8);
+    o.rightMargin = read.number("RightMargin", 4);
+    o.topMargin = read.number("TopMargin", 2);
+    o.bottomMargin = read.number("BottomMargin", 2);
+    if (auto face = read.text("Print", "PrintFontName"))
+        o.printFont.faceName = face->substr(0, 31);
+    o.printFont.height = fontField(read.number("PrintFontSize", 10), 10);
+    o.printFont.weight = fontField(read.number("PrintFontWeight", 400), 400);
+}
+
+void WriteOptions(std::string_view file, const CompareStateList& list)
+{
+    const ProgramOptions& o = currentOptions;
+    OptionsWriter write(file);
+
+    write.beginSection("Uninstall-System");
+    write.text("Path", o.workPath);
+    write.boolean("QueryQuit", o.queryQuit);
+    write.text("Comp", list.selectedText());
+
+    write.beginSection("Textfiles");
+    write.text("Autoexec", o.autoexecMonitored ? o.autoexecPath : kAbsent);
+    write.text("Config", o.configMonitored ? o.configPath : kAbsent);
+    write.list(o.otherTextFiles);
+
+    write.beginSection("INI-Files");
+    write.text("SystemINI", o.systemIniMonitored ? o.systemIniPath : kAbsent);
+    write.text("WinINI", o.winIniMonitored ? o.winIniPath : kAbsent);
+    write.list(o.otherIniFiles);
+
+    write.beginSection("Drives");
+    write.text("DriveList", driveListText(o.monitoredDrives));
+    write.boolean("CRCCheck", o.crcCheck);
+
+    // The analysis option is replaced in place, its section never deleted.
+    platform::writeProfileString("Analyse-Options", "CRCUse", BooleanText(o.crcUse), file);
+
+    write.beginSection("Copyfiles");
+    write.list(o.copyFiles);
+
+    write.beginSection("Print");
+    write.boolean("UseHeader", o.useHeader);
+    write.boolean("UseFooter", o.useFooter);
+    write.text("Header", o.headerText);
+    write.text("Footer", o.footerText);
+    write.number("SpaceHead", o.spaceHead);
+    write.number("SpaceFoot", o.spaceFoot);
+    write.number("LeftMargin", o.leftMargin);
+    write.number("RightMargin", o.rightMargin);
+    write.number("TopMargin", o.topMargin);
+    write.number("BottomMargin", o.bottomMargin);
+    write.text("PrintFontName", o.printFont.faceName);
+    write.number("PrintFontSize", o.printFont.height < 0 ? -o.printFont.height : o.printFont.height);
+    write.number("PrintFontWeight", o.printFont.weight);
+}
+
+void FreeOptions()
+{
+    currentOptions.otherTextFiles.clear();
+    currentOptions.otherIniFiles.clear();
+    currentOptions.copyFiles.clear();
+}
+
+void StartOptions(CompareStateList& list)
+{
+    ResetOptions();
+    ReadOptions(currentSession.optionsFile, list);
+}
+
+}  // namespace store
