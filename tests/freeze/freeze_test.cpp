@@ -1,0 +1,305 @@
+#include "freeze/drive_scanner.h"
+#include "freeze/freeze_driver.h"
+#include "platform/dbase_table.h"
+#include "platform/dos_attributes.h"
+#include "platform/dos_time.h"
+#include "platform/file_ops.h"
+#include "common/program_directory.h"
+#include "platform/profile.h"
+#include "resources/string_table.h"
+#include "store/compare_state.h"
+#include "store/program_options.h"
+#include "support/recording_user_interface.h"
+#include "support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testing_support::RecordingUserInterface;
+using testing_support::TempMachine;
+using namespace freeze;
+
+namespace {
+
+struct Record {
+    std::string name, size, date;
+    unsigned char attr;
+    std::string crc;
+};
+
+class FreezeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store::ResetOptions();
+        store::options().workPath = "C:\\WORK\\";
+        store::options().crcCheck = false;
+        std::filesystem::create_directories(temp.hostC("WORK/BEFORE.CMP"));
+        store::currentCompareState() = "BEFORE.CMP";
+        common::setCancelRequested(false);
+        // The error texts live on D: so that they stay out of C:'s table.
+        common::setProgramDirectory("D:\\TIDEWL\\");
+        testing_support::writeHostFile(temp.folder() / "drive_d" / "TIDEWL" / "ERROR.ENG", resources::errorTextFile());
+    }
+
+    std::string mirror(std::string_view section, std::string_view key)
+    {
+        return platform::readProfileString(section, key, "###", "C:\\WORK\\BEFORE.CMP\\Mirror.INI");
+    }
+
+    std::vector<Record> table(const std::string& file = "C.DBF")
+    {
+        platform::TableReader reader;
+        EXPECT_EQ(reader.open("C:\\WORK\\BEFORE.CMP\\" + file), 0);
+        std::vector<Record> records;
+        std::vector<std::string> values;
+        for (uint32_t i = 0; i < reader.recordCount(); ++i) {
+            reader.read(i, values);
+            records.push_back({platform::TableReader::trimmed(values[0]), values[1], values[2],
+                               static_cast<unsigned char>(values[3][0]), values[4]});
+        }
+        return records;
+    }
+
+    std::vector<std::string> names(const std::string& file = "C.DBF")
+    {
+        std::vector<std::string> result;
+        for (const Record& record : table(file))
+            result.push_back(record.name);
+        return result;
+    }
+
+    TempMachine temp;
+    RecordingUserInterface ui;
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(FreezeTest, RecordsFilesBeforeSubdirectoriesWithReturnRecords)
+{
+    temp.writeC("A.TXT", "a");
+    temp.writeC("B.TXT", "b");
+    temp.writeC("DOS/X.EXE", "x");
+    temp.writeC("D1/F1", "1");
+    temp.writeC("D2/F2", "2");
+    std::filesystem::create_directories(temp.hostC("EMPTY"));
+    temp.writeC(".HIDDEN/IN.TXT", "h");
+    temp.writeC("WORK/BEFORE.CMP/OLD.INI", "skipped with its directory");
+    temp.writeC("WORK/NOTES.TXT", "n");
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    EXPECT_EQ(names(), (Names{"A.TXT", "B.TXT", ".HIDDEN", "IN.TXT", "..", "D1", "F1", "..", "D2", "F2", "..",
+                              "DOS", "X.EXE", "..", "EMPTY", "..", "WORK", "NOTES.TXT", ".."}));
+}
+
+TEST_F(FreezeTest, EncodesSizeDateAttributesAndChecksum)
+{
+    store::options().crcCheck = true;
+    temp.writeC("BIG.BIN", std::string(6699, 'z'));
+    temp.writeC("CHECK.TXT", "123456789");
+    temp.writeC("DIR/X", "x");
+    platform::setAttributes("C:\\CHECK.TXT", 0);
+    uint32_t stamp = platform::packDosDateTime({1994, 4, 3, 14, 5, 8});
+    platform::setFileStamp("C:\\BIG.BIN", stamp);
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    std::vector<Record> records = table();
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[0].name, "BIG.BIN");
+    EXPECT_EQ(records[0].size, "00001a2b");
+    char date[16];
+    std::snprintf(date, sizeof(date), "%08x", stamp);
+    EXPECT_EQ(records[0].date, date);
+    EXPECT_EQ(records[0].attr, 0xA0);
+    EXPECT_EQ(records[1].name, "CHECK.TXT");
+    EXPECT_EQ(records[1].crc, "beef");
+    uint8_t attributes = 0xFF;
+    platform::getAttributes("C:\\CHECK.TXT", attributes);
+    EXPECT_EQ(records[1].attr, 0x80 | attributes);
+    EXPECT_EQ(records[2].name, "DIR");
+    EXPECT_EQ(records[2].attr, 0x90);
+    EXPECT_EQ(records[2].crc, "0000");
+    EXPECT_EQ(records.back().name, "..");
+    EXPECT_EQ(records.back().date, "00000000");
+    EXPECT_EQ(records.back().attr, 0x80);
+}
+
+TEST_F(FreezeTest, ShowsTheRoundedPercentWhileWriting)
+{
+    temp.writeC("D1/A", "a");
+    temp.writeC("D1/B", "b");
+    temp.writeC("D2/C", "c");
+    temp.writeC("D2/D", "d");
+    std::filesystem::remove_all(temp.hostC("WORK"));
+    store::options().workPath = "D:\\";
+    std::filesystem::create_directories(temp.folder() / "drive_d" / "BEFORE.CMP");
+    FreezeDrive('C', "D:\\BEFORE.CMP\\C.DBF");  // 8 records: D1 A B .. D2 C D ..
+    Names percents;
+    for (const std::string& line : ui.fileLines)
+        if (line.find("% done") != std::string::npos)
+            percents.push_back(line);
+    EXPECT_EQ(percents, (Names{" 000% done", " 012% done", " 025% done", " 038% done", " 050% done", " 062% done",
+                               " 075% done", " 088% done"}));
+    EXPECT_EQ(ui.actions, (Names{"Scanning Drive  C:", "Writing information of C:"}));
+}
+
+TEST_F(FreezeTest, WidensFieldsInsteadOfCuttingNamesOrSizes)
+{
+    std::string longName = "A Long Windows 95 Name.document";
+    temp.writeC(longName, "x");
+    temp.writeC("line\nbreak.txt", "y");
+    temp.writeC("HUGE.BIN", "");
+    ASSERT_EQ(::truncate(temp.hostC("HUGE.BIN").c_str(), 5LL << 30), 0);  // sparse, 5 GiB
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    platform::TableReader reader;
+    ASSERT_EQ(reader.open("C:\\WORK\\BEFORE.CMP\\C.DBF"), 0);
+    EXPECT_EQ(reader.fields()[0].length, longName.size());
+    EXPECT_EQ(reader.fields()[1].length, 16);
+    std::vector<Record> records = table();
+    EXPECT_EQ(records[0].name, longName);
+    EXPECT_EQ(records[1].name, "HUGE.BIN");
+    EXPECT_EQ(records[1].size, "0000000140000000");
+    EXPECT_EQ(records[2].name, "line\nbreak.txt");
+}
+
+TEST_F(FreezeTest, KeepsStandardWidthsForDosSizedDrives)
+{
+    temp.writeC("AUTOEXEC.BAT", "x");
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    platform::TableReader reader;
+    ASSERT_EQ(reader.open("C:\\WORK\\BEFORE.CMP\\C.DBF"), 0);
+    std::vector<uint8_t> widths;
+    for (const auto& field : reader.fields())
+        widths.push_back(field.length);
+    EXPECT_EQ(widths, (std::vector<uint8_t>{12, 8, 8, 1, 4}));
+    // 32-byte header, five descriptors, terminator; 34-byte records; end mark.
+    std::string bytes = temp.readC("WORK/BEFORE.CMP/C.DBF");
+    EXPECT_EQ(bytes[0], 0x03);
+    EXPECT_EQ(bytes.size(), 32u + 5 * 32 + 1 + reader.recordCount() * 34 + 1);
+    EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+TEST_F(FreezeTest, CopiesMonitoredFilesUnderAliasNames)
+{
+    store::ProgramOptions& o = store::options();
+    temp.writeC("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+    temp.writeC("X/A.TXT", "x");
+    temp.writeC("Y/A.TXT", "y");
+    temp.writeC("EMPTY.TXT", "");
+    temp.writeC("LOCKED.DAT", "l");
+    temp.writeC("DATA/C.DBF", "not a table");
+    o.autoexecMonitored = true;
+    o.autoexecPath = "C:\\AUTOEXEC.BAT";
+    o.configMonitored = true;
+    o.configPath = "C:\\CONFIG.SYS";  // missing
+    o.otherTextFiles.insert("C:\\X\\A.TXT");
+    o.otherTextFiles.insert("C:\\Y\\A.TXT");
+    o.copyFiles.insert("C:\\EMPTY.TXT");
+    o.copyFiles.insert("C:\\LOCKED.DAT");
+    o.copyFiles.insert("C:\\DATA\\C.DBF");
+    o.setDriveMonitored('C', true);
+    uint32_t stamp = platform::packDosDateTime({1992, 6, 1, 12, 0, 0});
+    platform::setFileStamp("C:\\EMPTY.TXT", stamp);
+    platform::setAttributes("C:\\LOCKED.DAT", platform::AttrReadOnly | platform::AttrArchive);
+
+    EXPECT_EQ(FreezeSystemState(), kFreezeDone);
+    const std::string dir = "C:\\WORK\\BEFORE.CMP\\";
+    EXPECT_EQ(mirror("Textfiles", "ALIASAuto"), dir + "AUTOEXEC.BAT");
+    EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+    EXPECT_EQ(mirror("Textfiles", "Config"), "###");
+    EXPECT_EQ(mirror("Textfiles", "ALIASConfig"), "###");
+    EXPECT_EQ(mirror("Errors", "Error1"), "C:\\CONFIG.SYS - File not found");
+    EXPECT_EQ(mirror("Textfiles", "File1"), "C:\\X\\A.TXT");
+    EXPECT_EQ(mirror("Textfiles", "ALIASFile1"), dir + "A.TXT");
+    EXPECT_EQ(mirror("Textfiles", "File2"), "C:\\Y\\A.TXT");
+    EXPECT_EQ(mirror("Textfiles", "ALIASFile2"), dir + "A______A.TXT");
+    EXPECT_EQ(mirror("SaveFiles", "ALIASFile1"), dir + "C______A.DBF");  // C.DBF is the table's name
+    EXPECT_EQ(mirror("Drives", "File01"), "C.DBF");
+    EXPECT_EQ(mirror("Drives", "CRCCheck"), "-");
+    uint32_t copied = 0;
+    platform::getFileStamp(dir + "EMPTY.TXT", copied);
+    EXPECT_EQ(copied, stamp);
+    uint8_t attributes = 0;
+    platform::getAttributes(dir + "LOCKED.DAT", attributes);
+    EXPECT_TRUE(attributes & platform::AttrReadOnly);
+    EXPECT_EQ(mirror("Errors", "Error2"), "###");
+}
+
+TEST_F(FreezeTest, WritesNothingButTheCommentWhenNothingIsMonitored)
+{
+    store::WriteComment("c");
+    EXPECT_EQ(FreezeSystemState(), kFreezeDone);
+    EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/Mirror.INI"), "[Comment]\r\nComment=c\r\n");
+}
+
+TEST_F(FreezeTest, NumbersDrivesInLetterOrder)
+{
+    store::options().setDriveMonitored('D', true);
+    store::options().setDriveMonitored('C', true);
+    store::options().crcCheck = true;
+    EXPECT_EQ(FreezeSystemState(), kFreezeDone);
+    EXPECT_EQ(mirror("Drives", "File01"), "C.DBF");
+    EXPECT_EQ(mirror("Drives", "File02"), "D.DBF");
+    EXPECT_EQ(mirror("Drives", "File1"), "###");
+    EXPECT_EQ(mirror("Drives", "CRCCheck"), "+");
+}
+
+TEST_F(FreezeTest, CancelSkipsEverythingAfterwards)
+{
+    store::ProgramOptions& o = store::options();
+    temp.writeC("X/A.TXT", "x");
+    temp.writeC("Y/B.TXT", "y");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\n");
+    o.otherTextFiles.insert("C:\\X\\A.TXT");
+    o.otherTextFiles.insert("C:\\Y\\B.TXT");
+    o.winIniMonitored = true;
+    o.winIniPath = "C:\\WINDOWS\\WIN.INI";
+    o.setDriveMonitored('C', true);
+    ui.cancelWhen = [](const std::string& text) { return text == "C:\\X\\A.TXT"; };
+    EXPECT_EQ(FreezeSystemState(), kFreezeCancelled);
+    EXPECT_EQ(mirror("INI-Files", "WinINI"), "###");
+    EXPECT_EQ(mirror("Drives", "File01"), "###");
+    EXPECT_EQ(mirror("Textfiles", "File2"), "###");
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("WORK/BEFORE.CMP/C.DBF")));
+}
+
+TEST_F(FreezeTest, ACancelledWalkWritesNoRecords)
+{
+    temp.writeC("A/1", "1");
+    temp.writeC("B/2", "2");
+    ui.cancelWhen = [](const std::string& text) { return text == "c:\\b\\*.*"; };
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    EXPECT_TRUE(table().empty());
+}
+
+TEST_F(FreezeTest, AnUnwritableTableIsOneErrorAndTheFreezeGoesOn)
+{
+    store::options().setDriveMonitored('C', true);
+    store::options().setDriveMonitored('D', true);
+    temp.writeC("WORK/BEFORE.CMP/C.DBF", "old");
+    platform::setAttributes("C:\\WORK\\BEFORE.CMP\\C.DBF", platform::AttrReadOnly);
+    EXPECT_EQ(FreezeSystemState(), kFreezeDone);
+    EXPECT_EQ(mirror("Errors", "Error1"), "Error with drive C: - The table file can not be created");
+    EXPECT_EQ(mirror("Drives", "File01"), "C.DBF");
+    EXPECT_EQ(mirror("Drives", "File02"), "D.DBF");
+}
+
+TEST_F(FreezeTest, OtherReadersOpenTheTable)
+{
+    if (::access("/usr/bin/python3", X_OK) != 0 || std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-dbfread is not installed";
+    temp.writeC("AUTOEXEC.BAT", "x");
+    temp.writeC("DOS/MEM.EXE", "yy");
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    std::string script = "import dbfread\n"
+                         "t = dbfread.DBF('" + temp.hostC("WORK/BEFORE.CMP/C.DBF").string() + "', raw=True)\n"
+                         "print(','.join(r['Name'].decode().strip() + ':' + r['Size'].decode() for r in t))\n";
+    testing_support::writeHostFile(temp.folder() / "read.py", script);
+    std::string command = "/usr/bin/python3 " + (temp.folder() / "read.py").string() + " > " +
+                          (temp.folder() / "out.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(testing_support::readHostFile(temp.folder() / "out.txt"),
+              "AUTOEXEC.BAT:00000001,DOS:00000000,MEM.EXE:00000002,..:00000000,WORK:00000000,..:00000000\n");
+}
