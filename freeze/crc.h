@@ -12,9 +12,12 @@
 namespace freeze {
 
 // register = ((register << 8) | byte) XOR T[high byte of register], for
-// every byte of the block. Eight bytes at a time by tables; the result is
-// always that of the byte loop.
+// every byte of the block. Large blocks go through carry-less
+// multiplication where the processor has it, the rest eight bytes at a
+// time by tables; the result is always that of the byte loop.
 uint16_t CrcUpdate(uint16_t crc, const void* block, size_t count);
+// The table form alone.
+uint16_t CrcUpdateTables(uint16_t crc, const void* block, size_t count);
 // The plain byte loop, kept as the reference.
 uint16_t CrcUpdateBytewise(uint16_t crc, const void* block, size_t count);
 

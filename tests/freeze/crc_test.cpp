@@ -20,19 +20,27 @@ TEST(Crc, GivesTheCheckValues)
     }
 }
 
-TEST(Crc, TheTableFormEqualsTheByteLoopForAnySplit)
+TEST(Crc, TheFastFormsEqualTheByteLoopForAnyLengthAndSplit)
 {
     std::mt19937 random(7);
-    std::vector<unsigned char> data(5000);
+    std::vector<unsigned char> data(70000);
     for (auto& byte : data)
         byte = static_cast<unsigned char>(random());
-    for (size_t length : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{64}, size_t{4999}, size_t{5000}}) {
+    for (size_t length = 0; length < 300; ++length) {
+        uint16_t expected = CrcUpdateBytewise(0, data.data(), length);
+        ASSERT_EQ(CrcUpdate(0, data.data(), length), expected) << length;
+        ASSERT_EQ(CrcUpdateTables(0, data.data(), length), expected) << length;
+    }
+    for (size_t length : {size_t{4999}, size_t{32768}, size_t{65536 + 17}, data.size()}) {
         uint16_t expected = CrcUpdateBytewise(0, data.data(), length);
         EXPECT_EQ(CrcUpdate(0, data.data(), length), expected) << length;
-        size_t split = length / 3;
-        uint16_t first = CrcUpdate(0, data.data(), split);
-        EXPECT_EQ(CrcUpdate(first, data.data() + split, length - split), expected) << length;
+        for (size_t split : {size_t{1}, size_t{63}, size_t{64}, length / 3}) {
+            uint16_t first = CrcUpdate(0, data.data(), split);
+            EXPECT_EQ(CrcUpdate(first, data.data() + split, length - split), expected) << length << "/" << split;
+        }
     }
+    std::vector<unsigned char> ones(1000, 0xFF);
+    EXPECT_EQ(CrcUpdate(0xFFFF, ones.data(), ones.size()), CrcUpdateBytewise(0xFFFF, ones.data(), ones.size()));
 }
 
 TEST(Crc, ReadsFilesAndReportsErrors)
