@@ -19,8 +19,10 @@ namespace {
 
 std::string lowerHex(uint64_t value, int digits)
 {
-    char text[24];
-    std::snprintf(text, sizeof(text), "%0*llx", digits, static_cast<unsigned long long>(value));
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0 && value; --i, value >>= 4)
+        text[static_cast<size_t>(i)] = kDigits[value & 0x0F];
     return text;
 }
 
@@ -122,6 +124,7 @@ void writeTable(platform::TableWriter& table, const FileEntryList& entries, cons
     common::ShowWorkAction("Writing information of " + drive);
     long shown = -1;
     const size_t count = entries.size();
+    FileEntry entry;
     for (size_t i = 0; i < count; ++i) {
         common::PumpOneMessage();
         // Rounded to the nearest whole number, an exact half to the even one.
@@ -132,7 +135,7 @@ void writeTable(platform::TableWriter& table, const FileEntryList& entries, cons
             common::ShowWorkFile(text);
             shown = percent;
         }
-        FileEntry entry = entries.at(i);
+        entries.read(i, entry);
         int error = table.blank();
         if (error == 0) {
             table.replace(size_t{0}, entry.name);

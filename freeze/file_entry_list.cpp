@@ -22,14 +22,19 @@ void FileEntryList::add(std::string_view name, uint64_t size, uint32_t stamp, ui
 
 FileEntry FileEntryList::at(size_t index) const
 {
-    const Packed& packed = entries_[index];
     FileEntry entry;
+    read(index, entry);
+    return entry;
+}
+
+void FileEntryList::read(size_t index, FileEntry& entry) const
+{
+    const Packed& packed = entries_[index];
     entry.name.assign(blocks_[packed.block].get() + packed.offset, packed.nameLength);
     entry.size = packed.size;
     entry.stamp = packed.stamp;
     entry.attributes = packed.attributes;
     entry.crc = packed.crc;
-    return entry;
 }
 
 void FileEntryList::clear()

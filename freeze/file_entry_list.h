@@ -28,6 +28,9 @@ public:
     void addReturn() { add("..", 0, 0, 0, 0); }
     size_t size() const { return entries_.size(); }
     FileEntry at(size_t index) const;
+    // The same into an entry that is reused, so that a long loop does not
+    // allocate per entry.
+    void read(size_t index, FileEntry& entry) const;
     void clear();
 
     size_t longestName() const { return longestName_; }

@@ -4,7 +4,9 @@
 #include "platform/dos_file.h"
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -167,9 +169,10 @@ int TableWriter::replace(size_t fieldIndex, std::string_view text)
     if (fieldIndex >= fields_.size())
         return TableUnknownField;
     size_t length = fields_[fieldIndex].length;
-    std::string value(text.substr(0, length));
-    value.resize(length, ' ');
-    record_.replace(offsets_[fieldIndex], length, value);
+    size_t taken = std::min(length, text.size());
+    char* field = record_.data() + offsets_[fieldIndex];
+    std::memcpy(field, text.data(), taken);
+    std::memset(field + taken, ' ', length - taken);
     return TableOk;
 }
 

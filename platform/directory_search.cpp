@@ -92,6 +92,11 @@ int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<Directo
         return dosErrorFromErrno(errno);
     }
     dev_t driveDevice = machine.driveDevice(parts.drive);
+    // Attributes are read by name inside the directory (one short lookup
+    // each); the previous working directory comes back afterwards. Nothing
+    // in the program uses relative host paths.
+    int previousDirectory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool entered = previousDirectory >= 0 && ::fchdir(dirFd) == 0;
     std::vector<DirectoryEntry> found;
     while (dirent* item = ::readdir(dir)) {
         std::string name = item->d_name;
@@ -111,7 +116,8 @@ int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<Directo
             continue;
         DirectoryEntry entry;
         entry.name = name;
-        entry.attributes = hostAttributes(resolved.host / name, st);
+        entry.attributes = entered ? hostAttributesInCurrentDirectory(item->d_name, st)
+                                   : hostAttributes(resolved.host / name, st);
         entry.size = isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
         entry.stamp = dosStampFromHostTime(st.st_mtime);
         uint8_t special = entry.attributes & (AttrHidden | AttrSystem | AttrDirectory);
@@ -120,6 +126,12 @@ int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<Directo
         found.push_back(std::move(entry));
     }
     ::closedir(dir);
+    if (previousDirectory >= 0) {
+        if (entered && ::fchdir(previousDirectory) != 0) {
+            // the old directory is gone; host paths are absolute anyway
+        }
+        ::close(previousDirectory);
+    }
     sortByName(found);
 
     if (!root && (mask & AttrDirectory)) {

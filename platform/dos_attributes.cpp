@@ -17,10 +17,8 @@ constexpr uint8_t kXattrBits = AttrHidden | AttrSystem | AttrArchive;
 
 // Reads the hexadecimal text form ("0x22"). Samba's binary forms are not
 // read; such a file keeps the attributes derived from the host.
-bool readXattrBits(const std::filesystem::path& host, uint8_t& bits)
+bool parseXattrBits(char* buffer, ssize_t length, uint8_t& bits)
 {
-    char buffer[64];
-    ssize_t length = lgetxattr(host.c_str(), kXattrName, buffer, sizeof(buffer) - 1);
     if (length < 3)
         return false;
     buffer[length] = '\0';
@@ -32,6 +30,26 @@ bool readXattrBits(const std::filesystem::path& host, uint8_t& bits)
         return false;
     bits = static_cast<uint8_t>(value & kXattrBits);
     return true;
+}
+
+bool readXattrBits(const std::filesystem::path& host, uint8_t& bits)
+{
+    char buffer[64];
+    return parseXattrBits(buffer, lgetxattr(host.c_str(), kXattrName, buffer, sizeof(buffer) - 1), bits);
+}
+
+uint8_t combine(bool dotName, const struct stat& st, bool stored, uint8_t storedBits)
+{
+    uint8_t attributes = S_ISDIR(st.st_mode) ? 0 : AttrArchive;
+    if (stored)
+        attributes = storedBits;
+    if (dotName)
+        attributes |= AttrHidden;
+    if (S_ISDIR(st.st_mode))
+        attributes |= AttrDirectory;
+    if (!(st.st_mode & S_IWUSR))
+        attributes |= AttrReadOnly;
+    return attributes;
 }
 
 uint8_t defaultBits(const std::filesystem::path& host, const struct stat& st)
@@ -47,19 +65,18 @@ uint8_t defaultBits(const std::filesystem::path& host, const struct stat& st)
 
 uint8_t hostAttributes(const std::filesystem::path& host, const struct stat& st)
 {
-    uint8_t attributes = defaultBits(host, st);
     uint8_t stored = 0;
-    if (readXattrBits(host, stored)) {
-        attributes = stored;
-        std::string name = host.filename().string();
-        if (!name.empty() && name[0] == '.')
-            attributes |= AttrHidden;
-    }
-    if (S_ISDIR(st.st_mode))
-        attributes |= AttrDirectory;
-    if (!(st.st_mode & S_IWUSR))
-        attributes |= AttrReadOnly;
-    return attributes;
+    bool hasStored = readXattrBits(host, stored);
+    std::string name = host.filename().string();
+    return combine(!name.empty() && name[0] == '.', st, hasStored, stored);
+}
+
+uint8_t hostAttributesInCurrentDirectory(const char* name, const struct stat& st)
+{
+    char buffer[64];
+    uint8_t stored = 0;
+    bool hasStored = parseXattrBits(buffer, lgetxattr(name, kXattrName, buffer, sizeof(buffer) - 1), stored);
+    return combine(name[0] == '.', st, hasStored, stored);
 }
 
 int setHostAttributes(const std::filesystem::path& host, uint8_t attributes)
