@@ -1,0 +1,21 @@
+#pragma once
+
+// The analysis run: compares the present system with the current compare
+// state and writes the numbered protocol PROTO<n>.INI, the report
+// PROTO<n>.TXT and the drive result files DRIV<nnnn>.INI into the
+// compare-state directory; at the end the report is opened with
+// "notepad". The caller has opened the work dialog.
+
+#include <string>
+#include <string_view>
+
+namespace analyze {
+
+void CompareSystemState();
+
+// The protocol number the last run took (0 before any run) and the path of
+// its report.
+int LastProtocolNumber();
+std::string LastReportPath();
+
+}  // namespace analyze
