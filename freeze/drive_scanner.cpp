@@ -2,6 +2,7 @@
 
 #include "common/user_interface.h"
 #include "freeze/crc.h"
+#include "freeze/drive_walk.h"
 #include "freeze/freeze_errors.h"
 #include "platform/directory_search.h"
 #include "platform/dos_attributes.h"
@@ -26,97 +27,36 @@ std::string lowerHex(uint64_t value, int digits)
     return text;
 }
 
-// One directory being walked: its listing and how far its second pass
-// (the subdirectories) has come.
-struct Level {
-    std::string path;  // "C:" or "C:\WINDOWS"
-    std::vector<platform::DirectoryEntry> listing;
-    size_t next = 0;
-};
-
-class DriveWalk {
+// Records what the walk meets, with the checksums of the files when the
+// option asks for them.
+class EntryRecorder : public DriveWalkVisitor {
 public:
-    DriveWalk(std::string_view drive, FileEntryList& entries)
-        : drive_(drive), entries_(entries), crc_(store::options().crcCheck),
-          skipped_(platform::makeFullDosPath(store::CompareStateDirectory(), "C:\\"))
-    {
-    }
+    explicit EntryRecorder(FileEntryList& entries) : entries_(entries), crc_(store::options().crcCheck) {}
 
-    bool run()
+    void file(const std::string& directory, const std::string& searchPath,
+              const platform::DirectoryEntry& entry) override
     {
-        std::string action = "Scanning Drive  " + drive_;
-        if (crc_)
-            action += " with CRC sum";
-        common::ShowWorkAction(action);
-        begin(drive_);
-        while (!levels_.empty()) {
-            if (common::cancelRequested())
-                return false;
-            Level& level = levels_.back();
-            bool descended = false;
-            while (level.next < level.listing.size() && !common::cancelRequested()) {
-                const platform::DirectoryEntry& entry = level.listing[level.next++];
-                common::PumpOneMessage();
-                if (!(entry.attributes & platform::AttrDirectory) || entry.name == "." || entry.name == "..")
-                    continue;
-                std::string path = level.path + "\\" + entry.name;
-                if (platform::equalsIgnoreCase(path, skipped_))
-                    continue;
-                entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, 0);
-                begin(path);  // may move the levels: `level` is not used again
-                descended = true;
-                break;
+        uint16_t crc = 0;
+        if (crc_) {
+            int error = 0;
+            crc = FileCrc(searchPath, entry.name, &error);
+            if (error) {
+                AddFreezeError(directory + "\\" + entry.name, error);
+                crc = 0;
             }
-            if (descended)
-                continue;
-            if (common::cancelRequested())
-                return false;
-            levels_.pop_back();
-            if (levels_.empty())
-                break;  // the root is done
-            entries_.addReturn();
         }
-        return !common::cancelRequested();
+        entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, crc);
     }
+    void enterDirectory(const std::string&, const platform::DirectoryEntry& entry) override
+    {
+        entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, 0);
+    }
+    void leaveDirectory() override { entries_.addReturn(); }
+    void unreadableDirectory(const std::string& path, int error) override { AddFreezeError(path, error); }
 
 private:
-    // Starts a directory: its files go to the list now, its
-    // subdirectories are taken one by one afterwards.
-    void begin(const std::string& path)
-    {
-        common::PumpOneMessage();
-        std::string search = path + "\\*.*";
-        common::ShowWorkFile(platform::toLowerAscii(search));
-        Level level;
-        level.path = path;
-        int error = platform::listDirectory(search, platform::AttrAll, level.listing);
-        if (error == platform::AccessDenied)
-            AddFreezeError(path, error);  // an unreadable directory: recorded, the walk goes on
-        for (const platform::DirectoryEntry& entry : level.listing) {
-            if (common::cancelRequested())
-                break;
-            common::PumpOneMessage();
-            if (entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel))
-                continue;
-            uint16_t crc = 0;
-            if (crc_) {
-                int crcError = 0;
-                crc = FileCrc(search, entry.name, &crcError);
-                if (crcError) {
-                    AddFreezeError(path + "\\" + entry.name, crcError);
-                    crc = 0;
-                }
-            }
-            entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, crc);
-        }
-        levels_.push_back(std::move(level));
-    }
-
-    std::string drive_;
     FileEntryList& entries_;
     bool crc_;
-    std::string skipped_;
-    std::vector<Level> levels_;
 };
 
 void writeTable(platform::TableWriter& table, const FileEntryList& entries, const std::string& drive, size_t sizeWidth)
@@ -185,8 +125,12 @@ std::string CrcText(uint16_t crc)
 
 bool WalkDrive(std::string_view drive, FileEntryList& entries)
 {
-    DriveWalk walk(drive, entries);
-    return walk.run();
+    std::string action = "Scanning Drive  " + std::string(drive);
+    if (store::options().crcCheck)
+        action += " with CRC sum";
+    common::ShowWorkAction(action);
+    EntryRecorder recorder(entries);
+    return WalkDrive(drive, platform::makeFullDosPath(store::CompareStateDirectory(), "C:\\"), recorder);
 }
 
 void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath)
