@@ -11,6 +11,7 @@
 namespace common {
 
 enum class BoxIcon {
+    None,         // a plain box with an OK button
     Stop,         // errors
     Exclamation,  // notices
     Question,

@@ -11,6 +11,7 @@ const char* const kUsage =
     "Usage:\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH]                  the main window\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] freeze NAME [--comment TEXT]\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] analyze [NAME] [--view]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] list\n"
     "\n"
     "Tidewell makes software installations reversible: it freezes the state\n"
@@ -34,12 +35,19 @@ const char* const kUsage =
     "                         options monitor; --comment TEXT is its comment.\n"
     "                         Progress goes to the error stream; Ctrl-C\n"
     "                         cancels and erases the compare state.\n"
+    "  analyze [NAME]         compares the machine with compare state NAME\n"
+    "                         (default: the one TideWL.INI remembers, else the\n"
+    "                         first) and writes the protocol PROTO<n>.INI and\n"
+    "                         the report PROTO<n>.TXT into its directory;\n"
+    "                         prints the report's path, or with --view the\n"
+    "                         report itself. Ctrl-C cancels (the protocol is\n"
+    "                         deleted).\n"
     "  list                   the compare states: name, date, first line of\n"
     "                         the comment\n"
     "\n"
-    "Exit codes: 0 done (errors recorded in Mirror.INI included), 1 cancelled,\n"
-    "2 wrong usage, 3 could not run (name taken, directory not creatable, no\n"
-    "machine).\n";
+    "Exit codes: 0 done (errors recorded in Mirror.INI or the protocol\n"
+    "included), 1 cancelled, 2 wrong usage, 3 could not run (name taken,\n"
+    "directory not creatable, no such compare state, no machine).\n";
 
 namespace {
 
@@ -61,7 +69,17 @@ int RunCommandLine(const StartupOptions& options)
     }
 
     std::string name, comment;
-    if (command == "freeze") {
+    bool view = false;
+    if (command == "analyze") {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--view")
+                view = true;
+            else if (args[i].rfind("--", 0) == 0 || !name.empty())
+                return usageError("unexpected argument: " + args[i]);
+            else
+                name = args[i];
+        }
+    } else if (command == "freeze") {
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--comment" && i + 1 < args.size())
                 comment = args[++i];
@@ -90,7 +108,9 @@ int RunCommandLine(const StartupOptions& options)
     activateMachine(*machine, options);
     common::ConsoleUserInterface console;
     common::setUserInterface(&console);
-    int result = command == "freeze" ? RunFreezeCommand(name, comment) : RunListCommand();
+    int result = command == "freeze"    ? RunFreezeCommand(name, comment)
+                 : command == "analyze" ? RunAnalyzeCommand(name, view)
+                                        : RunListCommand();
     common::setUserInterface(nullptr);
     return result;
 }

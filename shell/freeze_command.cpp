@@ -1,6 +1,10 @@
 #include "shell/freeze_command.h"
 
+#include "analyze/analyze_driver.h"
+#include "common/string_lists.h"
 #include "common/user_interface.h"
+#include "platform/dos_file.h"
+#include "platform/program_start.h"
 #include "freeze/freeze_driver.h"
 #include "shell/command_line.h"
 #include "shell/session.h"
@@ -60,6 +64,53 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
         std::printf("Errors occured while freezing.\n");
         for (const std::string& error : errors)
             std::printf("%s\n", error.c_str());
+    }
+    return ExitDone;
+}
+
+int RunAnalyzeCommand(const std::string& name, bool view)
+{
+    store::CompareStateList list;
+    StartSession(list);
+    if (!name.empty()) {
+        std::optional<size_t> found = common::FindIgnoreCase(list.names(), name);
+        if (!found) {
+            common::ShowError("There is no compare state " + name + ".");
+            return ExitCouldNotRun;
+        }
+        list.select(found);
+    }
+    if (list.selectedText().empty()) {
+        common::ShowError("No Analyze without compare state!");
+        return ExitCouldNotRun;
+    }
+    CompareStateChanged(list);
+    if (!common::userInterface().openWorkDialog())
+        return ExitCouldNotRun;
+
+    std::string shown;
+    if (view) {
+        platform::setTextViewer([&shown](const std::string& path) {
+            shown = path;
+            return true;
+        });
+    }
+    auto previous = std::signal(SIGINT, onInterrupt);
+    analyze::CompareSystemState();
+    std::signal(SIGINT, previous);
+    platform::setTextViewer(nullptr);
+    common::userInterface().closeWorkDialog();
+
+    if (common::cancelRequested()) {
+        std::fprintf(stderr, "Analysis cancelled; the protocol was deleted.\n");
+        return ExitCancelled;
+    }
+    if (view) {
+        std::string content;
+        if (platform::readWholeFile(shown, content) == 0)
+            std::fwrite(content.data(), 1, content.size(), stdout);
+    } else {
+        std::printf("%s\n", analyze::LastReportPath().c_str());
     }
     return ExitDone;
 }

@@ -8,6 +8,10 @@ namespace shell {
 // comment, then the freeze. Returns an exit code of command_line.h.
 int RunFreezeCommand(const std::string& name, const std::string& comment);
 
+// The analysis of compare state NAME (empty: the remembered or the first
+// one). With `view` the report goes to standard output, else its path.
+int RunAnalyzeCommand(const std::string& name, bool view);
+
 // The compare states of the work path, one a line: name, date line and
 // the first line of the comment.
 int RunListCommand();

@@ -1,0 +1,80 @@
+#include "analyze/analysis_run.h"
+
+#include "common/error_text.h"
+#include "common/user_interface.h"
+#include "platform/profile.h"
+
+namespace analyze {
+
+namespace {
+
+AnalysisRun current;
+constexpr size_t kReportBuffer = 1 << 16;
+
+}  // namespace
+
+int Report::open(std::string_view dosPath)
+{
+    pending_.clear();
+    failed_ = false;
+    int error = file_.open(dosPath, platform::DosFile::Mode::Create);
+    if (error)
+        failed_ = true;
+    return error;
+}
+
+void Report::line(std::string_view text)
+{
+    pending_ += text;
+    pending_ += "\r\n";
+    if (pending_.size() >= kReportBuffer)
+        flush();
+}
+
+void Report::flush()
+{
+    if (!file_.isOpen()) {
+        pending_.clear();
+        return;
+    }
+    size_t written = 0;
+    if (file_.write(pending_.data(), pending_.size(), written) != 0 || written != pending_.size())
+        failed_ = true;
+    pending_.clear();
+}
+
+int Report::close()
+{
+    flush();
+    return file_.close();
+}
+
+AnalysisRun& run()
+{
+    return current;
+}
+
+void AddAnalysisError(std::string_view message, bool showBox)
+{
+    WriteProtocol("Errors", "Error" + std::to_string(current.errorNumber++), message);
+    current.report.line("   " + std::string(message));
+    if (showBox)
+        common::ErrorBox("Error", message);
+}
+
+void AddFileError(std::string_view path, int errorNumber)
+{
+    AddAnalysisError(std::string(path) + " - " + common::ErrorText(errorNumber), false);
+}
+
+void WriteProtocol(std::string_view section, std::string_view key, std::string_view value)
+{
+    platform::writeProfileString(section, key, value, current.protocolPath, platform::ValueForm::Exact);
+}
+
+std::string ReadProtocol(std::string_view section, std::string_view key, size_t bufferSize)
+{
+    return platform::readProfileString(section, key, kAbsent, current.protocolPath, bufferSize);
+}
+
+}  // namespace analyze

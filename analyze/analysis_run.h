@@ -1,0 +1,60 @@
+#pragma once
+
+// What the comparisons of one analysis run share: the protocol and its
+// path, the open report, the error numbering, the options read for the
+// run, and the calls that record errors.
+
+#include "platform/dos_file.h"
+
+#include <string>
+#include <string_view>
+
+namespace analyze {
+
+inline constexpr const char* kAbsent = "###";
+
+// The analysis report: a DOS text file written line by line.
+class Report {
+public:
+    int open(std::string_view dosPath);
+    void line(std::string_view text = {});
+    int close();
+    // True once a write failed (the disk is full, say).
+    bool failed() const { return failed_; }
+
+private:
+    void flush();
+
+    platform::DosFile file_;
+    std::string pending_;
+    bool failed_ = false;
+};
+
+struct AnalysisRun {
+    std::string protocolPath;  // ...\PROTO<n>.INI
+    std::string protocolStem;  // the same without ".INI"
+    std::string mirrorPath;
+    Report report;
+    int errorNumber = 1;
+    bool crcCheck = false;  // the drive checksum option
+    bool crcUse = false;    // the analysis checksum option
+};
+
+// The run under way; the driver sets it up before the comparisons start.
+AnalysisRun& run();
+
+// Appends Error<e> to [Errors] of the protocol and the line "   " +
+// message to the report; with a box the message is also shown (caption
+// "Error", stop icon).
+void AddAnalysisError(std::string_view message, bool showBox);
+// path + " - " + the error text of the number, without a box.
+void AddFileError(std::string_view path, int errorNumber);
+
+// Writes a key of the protocol. Values are stored so that they read back
+// exactly (trailing blanks of text lines included).
+void WriteProtocol(std::string_view section, std::string_view key, std::string_view value);
+// Reads a key of the protocol into a buffer of the given size; "###" when
+// absent.
+std::string ReadProtocol(std::string_view section, std::string_view key, size_t bufferSize);
+
+}  // namespace analyze

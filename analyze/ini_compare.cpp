@@ -1,0 +1,384 @@
+#include "analyze/ini_compare.h"
+
+#include "analyze/analysis_run.h"
+#include "analyze/text_compare.h"
+#include "platform/dos_path.h"
+#include "platform/profile.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+namespace analyze {
+
+namespace {
+
+constexpr int kMaxNumber = 9999;  // four digits per number in the keys
+constexpr size_t kValueBuffer = 145;
+
+std::string trimTrailingBlanks(std::string_view text)
+{
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+bool isHeader(const std::string& line)
+{
+    return !line.empty() && line[0] == '[';
+}
+
+struct Item {
+    std::string key;    // as written
+    std::string folded; // in capitals
+    std::string value;
+    bool removed = false;
+};
+
+struct Section {
+    std::string header;  // the whole header line
+    std::string name;
+    std::vector<Item> items;
+    bool removed = false;
+
+    bool hasItems() const
+    {
+        for (const Item& item : items)
+            if (!item.removed)
+                return true;
+        return false;
+    }
+};
+
+// A filtered INI file: the items before the first header, then the
+// sections in file order.
+struct IniFile {
+    std::vector<Item> preamble;
+    std::vector<Section> sections;
+};
+
+Item makeItem(const std::string& line)
+{
+    Item item;
+    SplitIniItem(line, item.key, item.value);
+    item.folded = platform::toUpperAscii(item.key);
+    return item;
+}
+
+IniFile structure(const std::vector<std::string>& lines)
+{
+    IniFile file;
+    for (const std::string& line : lines) {
+        if (isHeader(line)) {
+            Section section;
+            section.header = line;
+            section.name = SectionName(line);
+            file.sections.push_back(std::move(section));
+        } else if (file.sections.empty()) {
+            file.preamble.push_back(makeItem(line));
+        } else {
+            file.sections.back().items.push_back(makeItem(line));
+        }
+    }
+    return file;
+}
+
+// Writes the keys of one file's section and stops, with one error, when a
+// number no longer fits the four digits of the keys.
+class IniRecorder {
+public:
+    IniRecorder(std::string section, std::string monitoredFile)
+        : section_(std::move(section)), monitoredFile_(std::move(monitoredFile))
+    {
+    }
+
+    bool fits(int number)
+    {
+        if (number <= kMaxNumber)
+            return true;
+        if (!overflowReported_) {
+            AddAnalysisError(monitoredFile_ + " - more than 10000 sections or entries of one kind; the rest is not recorded",
+                             false);
+            overflowReported_ = true;
+        }
+        return false;
+    }
+    void write(const std::string& key, std::string_view value) { WriteProtocol(section_, key, value); }
+
+private:
+    std::string section_;
+    std::string monitoredFile_;
+    bool overflowReported_ = false;
+};
+
+void compareSections(Section& oldSection, Section& newSection, int& topic, IniRecorder& recorder)
+{
+    // Identical items leave both lists.
+    std::map<std::pair<std::string, std::string>, std::vector<size_t>> identical;
+    for (size_t n = newSection.items.size(); n-- > 0;)
+        identical[{newSection.items[n].folded, newSection.items[n].value}].push_back(n);  // first at the back
+    for (Item& oldItem : oldSection.items) {
+        auto it = identical.find({oldItem.folded, oldItem.value});
+        if (it == identical.end() || it->second.empty())
+            continue;
+        newSection.items[it->second.back()].removed = true;
+        it->second.pop_back();
+        oldItem.removed = true;
+    }
+
+    bool oldLeft = oldSection.hasItems(), newLeft = newSection.hasItems();
+    if (oldLeft && newLeft) {
+        if (!recorder.fits(topic))
+            return;
+        recorder.write(ItemKey("TopicItem", topic), oldSection.name);
+        // The remaining new items by key.
+        std::unordered_map<std::string, std::set<size_t>> byKey;
+        for (size_t n = 0; n < newSection.items.size(); ++n)
+            if (!newSection.items[n].removed)
+                byKey[newSection.items[n].folded].insert(n);
+        int changed = 0, deleted = 0, added = 0;
+        for (Item& oldItem : oldSection.items) {
+            if (oldItem.removed)
+                continue;
+            auto it = byKey.find(oldItem.folded);
+            size_t count = it == byKey.end() ? 0 : it->second.size();
+            if (count == 1) {
+                size_t n = *it->second.rbegin();
+                Item& newItem = newSection.items[n];
+                if (recorder.fits(changed)) {
+                    recorder.write(ItemKey("ChangedItem", topic, changed), newItem.key);
+                    recorder.write(ItemKey("ChangedItemD", topic, changed), newItem.value);
+                    recorder.write(ItemKey("ChangedItemOldD", topic, changed), oldItem.value);
+                    ++changed;
+                }
+                newItem.removed = true;
+                it->second.erase(n);
+            } else if (recorder.fits(deleted)) {
+                recorder.write(ItemKey("DelItem", topic, deleted), oldItem.folded);
+                recorder.write(ItemKey("DelItemD", topic, deleted), oldItem.value);
+                ++deleted;
+            }
+            oldItem.removed = true;
+        }
+        for (Item& newItem : newSection.items) {
+            if (newItem.removed || !recorder.fits(added))
+                continue;
+            recorder.write(ItemKey("NewItem", topic, added), newItem.key);
+            recorder.write(ItemKey("NewItemD", topic, added), newItem.value);
+            ++added;
+            newItem.removed = true;
+        }
+        ++topic;
+    } else if (oldLeft || newLeft) {
+        if (!recorder.fits(topic))
+            return;
+        recorder.write(ItemKey("TopicItem", topic), oldSection.name);
+        int added = 0, deleted = 0;
+        for (Item& newItem : newSection.items) {
+            if (newItem.removed || !recorder.fits(added))
+                continue;
+            recorder.write(ItemKey("NewItem", topic, added), newItem.key);
+            recorder.write(ItemKey("NewItemD", topic, added), newItem.value);
+            ++added;
+        }
+        for (Item& oldItem : oldSection.items) {
+            if (oldItem.removed || !recorder.fits(deleted))
+                continue;
+            recorder.write(ItemKey("DelItem", topic, deleted), oldItem.key);
+            recorder.write(ItemKey("DelItemD", topic, deleted), oldItem.value);
+            ++deleted;
+        }
+        ++topic;
+    }
+}
+
+void compare(IniFile& oldFile, IniFile& newFile, IniRecorder& recorder)
+{
+    // New sections by their whole header line ignoring case, first first.
+    std::unordered_map<std::string, std::vector<size_t>> newHeaders;
+    for (size_t n = newFile.sections.size(); n-- > 0;)
+        newHeaders[platform::toUpperAscii(newFile.sections[n].header)].push_back(n);
+
+    int topic = 0, deletedTopic = 0;
+    for (Section& oldSection : oldFile.sections) {
+        auto it = newHeaders.find(platform::toUpperAscii(oldSection.header));
+        if (it != newHeaders.end() && !it->second.empty()) {
+            Section& newSection = newFile.sections[it->second.back()];
+            it->second.pop_back();
+            compareSections(oldSection, newSection, topic, recorder);
+            newSection.removed = true;
+        } else if (recorder.fits(deletedTopic)) {
+            recorder.write(ItemKey("DelTopic", deletedTopic), oldSection.name);
+            int item = 0;
+            for (const Item& oldItem : oldSection.items)
+                if (recorder.fits(item))
+                    recorder.write(ItemKey("DelTopicItem", deletedTopic, item++), oldItem.key);
+            ++deletedTopic;
+        }
+        oldSection.removed = true;
+    }
+
+    int newTopic = -1;
+    for (Section& newSection : newFile.sections) {
+        if (newSection.removed)
+            continue;
+        ++newTopic;
+        if (!recorder.fits(newTopic))
+            break;
+        recorder.write(ItemKey("NewTopic", newTopic), newSection.name);
+        int item = 0;
+        for (const Item& newItem : newSection.items) {
+            if (!recorder.fits(item))
+                break;
+            recorder.write(ItemKey("NewTopicItem", newTopic, item), newItem.key);
+            recorder.write(ItemKey("NewTopicItemD", newTopic, item), newItem.value);
+            ++item;
+        }
+    }
+}
+
+void writeIniBlock(const std::string& section, std::string_view savedCopy, std::string_view monitoredFile,
+                   std::string_view displayName)
+{
+    Report& report = run().report;
+    WriteBlockHead(savedCopy, monitoredFile, displayName);
+    auto read = [&](const std::string& key) { return ReadProtocol(section, key, kValueBuffer); };
+    bool any = false;
+
+    if (read(ItemKey("NewTopic", 0)) != kAbsent) {
+        any = true;
+        report.line("   The following topics are new:");
+        for (int v = 0; v <= kMaxNumber; ++v) {
+            std::string name = read(ItemKey("NewTopic", v));
+            if (name == kAbsent)
+                break;
+            report.line("\t[" + name + "]");
+            for (int i = 0; i <= kMaxNumber; ++i) {
+                std::string key = read(ItemKey("NewTopicItem", v, i));
+                if (key == kAbsent)
+                    break;
+                report.line("\t" + key + "=" + read(ItemKey("NewTopicItemD", v, i)));
+            }
+        }
+    }
+    if (read(ItemKey("DelTopic", 0)) != kAbsent) {
+        any = true;
+        report.line("   The following topics were deleted:");
+        for (int u = 0; u <= kMaxNumber; ++u) {
+            std::string name = read(ItemKey("DelTopic", u));
+            if (name == kAbsent)
+                break;
+            report.line("\t[" + name + "]");
+            for (int i = 0; i <= kMaxNumber; ++i) {
+                std::string key = read(ItemKey("DelTopicItem", u, i));
+                if (key == kAbsent)
+                    break;
+                report.line("\t" + key + "=" + platform::readProfileString(name, key, "", savedCopy, kValueBuffer));
+            }
+        }
+    }
+    if (read(ItemKey("TopicItem", 0)) != kAbsent) {
+        any = true;
+        report.line("   The following changes occured in the existing topics:");
+        for (int t = 0; t <= kMaxNumber; ++t) {
+            std::string name = read(ItemKey("TopicItem", t));
+            if (name == kAbsent)
+                break;
+            report.line("\t[" + name + "]");
+            auto list = [&](const char* heading, const char* keyPrefix, const char* valuePrefix) {
+                if (read(ItemKey(keyPrefix, t, 0)) == kAbsent)
+                    return;
+                report.line(heading);
+                for (int i = 0; i <= kMaxNumber; ++i) {
+                    std::string key = read(ItemKey(keyPrefix, t, i));
+                    if (key == kAbsent)
+                        break;
+                    report.line("\t\t" + key + "=" + read(ItemKey(valuePrefix, t, i)));
+                }
+            };
+            list("\tdeleted:", "DelItem", "DelItemD");
+            list("\tnew: ", "NewItem", "NewItemD");
+            if (read(ItemKey("ChangedItem", t, 0)) != kAbsent) {
+                report.line("\tchanged:");
+                for (int i = 0; i <= kMaxNumber; ++i) {
+                    std::string key = read(ItemKey("ChangedItem", t, i));
+                    if (key == kAbsent)
+                        break;
+                    report.line("\t\tnew: " + key + "=" + read(ItemKey("ChangedItemD", t, i)));
+                    report.line("\t\told: " + key + "=" + read(ItemKey("ChangedItemOldD", t, i)));
+                }
+            }
+            report.line();
+        }
+    }
+    if (!any)
+        report.line(platform::equalsIgnoreCase(read("Action"), "Deleted") ? "   The file is deleted!!!" : "   No changes.");
+}
+
+}  // namespace
+
+void SplitIniItem(std::string_view line, std::string& key, std::string& value)
+{
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        key = trimTrailingBlanks(line);
+        value.clear();
+        return;
+    }
+    key = trimTrailingBlanks(line.substr(0, eq));
+    value = trimTrailingBlanks(line.substr(eq + 1));
+}
+
+std::vector<std::string> FilterIniLines(std::vector<std::string> lines)
+{
+    std::vector<std::string> kept;
+    for (std::string& line : lines) {
+        if (!line.empty() && line[0] == ';')
+            continue;
+        if (line.find('=') == std::string::npos && !isHeader(line))
+            continue;
+        kept.push_back(std::move(line));
+    }
+    return kept;
+}
+
+std::string SectionName(std::string_view header)
+{
+    std::string_view rest = header.substr(header.empty() ? 0 : 1);
+    size_t close = rest.rfind(']');
+    return std::string(close == std::string_view::npos ? rest : rest.substr(0, close));
+}
+
+std::string ItemKey(std::string_view prefix, int topic)
+{
+    char digits[8];
+    std::snprintf(digits, sizeof(digits), "%04d", topic % 10000);
+    return std::string(prefix) + digits;
+}
+
+std::string ItemKey(std::string_view prefix, int topic, int item)
+{
+    char digits[12];
+    std::snprintf(digits, sizeof(digits), "%04d%04d", topic % 10000, item % 10000);
+    return std::string(prefix) + digits;
+}
+
+void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, std::string_view displayName)
+{
+    std::string section(savedCopy);
+    std::vector<std::string> newLines, oldLines;
+    if (ReadTextLines(monitoredFile, newLines, nullptr, Pumping::None) != 0) {
+        WriteProtocol(section, "Action", "Deleted");
+    } else if (ReadTextLines(savedCopy, oldLines, nullptr, Pumping::None) == 0) {
+        IniFile newFile = structure(FilterIniLines(std::move(newLines)));
+        IniFile oldFile = structure(FilterIniLines(std::move(oldLines)));
+        IniRecorder recorder(section, std::string(monitoredFile));
+        compare(oldFile, newFile, recorder);
+    }
+    writeIniBlock(section, savedCopy, monitoredFile, displayName);
+}
+
+}  // namespace analyze
