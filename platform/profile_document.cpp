@@ -39,6 +39,11 @@ void ProfileDocument::classify(Line& line)
     line.hasValue = true;
 }
 
+ProfileDocument::ProfileDocument()
+{
+    sections_.emplace_back();  // the lines before the first header
+}
+
 ProfileDocument ProfileDocument::parse(std::string_view bytes)
 {
     ProfileDocument document;
@@ -46,7 +51,6 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes)
         document.byteOrderMark_ = std::string(bytes.substr(0, 3));
         bytes.remove_prefix(3);
     }
-    document.sections_.emplace_back();
     bool newLineChosen = false;
     size_t pos = 0;
     while (pos < bytes.size()) {

@@ -22,6 +22,8 @@ namespace platform {
 
 class ProfileDocument {
 public:
+    // An empty file.
+    ProfileDocument();
     static ProfileDocument parse(std::string_view bytes);
     std::string serialize() const;
     bool empty() const;

@@ -96,6 +96,20 @@ TEST_F(ProfileTest, CreatesTheFileOnTheFirstWrite)
     EXPECT_EQ(disk(), "[Uninstall-System]\r\nPath=C:\\UNDO\\\r\nQueryQuit=+\r\n[Drives]\r\nDriveList=C D\r\n");
 }
 
+TEST_F(ProfileTest, AFileMadeByWritesReadsBackFromMemoryAsFromDisk)
+{
+    ASSERT_TRUE(writeProfileString("First", "a", "1", kFile));
+    ASSERT_TRUE(writeProfileString("Second", "b", "2", kFile));
+    ASSERT_TRUE(writeProfileString("First", "c", "3", kFile));
+    std::vector<std::string> sections = readProfileSectionNames(kFile);
+    std::vector<std::string> keys = readProfileKeyNames("First", kFile);
+    forgetProfiles();
+    EXPECT_EQ(sections, readProfileSectionNames(kFile));
+    EXPECT_EQ(keys, readProfileKeyNames("First", kFile));
+    EXPECT_EQ(sections, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "c"}));
+}
+
 TEST_F(ProfileTest, EditsOnlyTheLinesItChanges)
 {
     give("; keep me\r\n"

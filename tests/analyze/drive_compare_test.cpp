@@ -1,0 +1,153 @@
+#include "analyze/drive_compare.h"
+#include "analysis_fixture.h"
+#include "freeze/drive_scanner.h"
+#include "platform/dos_attributes.h"
+#include "platform/dos_time.h"
+#include "platform/file_ops.h"
+
+using namespace analyze;
+using testing_support::Keys;
+
+namespace {
+
+class DriveCompareTest : public testing_support::AnalysisFixture {
+protected:
+    void freezeC() { freeze::FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF"); }
+    std::string drive(std::string_view section, std::string_view file = "DRIV0001.INI")
+    {
+        std::string text;
+        for (const auto& [key, value] : keys(section, "C:\\WORK\\BEFORE.CMP\\" + std::string(file)))
+            text += key + "=" + value + ";";
+        return text;
+    }
+    std::string driveReport()
+    {
+        std::string text = report();
+        return text.substr(text.find("   Analyze of C:"));
+    }
+};
+
+}  // namespace
+
+TEST_F(DriveCompareTest, FindsNewChangedAndDeletedEntries)
+{
+    temp.writeC("A.TXT", "a");
+    temp.writeC("KEEP.TXT", "k");
+    temp.writeC("OLD/GONE.TXT", "g");
+    freezeC();
+    std::filesystem::rename(temp.hostC("A.TXT"), temp.hostC("B.TXT"));
+    temp.writeC("NEWAPP/APP.EXE", "app");
+    std::filesystem::remove_all(temp.hostC("OLD"));
+    temp.writeC("KEEP.TXT", "kk");
+    platform::setFileStamp("C:\\KEEP.TXT", platform::packDosDateTime({1994, 4, 3, 14, 5, 8}));
+
+    CompareDrive("C.DBF");
+    EXPECT_EQ(keys("DriveINIs"), (Keys{{"File1", "DRIV0001.INI"}}));
+    EXPECT_EQ(drive("C:\\B.TXT"), "Action=New;");
+    EXPECT_EQ(drive("C:\\NEWAPP"), "Action=NewDIR;");
+    EXPECT_EQ(drive("C:\\NEWAPP\\APP.EXE"), "Action=New;");
+    EXPECT_EQ(drive("C:\\A.TXT"), "Action=Deleted;");
+    EXPECT_EQ(drive("C:\\OLD"), "Action=DeletedDIR;");
+    EXPECT_EQ(drive("C:\\OLD\\GONE.TXT"), "Action=Deleted;");
+    std::string keep = drive("C:\\KEEP.TXT");
+    EXPECT_EQ(keep.substr(0, keep.find("DateOld")), "SizeOld=1;SizeNew=2;Action=Changed;");
+    EXPECT_NE(keep.find(";DateNew="), std::string::npos);
+    std::vector<std::string> lines;
+    std::string text = driveReport();
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "   Analyze of C: Hard Drive");
+    EXPECT_EQ(lines[1], "   + New file: C:\\B.TXT");
+    EXPECT_EQ(lines[2], "   # Changed: C:\\KEEP.TXT");
+    EXPECT_EQ(lines[3].rfind("    -> new size (1->2) new date (", 0), 0u);
+    EXPECT_NE(lines[3].find(") -> (04/03/94 - 14:05:08)"), std::string::npos);
+    EXPECT_EQ(lines[4], "   + New directory: C:\\NEWAPP");
+    EXPECT_EQ(lines[5], "   + New file: C:\\NEWAPP\\APP.EXE");
+    EXPECT_EQ(lines[6], "   - Deleted file: C:\\A.TXT");
+    EXPECT_EQ(lines[7], "   - Deleted directory: C:\\OLD");
+    EXPECT_EQ(lines[8], "   - Deleted file: C:\\OLD\\GONE.TXT");
+}
+
+TEST_F(DriveCompareTest, AnUnchangedDriveSaysSo)
+{
+    temp.writeC("A.TXT", "a");
+    temp.writeC("WORK/NOTES.TXT", "n");
+    freezeC();
+    temp.writeC("WORK/BEFORE.CMP/LATER.TXT", "inside the compare state: never reported");
+    platform::setAttributes("C:\\WORK", platform::AttrHidden);  // a directory's attributes do not count
+    CompareDrive("C.DBF");
+    EXPECT_EQ(drive("C.DBF"), "NoChange=+;");
+    EXPECT_NE(report().find("   No changes.\r\n"), std::string::npos);
+}
+
+TEST_F(DriveCompareTest, ReportsAnArchiveBitAndChecksums)
+{
+    temp.writeC("FLAG.TXT", "f");
+    temp.writeC("SAME.TXT", "same size");
+    platform::setAttributes("C:\\FLAG.TXT", 0);
+    store::options().crcCheck = false;
+    freezeC();  // without checksums
+    platform::setAttributes("C:\\FLAG.TXT", platform::AttrArchive);
+    analyze::run().crcCheck = analyze::run().crcUse = true;
+    CompareDrive("C.DBF");
+    std::string flag = drive("C:\\FLAG.TXT");
+    EXPECT_NE(flag.find("AttrOld=0;AttrNew=32;Action=Changed;"), std::string::npos) << flag;
+    EXPECT_NE(drive("C:\\SAME.TXT").find("CRCOld=0;CRCNew="), std::string::npos);
+    std::string text = report();
+    EXPECT_NE(text.find("new Attributs (------>-A---)"), std::string::npos);
+}
+
+TEST_F(DriveCompareTest, MovesToTheNextResultFileAfter64512Bytes)
+{
+    freezeC();
+    for (int i = 0; i < 2000; ++i)
+        temp.writeC("MANY/FILE" + std::to_string(i) + ".TXT", "x");
+    temp.writeC("WORK/BEFORE.CMP/DRIV0002.INI", "[held by another protocol]\r\n");
+    CompareDrive("C.DBF");
+    Keys listed = keys("DriveINIs");
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed[0].second, "DRIV0001.INI");
+    EXPECT_EQ(listed[1].second, "DRIV0003.INI");  // an existing number is skipped
+    uint64_t size = 0;
+    platform::getFileSize("C:\\WORK\\BEFORE.CMP\\DRIV0001.INI", size);
+    EXPECT_GT(size, 64512u);
+    EXPECT_LT(size, 64512u + 100);
+    // Every new file is in one of the listed files.
+    size_t recorded = 0;
+    for (const auto& [key, file] : listed)
+        for (const std::string& section : platform::readProfileSectionNames("C:\\WORK\\BEFORE.CMP\\" + file))
+            recorded += section.rfind("C:\\MANY\\FILE", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(recorded, 2000u);
+}
+
+TEST_F(DriveCompareTest, ADamagedTableIsAnErrorNotADriveFullOfNewFiles)
+{
+    temp.writeC("A.TXT", "a");
+    for (std::string damage : {std::string("not a table"), std::string()}) {
+        freezeC();
+        std::string table = temp.readC("WORK/BEFORE.CMP/C.DBF");
+        if (damage.empty()) {
+            table[32 + 5 * 32 + 1 + 14] = 'Z';  // the first record's size: no hexadecimal number
+            damage = table;
+        }
+        saved("C.DBF", damage);
+        platform::forgetProfiles();
+        CompareDrive("C.DBF");
+        EXPECT_EQ(drive("C:\\A.TXT"), "");
+        EXPECT_NE(platform::readProfileString("Errors", "Error1", "###", kProtocol).find("C.DBF - The table file is damaged"),
+                  std::string::npos);
+        platform::deleteProfileSection("Errors", kProtocol);
+        analyze::run().errorNumber = 1;
+    }
+}
+
+TEST_F(DriveCompareTest, CancelLeavesDeletedEntriesUnrecorded)
+{
+    temp.writeC("GONE.TXT", "g");
+    freezeC();
+    std::filesystem::remove(temp.hostC("GONE.TXT"));
+    ui.cancelWhen = [](const std::string& text) { return text == "Comparing..."; };
+    CompareDrive("C.DBF");
+    EXPECT_EQ(drive("C:\\GONE.TXT"), "");
+}
