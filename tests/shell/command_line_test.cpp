@@ -37,6 +37,27 @@ TEST(CommandLine, FreezesTheDemoMachineAndListsIt)
     EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
 }
 
+TEST(CommandLine, AnalyzesWhatAnInstallationChanged)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+    temp.writeC("NEWAPP/APP.EXE", "program");
+    std::string winIni = temp.readC("WINDOWS/WIN.INI");
+    testing_support::writeHostFile(temp.hostC("WINDOWS/WIN.INI"), winIni + "[App]\r\nDir=C:\\NEWAPP\r\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"analyze", "before", "--view"}), shell::ExitDone);
+    std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(report.rfind(" --==:: TIDEWELL - ANALYZE ::==--\r\n", 0), 0u);
+    EXPECT_NE(report.find("   + New directory: C:\\NEWAPP\r\n   + New file: C:\\NEWAPP\\APP.EXE\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\t[App]\r\n\tDir=C:\\NEWAPP\r\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(temp.hostC("TIDEWL/BEFORE.CMP/PROTO1.INI")));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"analyze"}), shell::ExitDone);  // the first compare state
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "C:\\TIDEWL\\BEFORE.CMP\\PROTO2.TXT\n");
+    EXPECT_EQ(run(temp, {"analyze", "nosuch"}), shell::ExitCouldNotRun);
+}
+
 TEST(CommandLine, RefusesWrongUsage)
 {
     TempMachine temp(TempMachine::Layout::Demo);
@@ -44,6 +65,8 @@ TEST(CommandLine, RefusesWrongUsage)
     EXPECT_EQ(run(temp, {"freeze", "A", "B"}), shell::ExitUsage);
     EXPECT_EQ(run(temp, {"thaw"}), shell::ExitUsage);
     EXPECT_EQ(run(temp, {"list", "extra"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"analyze", "A", "B"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"analyze"}), shell::ExitCouldNotRun);  // no compare state yet
     shell::StartupOptions options;
     std::string error;
     EXPECT_FALSE(shell::parseStartupOptions({"--machine"}, options, &error));
