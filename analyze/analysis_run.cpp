@@ -72,6 +72,11 @@ void WriteProtocol(std::string_view section, std::string_view key, std::string_v
     platform::writeProfileString(section, key, value, current.protocolPath, platform::ValueForm::Exact);
 }
 
+void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    platform::writeProfileStrings(section, keys, current.protocolPath, platform::ValueForm::Exact);
+}
+
 std::string ReadProtocol(std::string_view section, std::string_view key, size_t bufferSize)
 {
     return platform::readProfileString(section, key, kAbsent, current.protocolPath, bufferSize);

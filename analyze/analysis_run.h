@@ -8,6 +8,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace analyze {
 
@@ -53,6 +55,8 @@ void AddFileError(std::string_view path, int errorNumber);
 // Writes a key of the protocol. Values are stored so that they read back
 // exactly (trailing blanks of text lines included).
 void WriteProtocol(std::string_view section, std::string_view key, std::string_view value);
+// Writes keys of one section in order, reaching the disk once.
+void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
 // Reads a key of the protocol into a buffer of the given size; "###" when
 // absent.
 std::string ReadProtocol(std::string_view section, std::string_view key, size_t bufferSize);

@@ -106,9 +106,12 @@ public:
         }
         return false;
     }
-    void write(const std::string& key, std::string_view value) { WriteProtocol(section_, key, value); }
+    void write(const std::string& key, std::string_view value) { keys_.emplace_back(key, std::string(value)); }
+    // The keys reach the protocol together, in the order written.
+    void commit() { WriteProtocolKeys(section_, keys_); }
 
 private:
+    std::vector<std::pair<std::string, std::string>> keys_;
     std::string section_;
     std::string monitoredFile_;
     bool overflowReported_ = false;
@@ -377,6 +380,7 @@ void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, 
         IniFile oldFile = structure(FilterIniLines(std::move(oldLines)));
         IniRecorder recorder(section, std::string(monitoredFile));
         compare(oldFile, newFile, recorder);
+        recorder.commit();
     }
     writeIniBlock(section, savedCopy, monitoredFile, displayName);
 }

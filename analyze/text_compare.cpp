@@ -119,36 +119,29 @@ void WriteBlockHead(std::string_view savedCopy, std::string_view monitoredFile, 
 
 namespace {
 
-void writeTextBlock(std::string_view section, std::string_view savedCopy, std::string_view monitoredFile,
-                    std::string_view displayName)
+// The report block, from the lines just recorded: what a read of the
+// protocol keys into the 5000-character buffer would give.
+void writeTextBlock(const std::vector<std::string>& added, const std::vector<std::string>& deleted,
+                    std::string_view savedCopy, std::string_view monitoredFile, std::string_view displayName)
 {
     Report& report = run().report;
     WriteBlockHead(savedCopy, monitoredFile, displayName);
-    bool added = ReadProtocol(section, "NewLine0", kLineBuffer) != kAbsent;
-    if (added) {
+    auto shown = [](const std::string& value) { return "      " + value.substr(0, kLineBuffer - 1); };
+    if (!added.empty()) {
         report.line();
         report.line("   The following lines were added:");
-        for (int c = 0;; ++c) {
-            std::string value = ReadProtocol(section, "NewLine" + std::to_string(c), kLineBuffer);
-            if (value == kAbsent)
-                break;
-            report.line("      " + value);
-        }
+        for (const std::string& value : added)
+            report.line(shown(value));
     }
-    bool deleted = ReadProtocol(section, "DelLine0", kLineBuffer) != kAbsent;
-    if (!deleted) {
-        report.line(added ? "   No lines deleted." : "   No changes!");
+    if (deleted.empty()) {
+        report.line(!added.empty() ? "   No lines deleted." : "   No changes!");
     } else {
-        if (!added)
+        if (added.empty())
             report.line("   No lines added.");
         report.line();
         report.line("   The following lines were deleted:");
-        for (int d = 0;; ++d) {
-            std::string value = ReadProtocol(section, "DelLine" + std::to_string(d), kLineBuffer);
-            if (value == kAbsent)
-                break;
-            report.line("      " + value);
-        }
+        for (const std::string& value : deleted)
+            report.line(shown(value));
     }
     if (report.failed())
         common::ErrorBox("Error", "Error writing protocol! Disk full?");
@@ -187,17 +180,21 @@ void CompareTextFile(std::string_view savedCopy, std::string_view monitoredFile,
 
     bool complete = false;
     std::vector<LineChange> changes = CompareLines(oldLines, newLines, &complete);
-    int added = 0, deleted = 0;
+    // NewLine and DelLine keys stand interleaved in the order found.
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::vector<std::string> added, deleted;
     for (const LineChange& change : changes) {
-        if (change.kind == LineChange::Added)
-            WriteProtocol(section, "NewLine" + std::to_string(added++),
-                          std::to_string(change.index + 1) + ";" + newLines[change.index]);
-        else
-            WriteProtocol(section, "DelLine" + std::to_string(deleted++),
-                          std::to_string(change.index + 1) + ";" + oldLines[change.index]);
+        if (change.kind == LineChange::Added) {
+            added.push_back(std::to_string(change.index + 1) + ";" + newLines[change.index]);
+            keys.emplace_back("NewLine" + std::to_string(added.size() - 1), added.back());
+        } else {
+            deleted.push_back(std::to_string(change.index + 1) + ";" + oldLines[change.index]);
+            keys.emplace_back("DelLine" + std::to_string(deleted.size() - 1), deleted.back());
+        }
     }
+    WriteProtocolKeys(section, keys);
     if (complete)
-        writeTextBlock(section, savedCopy, monitoredFile, displayName);
+        writeTextBlock(added, deleted, savedCopy, monitoredFile, displayName);
 }
 
 }  // namespace analyze

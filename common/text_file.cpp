@@ -2,6 +2,8 @@
 
 #include "platform/dos_error.h"
 
+#include <algorithm>
+
 namespace common {
 
 namespace {
@@ -72,20 +74,36 @@ int TextFile::get()
     return static_cast<unsigned char>(buffer_[position_++]);
 }
 
-size_t ReadTextLine(TextFile& file, std::string& line, size_t size)
+size_t TextFile::readLine(std::string& line, size_t size)
 {
     line.clear();
-    while (size > 0 && line.size() < size - 1) {
-        int c = file.get();
-        if (c < 0)
-            break;
-        if (c == '\r') {
-            file.get();  // the line feed, or whatever stands there
+    if (size == 0)
+        return 0;
+    size_t room = size - 1;
+    while (line.size() < room && fill()) {
+        const char* start = buffer_.data() + position_;
+        size_t available = std::min(buffer_.size() - position_, room - line.size());
+        size_t n = 0;
+        while (n < available && start[n] != '\r' && start[n] != kControlZ)
+            ++n;
+        line.append(start, n);
+        position_ += n;
+        if (n == available)
+            continue;  // the buffer or the room ended
+        if (start[n] == kControlZ) {
+            ended_ = true;
             break;
         }
-        line += static_cast<char>(c);
+        ++position_;  // the carriage return
+        get();        // the line feed, or whatever stands there
+        break;
     }
     return line.size();
+}
+
+size_t ReadTextLine(TextFile& file, std::string& line, size_t size)
+{
+    return file.readLine(line, size);
 }
 
 bool FileExists(std::string_view dosPath, int* error)

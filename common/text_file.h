@@ -26,6 +26,10 @@ public:
     // The error of the last failed read, 0 when none.
     int error() const { return error_; }
 
+    // ReadTextLine's work, a buffer at a time rather than a character at a
+    // time.
+    size_t readLine(std::string& line, size_t size);
+
 private:
     bool fill();
 

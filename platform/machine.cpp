@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <ctime>
 #include <fstream>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -48,22 +50,78 @@ std::optional<std::string> configuredWindowsDirectory(const fs::path& folder)
     return std::nullopt;
 }
 
-// The first entry of a host folder whose name equals `name` ignoring case,
-// in byte order so that the choice is the same every time.
+// The folded names of host folders, kept while a folder does not change
+// (its modification time moves with every entry made, removed or renamed),
+// so that looking up names that are not there does not list a large folder
+// again and again.
+class FoldedNames {
+public:
+    // The first entry of the folder whose name equals `name` ignoring case,
+    // in byte order so that the choice is the same every time.
+    std::optional<std::string> find(const fs::path& folder, const std::string& name)
+    {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0)
+            return std::nullopt;
+        Listing& listing = listings_[folder.string()];
+        if (!listing.settled || listing.inode != st.st_ino || listing.device != st.st_dev
+            || listing.modified.tv_sec != st.st_mtim.tv_sec || listing.modified.tv_nsec != st.st_mtim.tv_nsec) {
+            if (listings_.size() > kCapacity) {
+                listings_.clear();
+                return find(folder, name);
+            }
+            listing = read(folder, st);
+        }
+        auto it = listing.names.find(toUpperAscii(name));
+        if (it == listing.names.end())
+            return std::nullopt;
+        return it->second;
+    }
+
+private:
+    static constexpr size_t kCapacity = 256;
+
+    struct Listing {
+        // A folder changed within the clock's granularity before it was
+        // read may change again without its time moving: such a listing is
+        // used once and read again next time.
+        bool settled = false;
+        ino_t inode = 0;
+        dev_t device = 0;
+        struct timespec modified {};
+        std::unordered_map<std::string, std::string> names;  // folded -> first host name
+    };
+
+    static Listing read(const fs::path& folder, const struct stat& st)
+    {
+        Listing listing;
+        listing.inode = st.st_ino;
+        listing.device = st.st_dev;
+        listing.modified = st.st_mtim;
+        struct timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        double age = static_cast<double>(now.tv_sec - st.st_mtim.tv_sec) + (now.tv_nsec - st.st_mtim.tv_nsec) / 1e9;
+        listing.settled = age > 0.1;
+        DIR* dir = opendir(folder.c_str());
+        if (!dir)
+            return listing;
+        while (dirent* entry = readdir(dir)) {
+            std::string hostName = entry->d_name;
+            auto [it, added] = listing.names.try_emplace(toUpperAscii(hostName), hostName);
+            if (!added && hostName < it->second)
+                it->second = hostName;
+        }
+        closedir(dir);
+        return listing;
+    }
+
+    std::unordered_map<std::string, Listing> listings_;
+};
+
 std::optional<std::string> findFolded(const fs::path& folder, const std::string& name)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return std::nullopt;
-    std::vector<std::string> matches;
-    while (dirent* entry = readdir(dir)) {
-        if (equalsIgnoreCase(entry->d_name, name))
-            matches.emplace_back(entry->d_name);
-    }
-    closedir(dir);
-    if (matches.empty())
-        return std::nullopt;
-    return *std::min_element(matches.begin(), matches.end());
+    static FoldedNames names;
+    return names.find(folder, name);
 }
 
 }  // namespace

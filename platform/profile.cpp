@@ -396,6 +396,29 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
     });
 }
 
+bool writeProfileStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys,
+                         std::string_view file, ValueForm form)
+{
+    if (keys.empty())
+        return true;
+    std::string storedSection = encodeProfileSection(section);
+    return editProfile(file, [&](ProfileDocument& document) {
+        ProfileDocument::Edit all;
+        all.appended = true;
+        for (const auto& [key, value] : keys) {
+            ProfileDocument::Edit edit =
+                document.setValue(storedSection, encodeProfileKey(key), encodeProfileValue(value, form));
+            if (!edit.changed)
+                continue;
+            all.changed = true;
+            all.appended = all.appended && edit.appended;
+            if (all.appended)
+                all.appendedText += edit.appendedText;
+        }
+        return all;
+    });
+}
+
 bool deleteProfileKey(std::string_view section, std::string_view key, std::string_view file)
 {
     std::string storedSection = encodeProfileSection(section);

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -55,6 +56,10 @@ uint16_t readProfileInt(std::string_view section, std::string_view key, int defa
 // read-only file, a full disk); the file then stays as it was.
 bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view file,
                         ValueForm form = ValueForm::Windows);
+// Writes several keys of one section, one after another, as that many
+// calls would, but reaches the disk once.
+bool writeProfileStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys,
+                         std::string_view file, ValueForm form = ValueForm::Windows);
 bool deleteProfileKey(std::string_view section, std::string_view key, std::string_view file);
 bool deleteProfileSection(std::string_view section, std::string_view file);
 

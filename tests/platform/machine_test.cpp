@@ -1,4 +1,5 @@
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/machine.h"
 #include "support/temp_machine.h"
 
@@ -27,6 +28,17 @@ TEST(Machine, AnExactNameWinsOverAFoldedOne)
     EXPECT_EQ(temp.machine().resolve("C:\\Win.Ini").host, temp.hostC("Win.Ini"));
     // No exact match: the first folded match in byte order, every time.
     EXPECT_EQ(temp.machine().resolve("C:\\wIN.INI").host, temp.hostC("WIN.INI"));
+}
+
+TEST(Machine, SeesNamesMadeRightAfterALookupFoundNone)
+{
+    TempMachine temp;
+    for (int i = 0; i < 20; ++i) {
+        std::string name = "NEW" + std::to_string(i) + ".TXT";
+        EXPECT_EQ(temp.machine().resolve("C:\\" + name).error, FileNotFound);
+        temp.writeC(platform::toLowerAscii(name), "x");
+        EXPECT_EQ(temp.machine().resolve("C:\\" + name).error, 0) << name;
+    }
 }
 
 TEST(Machine, ReportsWhatIsMissing)
