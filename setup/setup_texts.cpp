@@ -1,0 +1,237 @@
+#include "setup/setup_texts.h"
+
+#include <map>
+
+namespace setup {
+
+namespace {
+
+struct Entry {
+    int number;
+    std::string_view german;
+    std::string_view english;  // empty: the same as the German text
+};
+
+// The texts as the program's resources held them, spelling included.
+constexpr Entry kEntries[] = {
+    {1, "SWITCH", {}},
+    {2, "PROGMAN", {}},
+    {3, "WINOA", {}},
+    {4, "Installation muß beendet werden, bevor nach DOS zurückgekehrt werden kann!",
+     "Install must be finished or aborted to return to DOS!"},
+    {5, "DDEWindow", {}},
+    {6, "PROGMAN", {}},
+    {7, "PROGMAN", {}},
+    {8, "Keine DDE-Verbindung zum Program Manager möglich.", "No DDE-Link to Program Manager possible."},
+    {9, "Fehler", "Error"},
+    {13, "Illegale Laufwerksbezeichnung!", "Illegale Drive!"},
+    {14, "Dieses Laufwerk ist auf diesem", "This drive does not exist"},
+    {15, "Rechner nicht verfügbar!", "on this machine!"},
+    {16, "Mehrfache Angaben von \":\"", "Multiple occurence of \":\""},
+    {17, "sind in Verzeichnisnamen", "are not allowed in directory"},
+    {18, "nicht möglich!", "names!"},
+    {20, "Datei Install.Inf nicht gefunden!", "File Install.Inf not found."},
+    {21, "Installation wurde abgebrochen.", "Installation aborted."},
+    {22, "Kann das Verzeichnis", {}},
+    {23, "nicht anlegen!", "this directory"},
+    {24, "Kann das Verzeichnis", "Cannot create"},
+    {25, "nicht anlegen!", "this directory!"},
+    {26, "(wird ignoriert)", "(ignored)"},
+    {27, "COPY", {}},
+    {28, "Kopiere ", "Copying "},
+    {29, " ...", {}},
+    {30, "Die zu installierende Datei", "The file to install "},
+    {31, "existiert bereits. Überschreiben?", "already exists. Overwrite?"},
+    {32, "Kann Dateinamen der zu dekomprimierenden ", "Cannot create full name of decompressed "},
+    {33, "Datei nicht zuordnen.", "file."},
+    {34, "Datei: ", "File: "},
+    {35, "Dekomprimiere ", "Decompressing"},
+    {36, " ...", {}},
+    {37, "Kann die Endung der zu dekomprimierenden ", "Cannot create full name of decompressed"},
+    {38, "Datei nicht zurordnen.", "file."},
+    {39, "Datei: ", "File:"},
+    {40, "Die zu installierende Datei", "The file to install"},
+    {41, "existiert bereits. Überschreiben?", "already exists. Overwrite?"},
+    {42, "Kann die Endung der zu dekomprimierenden ", "Cannot create full name of decompressed"},
+    {43, "Datei nicht zurordnen.", "File."},
+    {44, "Datei: ", "File:"},
+    {45, "Fehler beim Dekomprimieren:", "Error when decompressing:"},
+    {46, "Quelle:", "Source:"},
+    {47, "Ziel:", "Destination:"},
+    {48, "Fehlernr.:", "Errorno.:"},
+    {49, "(Quelle fehlt", "(Source missing"},
+    {50, "(Quellpos nicht möglich", "(Fileerror in source"},
+    {51, "(Zieldatei nicht ansprechbar oder fehlt", "(Fileerror in destination"},
+    {52, "(Zielposition geht nicht", "(Fileerror in destination"},
+    {53, "(Dateigröße unlesbar", "(Filesize unreadable"},
+    {54, "(kann Daten nicht korrekt lesen", "(Error in reading file"},
+    {55, "(kann Daten nicht korrekt schreiben", "(Error in writing file"},
+    {56, "(kann Quelle nicht schließen", "(Cannot close source"},
+    {57, "(kann Zieldatei nicht schlie0en", "(Cannot close destination"},
+    {58, "(allgemeiner Fehler", "(general error"},
+    {59, " : wird ignoriert)", " : will be ignored)"},
+    {60, "Fehler beim Kopieren von", "Error copying "},
+    {61, "nach", "to"},
+    {62, "Eingaben erwartet.", "Enter directory."},
+    {63, "Copy            =", {}},
+    {64, "Datenfehler beim Kopieren von ", "Data error when copying "},
+    {65, "Checksumme: ", "Checksum: "},
+    {66, " <> ", {}},
+    {67, "DISKFREE", {}},
+    {68, "Platte: Kann Speicherbedarf nicht lesen.", "Harddisk: Cannot read free space on disk."},
+    {69, "DISKFREE:", {}},
+    {70, "Kann erforderlichen Speicherplatz nicht lesen. ", "Cannot read free space on disk. "},
+    {71, "Möglicherweise ist Setup.Inf defekt.", "Setup.Inf possibly destroyed."},
+    {72, " Bytes", {}},
+    {73, " KBytes", {}},
+    {74, " MBytes", {}},
+    {75, "Unzureichender Speicherplatz auf der Festplatte:", "Insufficient free space on harddisk:"},
+    {76, " vorhanden", "available"},
+    {77, " benötigt", "needed"},
+    {78, "MEMORY", {}},
+    {79, "Hauptspeicher:Kann Speicherbedarf nicht lesen.", "RAM-Memoryr: Cannot read required size."},
+    {80, "MEMORY:", {}},
+    {81, "Kann erforderlichen Speicherplatz nicht lesen. ", "Cannot read RAM required memory. "},
+    {82, "Möglicherweise ist Setup.Inf defekt.", "Setup.Inf possibly destroyed."},
+    {83, " Bytes", {}},
+    {84, " KBytes", {}},
+    {85, " MBytes", {}},
+    {86, "Unzureichender Speicherplatz auf der Festplatte:", "Insufficient free space on harddisk!"},
+    {87, " vorhanden", "available"},
+    {88, " benötigt", "required"},
+    {89, "DISK", {}},
+    {90, "DISK:", {}},
+    {91, "Kann Nummer nicht lesen.", "Cannot read number."},
+    {92, "Bitte legen Sie die Diskette ", "Please insert disk no."},
+    {93, " ein!", "!"},
+    {94, "DISK", {}},
+    {95, "DISK", {}},
+    {96, "Falsche Diskette. Erforderlich ist Diskette ", "Wrong disk! Requested was disk "},
+    {97, "Neue Diskette versuchen?", "Retry with a new disk?"},
+    {98, "Diskette ", "disk"},
+    {99, " fehlt!", " missing!"},
+    {100, "PATH", {}},
+    {101, "Path: ", {}},
+    {102, "c:\\autoexec.bat", {}},
+    {103, "PATH=", {}},
+    {104, "Path=", {}},
+    {105, "c:\\autoexec.bat", {}},
+    {106, "SETVAR", {}},
+    {107, "Set: ", {}},
+    {108, "c:\\autoexec.bat", {}},
+    {109, "SET ", {}},
+    {110, "c:\\autoexec.bat", {}},
+    {111, "ABORT", {}},
+    {112, "EXIT", {}},
+    {113, "SETIGNORE", {}},
+    {114, "RESETIGNORE", {}},
+    {115, "SETBOX", {}},
+    {116, "RESETBOX", {}},
+    {117, "SETCHECKSUM", {}},
+    {118, "RESETCHECKSUM", {}},
+    {119, "SETOVERWRITE", {}},
+    {120, "RESETOVERWRITE", {}},
+    {121, "EXITWINDOWS", {}},
+    {122, "Illegaler Operand im Boot-Kommando!", "Illegaler operand in boot-command!"},
+    {123, "PROGMANDDE", {}},
+    {124, "Program Manager DDE kann nicht angesprochen werden.", "Program Manager DDE cannot be executed."},
+    {125, "Fehler", "Error"},
+    {126, "MESSAGE", {}},
+    {127, ".END", {}},
+    {128, "INFOBOX", {}},
+    {129, "ERRORBOX", {}},
+    {130, "ANSWER", {}},
+    {131, "GOTO", {}},
+    {132, "EXECWAIT", {}},
+    {133, "Kann ", "Cannot execute  "},
+    {134, "nicht ausführen!", "!"},
+    {135, "ICONIZE", {}},
+    {136, "SHOW", {}},
+    {137, "LOADDLL", {}},
+    {138, "Kann die Bibliothek ", "Cannot load library"},
+    {139, " nicht laden!", "!"},
+    {140, "FREEDLL", {}},
+    {141, "CALLDLL", {}},
+    {142, "Module nicht gefunden.", "Module not found."},
+    {143, "Module hat ungültiges Handle.", "Module has invalid handle."},
+    {144, "PROC", {}},
+    {145, "PROCCHAR", {}},
+    {146, "FUNC", {}},
+    {147, "FUNCCHAR", {}},
+    {148, "PROCDATA", {}},
+    {149, "FUNCDATA", {}},
+    {150, "Module hat ungültigen Aufruftyp.", "Module was called with illegal type."},
+    {151, "Module hat ungültigen Aufruftyp.", "Module was called with illegal type."},
+    {152, "PARAMDLL", {}},
+    {153, "Sichere neue Install.Inf ...", "Saving new Install.Inf ..."},
+    {155, "abgebrochen", "&aborted"},
+    {156, "&Abbruch", "&Abort"},
+    {157, "Kein Quellverzeichnis angegeben!", "No source directory specified!"},
+    {158, "IO-Fehler beim Wechseln zur Quelle:", "IO-error when reading source:"},
+    {159, "Fehlernummer: ", "Error no.: "},
+    {160, "(Pfad nicht gefunden)", "(Path not found)"},
+    {161, "Neue Eingaben erwartet.", "Specify directory."},
+    {162, "&Installieren", "&Install"},
+    {164, "#ICONIZE", {}},
+    {165, "#DEFAULTDIR", {}},
+    {166, "#TITEL", {}},
+    {167, "Über Quillset ...", "About Quillset ..."},
+    {169, "Install.Inf nicht gefunden oder leer.", "Install.Inf not found or empty."},
+    {171, "Quillset", {}},
+    {172, "Installationsprogramm", "Setup program"},
+    {173, "Version 1.5", {}},
+    {174, "Führt das Installationsskript", "Carries out the install script"},
+    {175, "Install.Inf oder Install.dat aus.", "Install.Inf or Install.dat."},
+    {176, "OK", {}},
+    {178, "\\FORMWERK", {}},
+    {179, "Verzeichnisangaben erwartet.", "Specify directory."},
+    {180, "Installation aus Verzeichnis:", "Install from directory:"},
+    {181, "Zielverzeichnis für Dateien", "Destination for installed application:"},
+    {182, "&Beenden", "&Quit"},
+    {183, "&Installieren", "&Install"},
+
+    {TextCannotSave1, "Die Datei kann nicht unter fol-", "The file cannot be saved under the"},
+    {TextCannotSave2, "gendem Namen gespeichert werden:", "following name:"},
+    {TextCannotRename, "Kann die Datei", "Cannot rename file"},
+    {TextRenameInto, "nicht in", "to"},
+    {TextRenameEnd, "umbenennen.", {}},
+    {TextCannotDelete, "Kann die Datei", "Cannot delete file"},
+    {TextDeleteEnd, "nicht löschen.", "!"},
+    {TextNotice, "Zur Beachtung", "Information"},
+    {TextInformation, "Information", {}},
+    {TextDamagedDat, "Die Datei Install.dat ist beschädigt oder unvollständig.", "The file Install.dat is damaged or incomplete."},
+    {TextScriptTooLarge, "Die Skriptdatei ist zu groß für ein Installationsskript:",
+     "The script file is too large for an install script:"},
+    {TextScriptUnreadable, "Die Skriptdatei kann nicht gelesen werden. Fehlernummer: ",
+     "The script file cannot be read. Error no.: "},
+    {TextFunctionMissing, "Funktion nicht gefunden.", "Function not found."},
+    {TextLabelMissing, "Sprungmarke nicht gefunden: ", "Label not found: "},
+};
+
+const std::map<int, std::string_view>& table()
+{
+    static const std::map<int, std::string_view> entries = [] {
+        std::map<int, std::string_view> map;
+        for (const Entry& entry : kEntries) {
+            map[entry.number] = entry.german;
+            map[entry.number + 1000] = entry.english.empty() ? entry.german : entry.english;
+        }
+        return map;
+    }();
+    return entries;
+}
+
+}  // namespace
+
+std::string_view setupString(int id)
+{
+    auto it = table().find(id);
+    return it == table().end() ? std::string_view() : it->second;
+}
+
+std::string LoadText(int language, int n)
+{
+    return std::string(setupString(n + 1000 * (language == English ? 1 : 0)));
+}
+
+}  // namespace setup
