@@ -58,7 +58,8 @@ void writeLines(ScriptRun& run, const std::string& file, const TextLines& text)
         if (i + 1 < text.lines.size() || text.endsWithBreak)
             content += "\r\n";
     }
-    if (platform::replaceWholeFile(file, content) != 0)
+    // DOS keeps names in capitals: a file made here is AUTOEXEC.BAT.
+    if (platform::replaceWholeFile(ToUpper(file), content) != 0)
         run.services().ShowBox(run.text(TextCannotSave1) + "\r\n\r\n" + run.text(TextCannotSave2) + "\r\n\r\n" + file,
                                InformationBoxKind);
 }

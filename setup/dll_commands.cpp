@@ -61,11 +61,9 @@ void CommandLoadDll(ScriptRun& run, const std::string& line)
         return;
     }
     std::vector<std::string>& list = run.run_state().dllList;
-    std::string entry = std::to_string(handle) + "," + libraryName(run, file);
-    for (const std::string& listed : list)
-        if (std::atoi(listed.c_str()) == handle)
-            return;  // loaded before: its count went up
-    list.push_back(entry);
+    if (run.run_state().dllLoads[handle]++ > 0)
+        return;  // loaded before: listed once, its count went up
+    list.push_back(std::to_string(handle) + "," + libraryName(run, file));
 }
 
 void CommandFreeDll(ScriptRun& run, const std::string& line)
@@ -74,8 +72,12 @@ void CommandFreeDll(ScriptRun& run, const std::string& line)
     auto it = findEntry(list, libraryName(run, ScriptField(line, '=', 1)));
     if (it == list.end())
         return;
-    if (platform::freeLibrary(std::atoi(it->c_str())) <= 1)
+    int handle = std::atoi(it->c_str());
+    platform::freeLibrary(handle);
+    if (--run.run_state().dllLoads[handle] <= 0) {
+        run.run_state().dllLoads.erase(handle);
         list.erase(it);
+    }
 }
 
 void CommandCallDll(ScriptRun& run, const std::string& line)

@@ -47,10 +47,11 @@ void ScriptRun::releaseLibraries()
 {
     for (const std::string& entry : run_.dllList) {
         int handle = std::atoi(entry.c_str());
-        for (int count = platform::libraryUsageCount(handle); count > 0; --count)
+        for (int count = run_.dllLoads[handle]; count > 0; --count)
             platform::freeLibrary(handle);
     }
     run_.dllList.clear();
+    run_.dllLoads.clear();
 }
 
 void ScriptRun::execute(const std::string& line)

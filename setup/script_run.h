@@ -7,6 +7,7 @@
 #include "setup/script_text.h"
 #include "setup/setup_services.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct RunState {
     bool overwrite = true;    // SETOVERWRITE / RESETOVERWRITE
     std::string message;      // MESSAGE block
     std::vector<std::string> dllList;  // "handle,NAME"
+    // How often this run loaded each listed library: the run frees only its
+    // own loads, whoever else holds the library.
+    std::map<int, int> dllLoads;
     std::string dllParameter;          // PARAMDLL
     bool scriptChanged = false;
     int result = RunSucceeded;
