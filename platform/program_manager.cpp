@@ -1,5 +1,6 @@
 #include "platform/program_manager.h"
 
+#include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
@@ -228,6 +229,9 @@ bool Server::run(const Command& command, std::string* error)
         group.name = title;
         std::string file = argument(command, 1);
         group.file = file.empty() ? newGroupFile(title) : Machine::current().fullPath(file);
+        // A named group file never replaces a file that is there already.
+        if (!file.empty() && Machine::current().resolve(group.file).error != FileNotFound)
+            return fail(error, "the group file " + group.file + " exists or cannot be made");
         if (writeGroup(group))
             return fail(error, "cannot write " + group.file);
         int number = 1;
@@ -260,7 +264,9 @@ bool Server::run(const Command& command, std::string* error)
             if (equalsIgnoreCase(readGroup(file).name, title)) {
                 if (!deleteProfileKey("Groups", key, progmanIni()))
                     return fail(error, "cannot write " + progmanIni());
-                deleteFile(file);
+                // Only a group file is removed, whatever PROGMAN.INI names.
+                if (equalsIgnoreCase(splitDosPath(file).extension, ".GRP"))
+                    deleteFile(file);
                 forgetProfiles();
                 if (equalsIgnoreCase(current_, title))
                     current_.clear();

@@ -15,6 +15,10 @@
 // The Program Manager is absent, so that no conversation can be opened,
 // when SYSTEM.INI's [boot] shell= names a shell other than PROGMAN.EXE.
 //
+// A group file named by CreateGroup must not exist yet, and DeleteGroup
+// removes only files whose extension is .GRP, so that no command can
+// overwrite or delete another file.
+//
 // Commands: [CreateGroup(title[,file])], [ShowGroup(title,cmd)],
 // [DeleteGroup(title)], [Reload(title)], [AddItem(command[,name[,icon
 // path[,icon index[,x,y[,directory[,hot key[,minimized]]]]]]])],

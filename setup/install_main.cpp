@@ -57,10 +57,13 @@ const char* const kUsage =
 
 std::atomic<bool>* cancelFlag = nullptr;
 
-void onInterrupt(int)
+// The first Ctrl+C cancels the run at its next line; a second one ends the
+// program at once (a program the script waits for may never end).
+void onInterrupt(int signal)
 {
     if (cancelFlag)
         cancelFlag->store(true);
+    std::signal(signal, SIG_DFL);
 }
 
 fs::path ownFolder()

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 using namespace setup;
 using setup_testing::SetupFixture;
@@ -131,6 +133,66 @@ TEST_F(CopyCommandTest, AReadOnlyTargetFailsAndStaysAsItWas)
     EXPECT_NE(f.window.boxes.at(0).text.find("(Zieldatei nicht ansprechbar oder fehlt)"), std::string::npos);
     EXPECT_EQ(f.temp.readC("APP/APP.INI"), "old");
     EXPECT_EQ(targetFiles(), std::vector<std::string>{"APP.INI"});
+}
+
+// A full disk as the host shows it to one process: a write beyond the file
+// size limit fails (with the signal ignored, as an error, not an end).
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(CopyCommandTest, AFullDiskFailsWith4AndKeepsTheOldFile)
+{
+    f.temp.writeC("PKG/BIG.DAT", std::string(10000, 'b'));
+    f.temp.writeC("APP/BIG.DAT", "old");
+    f.writeScript({"COPY=BIG.DAT[0000]"});
+    int result;
+    {
+        FullDisk full(4096);
+        result = setup::RunScript(f.services);
+    }
+    EXPECT_EQ(result, RunCopyFailed);
+    EXPECT_NE(f.window.boxes.at(0).text.find("(kann Daten nicht korrekt schreiben)"), std::string::npos);
+    EXPECT_EQ(f.temp.readC("APP/BIG.DAT"), "old");
+    EXPECT_EQ(targetFiles(), std::vector<std::string>{"BIG.DAT"});
+}
+
+TEST_F(CopyCommandTest, AFullDiskDuringExpansionFailsWith39AndLeavesNothing)
+{
+    // 20000 blanks from references into the window, which starts blank:
+    // small when compressed, too large for the disk when expanded.
+    std::string compressed = platform::lzStoreBytes(std::string(20000, ' '), 'T').substr(0, 14);
+    for (int produced = 0; produced < 20000; produced += 8 * 18) {
+        compressed += '\0';
+        for (int i = 0; i < 8; ++i)
+            compressed += "\xF0\xFF";
+    }
+    ASSERT_LT(compressed.size(), 4096u);
+    f.temp.writeC("PKG/SPACE.TX_", compressed);
+    f.writeScript({"RESETCHECKSUM", "COPY=SPACE.TX_[0000]"});
+    int result;
+    {
+        FullDisk full(4096);
+        result = setup::RunScript(f.services);
+    }
+    EXPECT_EQ(result, RunDecompressFailed);
+    EXPECT_TRUE(targetFiles().empty());
 }
 
 TEST_F(CopyCommandTest, CompressedFilesAreExpandedUnderTheirStoredName)

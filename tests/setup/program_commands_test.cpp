@@ -110,14 +110,16 @@ TEST(ProgramManagerTest, RefusesMalformedAndUnknownCommands)
 {
     testing_support::TempMachine temp;
     temp.writeC("WINDOWS/.keep", "");
+    temp.writeC("AUTOEXEC.BAT", "@ECHO OFF\r\n");
     const char* bad[] = {"", "CreateGroup(X)", "[CreateGroup(X]", "[CreateGroup(\"X)]", "[Format(C:)]",
-                         "[DeleteGroup(Nothing)]", "[CreateGroup()]"};
+                         "[DeleteGroup(Nothing)]", "[CreateGroup()]", "[CreateGroup(Boot,C:\\AUTOEXEC.BAT)]"};
     for (const char* command : bad) {
         std::string error;
         EXPECT_FALSE(platform::progmanExecute(command, &error)) << command;
         EXPECT_FALSE(error.empty()) << command;
     }
     EXPECT_TRUE(platform::progmanGroups().empty());
+    EXPECT_EQ(temp.readC("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
 }
 
 struct FileCommandCase {

@@ -19,6 +19,8 @@ TEST_F(RunScriptTest, WalksLabelsGotoAndPassesOverUnknownLines)
     int result = f.run({
         "#TITEL=not during the run",
         "NOSUCHCOMMAND=whatever",
+        "\"ABORT=unbalanced quote",
+        "STATUS=\"unbalanced",
         "GOTO=skip",
         "STATUS=never",
         ": Skip",
@@ -26,7 +28,7 @@ TEST_F(RunScriptTest, WalksLabelsGotoAndPassesOverUnknownLines)
         ":last",
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(f.window.statuses, std::vector<std::string>{"after the label"});
+    EXPECT_EQ(f.window.statuses, (std::vector<std::string>{"unbalanced", "after the label"}));
     EXPECT_TRUE(f.window.boxes.empty());
 }
 
