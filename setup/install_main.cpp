@@ -191,8 +191,8 @@ int main(int argc, char** argv)
     setup::ReadDirectives(services);
     if (target)
         state.targetText = *target;
-    if (setup::LoadScript(state.programDirectory, state.language).lines.empty()) {
-        setup::Script script = setup::LoadScript(state.programDirectory, state.language);
+    setup::Script script = setup::LoadScript(state.programDirectory, state.language);
+    if (script.lines.empty()) {
         if (!script.problem.empty())
             services.ShowBox(script.problem, setup::ErrorBoxKind);
         services.ShowBox(services.text(169), setup::ErrorBoxKind);

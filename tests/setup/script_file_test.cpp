@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
 using namespace setup;
 using setup_testing::SetupFixture;
 
@@ -102,6 +106,24 @@ TEST_F(ScriptFileTest, HugeAndBinaryScripts)
         binary += static_cast<char>((i * 151) & 0xFF);
     f.temp.writeC("PKG/Install.inf", binary);
     EXPECT_EQ(setup::RunScript(f.services), 0);
+}
+
+TEST_F(ScriptFileTest, TheToolWritesAnInstallDatThatTheSetupProgramReads)
+{
+    f.temp.writeC("SRC/Install.inf", "STATUS=hidden\r\nEXIT\r\n");
+    std::string tool = std::string("'") + TIDEWELL_MAKE_INSTALL_DAT + "' ";
+    std::string in = "'" + f.temp.hostC("SRC/Install.inf").string() + "' ";
+    std::string dat = "'" + f.temp.hostC("PKG/Install.dat").string() + "' ";
+    std::string back = "'" + f.temp.hostC("SRC/back.inf").string() + "'";
+    ASSERT_EQ(std::system((tool + in + dat).c_str()), 0);
+    EXPECT_EQ(setup::RunScript(f.services), 0);
+    EXPECT_EQ(f.window.statuses.front(), "hidden");
+    ASSERT_EQ(std::system((tool + "--decode " + dat + back).c_str()), 0);
+    EXPECT_EQ(f.temp.readC("SRC/back.inf"), "STATUS=hidden\r\nEXIT\r\n");
+    // A file that is no Install.dat is refused, and no output is left.
+    int status = std::system((tool + "--decode " + in + back + "2 2>/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(std::filesystem::exists(f.temp.hostC("SRC/back.inf2")));
 }
 
 TEST(SetupTextsTest, EnglishEntriesAreAThousandHigher)
