@@ -1,4 +1,5 @@
 #include "platform/machine.h"
+#include "setup/batch_window.h"
 #include "setup_fixture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,23 @@ TEST_F(DiskCommandsTest, DiskNumberErrorsAndTheIgnoreFlag)
     g.window.defaultAnswer = false;
     EXPECT_EQ(g.run({"SETIGNORE", "DISK=4", "STATUS=went on"}), 0);
     EXPECT_EQ(g.window.statuses.back(), "went on");
+}
+
+TEST(BatchDiskTest, ADiskThatNeverComesEndsTheBatchRun)
+{
+    SetupFixture f;
+    f.writeScript({"DISK=9"});
+    std::FILE* log = std::tmpfile();
+    BatchWindow batch(log, true);
+    SetupServices services(f.state, batch);
+    EXPECT_EQ(RunScript(services), RunDiskMissing);
+    std::rewind(log);
+    std::string text;
+    for (int c; (c = std::fgetc(log)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(log);
+    EXPECT_NE(text.find("-> No (the same question a third time)"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Fehler]\n  Diskette 9 fehlt!"), std::string::npos) << text;
 }
 
 class MakeTargetPathTest : public ::testing::Test {
