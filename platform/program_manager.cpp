@@ -6,10 +6,11 @@
 #include "platform/file_ops.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
-#include "platform/safe_write.h"
 #include "platform/program_start.h"
+#include "platform/safe_write.h"
 #include "platform/task_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 

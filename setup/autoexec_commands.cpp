@@ -147,7 +147,7 @@ void CommandPath(ScriptRun& run, const std::string& line)
 {
     std::string directory = ToUpper(NormaliseText(ScriptField(line, '=', 1)));
     if (directory.empty())
-        directory = run.run_state().current;
+        directory = run.runState().current;
     run.services().ShowStatus(run.text(101) + directory);
     // The directory is expected with a trailing backslash, which goes.
     directory = withoutTrailingBackslash(directory);

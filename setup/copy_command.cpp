@@ -124,7 +124,7 @@ int copyCodeOfLzError(int64_t error)
 // Expands the copied file; false when the line is to end here.
 bool expand(ScriptRun& run, const std::string& name, const std::string& copied)
 {
-    RunState& state = run.run_state();
+    RunState& state = run.runState();
     SetupServices& services = run.services();
     if (platform::splitDosPath(name).extension.empty()) {
         run.failureBox(run.text(32) + run.text(33) + "\r\n\r\n" + run.text(34) + name, InformationBoxKind);
@@ -154,7 +154,7 @@ bool expand(ScriptRun& run, const std::string& name, const std::string& copied)
 
 void CommandCopy(ScriptRun& run, const std::string& line)
 {
-    RunState& state = run.run_state();
+    RunState& state = run.runState();
     SetupServices& services = run.services();
     std::string argument = ScriptField(line, '=', 1);
     std::string name;

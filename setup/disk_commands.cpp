@@ -13,7 +13,7 @@ void CommandDir(ScriptRun& run, const std::string& line)
     for (char c : ScriptField(line, '=', 1))
         if (c != ' ')
             path += c;
-    RunState& state = run.run_state();
+    RunState& state = run.runState();
     std::string directory;
     if (path.rfind("{#}", 0) == 0)
         directory = platform::Machine::current().windowsDirectory() + "\\" + path.substr(3);
@@ -37,7 +37,7 @@ void CommandDir(ScriptRun& run, const std::string& line)
 // (MEMORY has its own texts only: main memory is no limit on this host).
 void CommandDiskFree(ScriptRun& run, const std::string& line, bool memory)
 {
-    RunState& state = run.run_state();
+    RunState& state = run.runState();
     if (state.ignore)
         return;
     int base = memory ? 11 : 0;  // MEMORY's texts are 11 entries above
@@ -93,7 +93,7 @@ void CommandDisk(ScriptRun& run, const std::string& line)
         if (run.state().cancel || !services.AskBox(run.text(96) + n + " !\r\n" + run.text(97), InformationBoxKind))
             break;
     }
-    if (run.run_state().ignore)
+    if (run.runState().ignore)
         return;
     run.failureBox(run.text(98) + n + run.text(99), ErrorBoxKind);
     run.fail(RunDiskMissing);

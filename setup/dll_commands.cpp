@@ -60,29 +60,29 @@ void CommandLoadDll(ScriptRun& run, const std::string& line)
         run.services().ShowBox(run.text(138) + file + run.text(139), ErrorBoxKind);
         return;
     }
-    std::vector<std::string>& list = run.run_state().dllList;
-    if (run.run_state().dllLoads[handle]++ > 0)
+    std::vector<std::string>& list = run.runState().dllList;
+    if (run.runState().dllLoads[handle]++ > 0)
         return;  // loaded before: listed once, its count went up
     list.push_back(std::to_string(handle) + "," + libraryName(run, file));
 }
 
 void CommandFreeDll(ScriptRun& run, const std::string& line)
 {
-    std::vector<std::string>& list = run.run_state().dllList;
+    std::vector<std::string>& list = run.runState().dllList;
     auto it = findEntry(list, libraryName(run, ScriptField(line, '=', 1)));
     if (it == list.end())
         return;
     int handle = std::atoi(it->c_str());
     platform::freeLibrary(handle);
-    if (--run.run_state().dllLoads[handle] <= 0) {
-        run.run_state().dllLoads.erase(handle);
+    if (--run.runState().dllLoads[handle] <= 0) {
+        run.runState().dllLoads.erase(handle);
         list.erase(it);
     }
 }
 
 void CommandCallDll(ScriptRun& run, const std::string& line)
 {
-    RunState& state = run.run_state();
+    RunState& state = run.runState();
     SetupServices& services = run.services();
     services.ShowStatus("DLL: " + line);
     std::string arguments = ScriptArguments(line);

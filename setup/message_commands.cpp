@@ -6,7 +6,7 @@ namespace setup {
 
 void CommandMessage(ScriptRun& run)
 {
-    RunState& state = run.run_state();
+    RunState& state = run.runState();
     std::vector<std::string>& lines = run.script().lines;
     std::string message;
     bool first = true;
@@ -38,7 +38,7 @@ void CommandMessage(ScriptRun& run)
 void CommandAnswer(ScriptRun& run, const std::string& line)
 {
     std::string arguments = ScriptArguments(line);
-    bool yes = run.services().AskBox(run.run_state().message, InformationBoxKind);
+    bool yes = run.services().AskBox(run.runState().message, InformationBoxKind);
     run.goToLabel(ScriptField(arguments, ',', yes ? 0 : 1));
 }
 

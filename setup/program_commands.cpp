@@ -43,7 +43,7 @@ void CommandExitWindows(ScriptRun& run, const std::string& line)
     run.state().installing = false;
     run.releaseLibraries();
     run.services().ExitWindows(static_cast<int>(code));
-    run.run_state().stop = true;
+    run.runState().stop = true;
 }
 
 void CommandProgmanDde(ScriptRun& run, const std::string& line)

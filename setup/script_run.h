@@ -61,7 +61,7 @@ public:
     SetupServices& services() { return services_; }
     SetupState& state() { return services_.state(); }
     SetupWindow& window() { return services_.window(); }
-    RunState& run_state() { return run_; }
+    RunState& runState() { return run_; }
     Script& script() { return script_; }
     std::string text(int n) const { return services_.text(n); }
 
