@@ -207,6 +207,8 @@ void CommandCopy(ScriptRun& run, const std::string& line)
             rebuilt.resize(70, ' ');
         rebuilt += "[" + computed + "]";
         run.script().lines[run.lineIndex()] = rebuilt;
+        if (run.lineIndex() < run.script().rewritten.size())
+            run.script().rewritten[run.lineIndex()] = true;
         state.scriptChanged = true;
     } else if (!given.empty() && platform::toUpperAscii(given) != computed) {
         run.failureBox(run.text(64) + "\r\n\r\n" + name + "\r\n\r\n" + run.text(65) + computed + run.text(66) + given,

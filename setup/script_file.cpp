@@ -94,6 +94,8 @@ Script LoadScript(std::string_view programDirectory, int language)
             return script;
         }
         script.lines = splitLines(text, 254, true);
+        script.fullLines = splitLines(text, std::string::npos, true);
+        script.rewritten.assign(script.lines.size(), false);
         return script;
     }
     if (!machine.resolve(inf).exists())
@@ -105,14 +107,18 @@ Script LoadScript(std::string_view programDirectory, int language)
         return script;
     }
     script.lines = splitLines(bytes, 255, false);
+    script.fullLines = splitLines(bytes, std::string::npos, false);
+    script.rewritten.assign(script.lines.size(), false);
     return script;
 }
 
-int SaveScript(std::string_view programDirectory, const std::vector<std::string>& lines)
+int SaveScript(std::string_view programDirectory, const Script& script)
 {
     std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
+    for (size_t i = 0; i < script.lines.size(); ++i) {
+        bool keep = i < script.fullLines.size() && !(i < script.rewritten.size() && script.rewritten[i]);
+        text += (keep ? script.fullLines[i] : script.lines[i]) + "\r\n";
+    }
     return platform::replaceWholeFile(std::string(programDirectory) + "install.inf", text);
 }
 

@@ -16,6 +16,11 @@ namespace setup {
 
 struct Script {
     std::vector<std::string> lines;
+    // The same lines uncut, so that saving the script loses nothing of a
+    // line longer than the interpreter takes; the interpreter marks the
+    // lines it rewrote.
+    std::vector<std::string> fullLines;
+    std::vector<bool> rewritten;
     std::string file;  // DOS path of the file read, empty when none
     // Why a file that exists gave no script: damaged Install.dat, too
     // large, unreadable. Empty when the script was read or is missing.
@@ -28,8 +33,9 @@ inline constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
 // `programDirectory` is a DOS path with trailing backslash.
 Script LoadScript(std::string_view programDirectory, int language);
 
-// Writes the lines with CR LF to "install.inf" in the program directory;
-// returns 0 or a DOS error number, leaving the old file whole on failure.
-int SaveScript(std::string_view programDirectory, const std::vector<std::string>& lines);
+// Writes the script with CR LF to "install.inf" in the program directory:
+// each rewritten line as it now stands, every other line as it was read.
+// Returns 0 or a DOS error number, leaving the old file whole on failure.
+int SaveScript(std::string_view programDirectory, const Script& script);
 
 }  // namespace setup

@@ -171,7 +171,7 @@ int ScriptRun::run()
         }
         if (run_.scriptChanged) {
             services_.ShowStatus(text(153));
-            if (SaveScript(state.programDirectory, script_.lines) != 0) {
+            if (SaveScript(state.programDirectory, script_) != 0) {
                 std::string file = state.programDirectory + "install.inf";
                 services_.ShowBox(text(TextCannotSave1) + "\r\n\r\n" + text(TextCannotSave2) + "\r\n\r\n" + file,
                                   InformationBoxKind);

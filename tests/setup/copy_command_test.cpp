@@ -52,10 +52,11 @@ TEST_F(CopyCommandTest, MissingChecksumsAreWrittenIntoInstallInf)
     f.temp.writeC("PKG/A.TXT", "A");   // 0041
     f.temp.writeC("PKG/B.TXT", "BB");  // 0084
     f.temp.writeC("PKG/C.TXT", "C");
-    EXPECT_EQ(f.run({"STATUS=start", "COPY=A.TXT", "COPY=B.TXT", "COPY=C.TXT[0043]"}), 0);
+    std::string longComment = ":" + std::string(400, 'c');  // kept whole
+    EXPECT_EQ(f.run({"STATUS=start", longComment, "COPY=A.TXT", "COPY=B.TXT", "COPY=C.TXT[0043]"}), 0);
     std::string pad = std::string(70 - 17 - 5, ' ');
     EXPECT_EQ(f.temp.readC("PKG/Install.inf"),
-              "STATUS=start\r\n"
+              "STATUS=start\r\n" + longComment + "\r\n"
               "Copy            =A.TXT" + pad + "[0041]\r\n"
               "Copy            =B.TXT" + pad + "[0084]\r\n"
               "Copy            =C.TXT" + pad + "[0043]\r\n");
