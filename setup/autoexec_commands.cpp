@@ -69,7 +69,7 @@ bool readOrReport(ScriptRun& run, const std::string& file, TextLines& text)
 {
     int error = readLines(file, text);
     if (error)
-        run.services().ShowBox(run.text(TextScriptUnreadable) + std::to_string(error) + "\r\n" + file,
+        run.services().ShowBox(run.text(TextFileUnreadable) + std::to_string(error) + "\r\n" + file,
                                InformationBoxKind);
     return error == 0;
 }

@@ -206,6 +206,8 @@ constexpr Entry kEntries[] = {
      "The script file cannot be read. Error no.: "},
     {TextFunctionMissing, "Funktion nicht gefunden.", "Function not found."},
     {TextLabelMissing, "Sprungmarke nicht gefunden: ", "Label not found: "},
+    {TextFileUnreadable, "Die Datei kann nicht gelesen werden und bleibt unverändert. Fehlernummer: ",
+     "The file cannot be read and is left unchanged. Error no.: "},
 };
 
 const std::map<int, std::string_view>& table()

@@ -35,6 +35,7 @@ enum ExtraText : int {
     TextScriptUnreadable = 201,
     TextFunctionMissing = 202,  // CALLDLL: no such export
     TextLabelMissing = 203,     // GOTO and friends: no such label
+    TextFileUnreadable = 204,   // AUTOEXEC.BAT cannot be read: left alone
 };
 
 }  // namespace setup

@@ -77,4 +77,15 @@ TEST(SetVarTest, AnUnwritableAutoexecIsReportedAndKept)
     EXPECT_EQ(f.window.statuses.back(), "went on");
 }
 
+TEST(SetVarTest, AnUnreadableAutoexecIsLeftAlone)
+{
+    SetupFixture f;
+    f.temp.writeC("AUTOEXEC.BAT/INSIDE", "a folder where the file should be");
+    EXPECT_EQ(f.run({"PATH=C:\\APP\\", "SETVAR=A=B", "STATUS=went on"}), 0);
+    ASSERT_EQ(f.window.boxes.size(), 2u);
+    EXPECT_EQ(f.window.boxes[0].text.substr(0, 38), "Die Datei kann nicht gelesen werden un");
+    EXPECT_EQ(f.temp.readC("AUTOEXEC.BAT/INSIDE"), "a folder where the file should be");
+    EXPECT_EQ(f.window.statuses.back(), "went on");
+}
+
 }  // namespace
