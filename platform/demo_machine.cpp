@@ -1,8 +1,10 @@
 #include "platform/demo_machine.h"
 
 #include "platform/dos_time.h"
+#include "platform/lz_expand.h"
 #include "resources/string_table.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -179,6 +181,91 @@ void stamp(const fs::path& path, int index)
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+uint16_t byteSum(std::string_view bytes)
+{
+    uint16_t sum = 0;
+    for (char c : bytes)
+        sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(c));
+    return sum;
+}
+
+// The sample package C:\PACKAGES\NEWAPP\ that the setup program installs:
+// a program directory with files (one of them compressed), a PATH entry,
+// a new WIN.INI key set by a program the script runs, and a Program
+// Manager group. Its COPY lines carry their checksums, so the script is
+// never rewritten.
+bool writeSamplePackage(const fs::path& driveC, std::string* error)
+{
+    fs::path package = driveC / "PACKAGES" / "NEWAPP";
+    std::error_code ec;
+    fs::create_directories(package / "HELP", ec);
+    if (ec) {
+        if (error)
+            *error = "Can not create " + package.string() + ": " + ec.message();
+        return false;
+    }
+    struct PackageFile {
+        std::string name;  // as the script names it
+        std::string bytes;
+    };
+    const PackageFile files[] = {
+        {"APP.EXE", programBytes("NewApp sample application")},
+        {"APP.INI", dosText("[Options]\nLanguage=English\nStartup=Normal\n")},
+        {"README.TXT_", lzStoreBytes(dosText("NewApp 1.0\n\nA sample application for trying out the uninstall.\n"), '\0')},
+        {"HELP\\APP.HLP", programBytes("NewApp help file")},
+    };
+    auto copyLine = [](const PackageFile& file) {
+        char sum[8];
+        std::snprintf(sum, sizeof sum, "%04X", byteSum(file.bytes));
+        return "COPY=" + file.name + "[" + sum + "]\n";
+    };
+    for (const PackageFile& file : files) {
+        std::string relative = file.name;
+        for (char& c : relative)
+            if (c == '\\')
+                c = '/';
+        if (!writeFile(package / relative, file.bytes, error))
+            return false;
+    }
+    std::string script =
+        "#TITEL=NewApp 1.0\n"
+        "#SUBTITEL=Sample application\n"
+        "#INFO=Installs NewApp for trying out Tidewell.\n"
+        "#LANGUAGE=1\n"
+        "#DEFAULTDIR=C:\\NEWAPP\n"
+        "#ENDINIT\n"
+        "STATUS=\"Installing NewApp\"\n"
+        "DISKFREE=64KB\n"
+        "DIR=\n"
+        + copyLine(files[0]) + copyLine(files[1]) + copyLine(files[2])
+        + "PATH=\n"
+          "DIR=HELP\n"
+          "DIR=\n"
+        + copyLine(files[3]);
+    script +=
+        "EXECWAIT=4,{o}SETKEY.SH {.}\n"
+        "PROGMANDDE=[CreateGroup(NewApp)][AddItem({.}APP.EXE,NewApp)][AddItem(notepad {.}README.TXT,Read Me)]\n"
+        "MESSAGE=\n"
+        "NewApp is installed in {.}\n"
+        ".END\n"
+        "INFOBOX=\n"
+        "EXIT=\n";
+    if (!writeFile(package / "Install.inf", dosText(script), error))
+        return false;
+    // The program the script runs: it adds the key [NewApp] Directory= to
+    // WIN.INI, two folders up from the package (C:\WINDOWS\WIN.INI).
+    const char* setKey =
+        "#!/bin/sh\n"
+        "# Adds the NewApp section to WIN.INI, as the sample application's\n"
+        "# own set-up step would.\n"
+        "ini=\"$(dirname \"$0\")/../../WINDOWS/WIN.INI\"\n"
+        "printf '\\r\\n[NewApp]\\r\\nDirectory=%s\\r\\n' \"$1\" >> \"$ini\"\n";
+    if (!writeFile(package / "SETKEY.SH", setKey, error))
+        return false;
+    ::chmod((package / "SETKEY.SH").c_str(), 0755);
+    return true;
+}
+
 }  // namespace
 
 fs::path defaultDemoMachineFolder()
@@ -214,6 +301,8 @@ bool createDemoMachine(const fs::path& folder, std::string* error)
     if (!writeFile(driveC / "TIDEWL" / "ERROR.ENG", std::string(resources::errorTextFile()), error))
         return false;
     if (!writeFile(driveC / ".windows-label", "TIDEWELL\n", error))
+        return false;
+    if (!writeSamplePackage(driveC, error))
         return false;
 
     // The drive links come last: a folder with dosdevices is a machine.

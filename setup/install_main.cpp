@@ -1,0 +1,205 @@
+// install: the setup program. Its window comes later; the batch form runs
+// a package's script without windows.
+
+#include "setup/batch_window.h"
+#include "setup/directives.h"
+#include "setup/install_request.h"
+#include "setup/script_file.h"
+#include "setup/script_text.h"
+#include "setup/setup_services.h"
+#include "setup/setup_state.h"
+#include "setup/setup_texts.h"
+
+#include "platform/demo_machine.h"
+#include "platform/machine.h"
+#include "platform/task_list.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kUsageError = 64;
+constexpr int kMachineError = 69;
+
+const char* const kUsage =
+    "Usage: install [--machine DIR] [--package DIR] --batch [--source DOSPATH]\n"
+    "               [--target DOSPATH] [--answer yes|no]\n"
+    "\n"
+    "Installs a package onto a Windows 3.x machine as its script Install.dat or\n"
+    "Install.inf says. The batch form runs without windows: it reads the\n"
+    "script's #-directives, checks the source and target directories, runs the\n"
+    "script, writes boxes and status lines to the error stream and answers\n"
+    "every question with --answer.\n"
+    "\n"
+    "  --machine DIR      the machine folder (DIR/dosdevices/c: links to drive\n"
+    "                     C:); default $WINEPREFIX, else the demo machine\n"
+    "  --package DIR      the host folder with the script (default: this\n"
+    "                     program's own folder); a folder on no drive of the\n"
+    "                     machine is reached through Z:, the host root\n"
+    "  --source DOSPATH   where COPY takes files (default: the package folder)\n"
+    "  --target DOSPATH   the target directory (default: the script's\n"
+    "                     #DEFAULTDIR, else the Windows directory)\n"
+    "  --answer yes|no    the answer to every question (default yes)\n"
+    "\n"
+    "Exit status: the run's result (0 success, 1 no script, 3 directory, 4 copy,\n"
+    "5 checksum, 6 cancelled, 7 and 8 space, 9 and 10 disk, 11 ABORT, 37 and 39\n"
+    "decompression, 41 rename, 42 delete), the code of EXITWINDOWS, 2 when the\n"
+    "source or target directory was refused, 64 for wrong arguments, 69 when\n"
+    "the machine or package cannot be used.\n";
+
+std::atomic<bool>* cancelFlag = nullptr;
+
+// The first Ctrl+C cancels the run at its next line; a second one ends the
+// program at once (a program the script waits for may never end).
+void onInterrupt(int signal)
+{
+    if (cancelFlag)
+        cancelFlag->store(true);
+    std::signal(signal, SIG_DFL);
+}
+
+fs::path ownFolder()
+{
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::optional<fs::path> machineFolder;
+    fs::path packageFolder = ownFolder();
+    std::optional<std::string> source;
+    std::optional<std::string> target;
+    bool batch = false;
+    bool answer = true;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        std::string value;
+        bool hasValue = false;
+        size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+            argument.resize(equals);
+            hasValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue)
+                return true;
+            if (i + 1 >= arguments.size())
+                return false;
+            value = arguments[++i];
+            return true;
+        };
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argument == "--batch") {
+            batch = true;
+            continue;
+        }
+        if (argument != "--machine" && argument != "--package" && argument != "--source" && argument != "--target"
+            && argument != "--answer") {
+            std::fprintf(stderr, "install: unknown argument: %s\n\n%s", arguments[i].c_str(), kUsage);
+            return kUsageError;
+        }
+        if (!takeValue()) {
+            std::fprintf(stderr, "install: %s needs a value\n\n%s", argument.c_str(), kUsage);
+            return kUsageError;
+        }
+        if (argument == "--machine")
+            machineFolder = fs::path(value);
+        else if (argument == "--package")
+            packageFolder = fs::path(value);
+        else if (argument == "--source")
+            source = value;
+        else if (argument == "--target")
+            target = value;
+        else if (value == "yes" || value == "no")
+            answer = value == "yes";
+        else {
+            std::fprintf(stderr, "install: --answer takes yes or no\n\n%s", kUsage);
+            return kUsageError;
+        }
+    }
+    if (!batch) {
+        std::fprintf(stderr, "install: the setup window is not available in this build; use --batch\n\n%s", kUsage);
+        return kUsageError;
+    }
+
+    std::string error;
+    if (!machineFolder) {
+        const char* prefix = std::getenv("WINEPREFIX");
+        if (prefix && *prefix) {
+            machineFolder = fs::path(prefix);
+        } else {
+            machineFolder = platform::defaultDemoMachineFolder();
+            if (!platform::createDemoMachine(*machineFolder, &error)) {
+                std::fprintf(stderr, "install: %s\n", error.c_str());
+                return kMachineError;
+            }
+        }
+    }
+    std::optional<platform::Machine> machine = platform::Machine::open(*machineFolder, &error);
+    if (!machine) {
+        std::fprintf(stderr, "install: %s\n", error.c_str());
+        return kMachineError;
+    }
+    platform::Machine::setCurrent(&*machine);
+
+    std::error_code ec;
+    fs::path package = fs::absolute(packageFolder, ec);
+    if (ec || !fs::is_directory(package, ec)) {
+        std::fprintf(stderr, "install: the package folder %s does not exist\n", packageFolder.c_str());
+        return kMachineError;
+    }
+    std::optional<std::string> packageDos = machine->dosPathOf(package);
+    if (!packageDos) {
+        std::fprintf(stderr,
+                     "install: the package folder %s is on no drive of the machine (Z: would map the host root)\n",
+                     package.c_str());
+        return kMachineError;
+    }
+
+    setup::SetupState state;
+    state.programDirectory = setup::WithBackslash(*packageDos);
+    state.startDirectory = machine->currentDirectory();
+    state.sourceText = source.value_or(*packageDos);
+    state.targetText = machine->windowsDirectory();
+    state.statusText = setup::LoadText(state.language, 179);
+    platform::setOwnModulePath(state.programDirectory + "INSTALL.EXE");
+
+    setup::BatchWindow window(stderr, answer);
+    window.setCancelFlag(&state.cancel);
+    cancelFlag = &state.cancel;
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    setup::SetupServices services(state, window);
+
+    setup::ReadDirectives(services);
+    if (target)
+        state.targetText = *target;
+    setup::Script script = setup::LoadScript(state.programDirectory, state.language);
+    if (script.lines.empty()) {
+        if (!script.problem.empty())
+            services.ShowBox(script.problem, setup::ErrorBoxKind);
+        services.ShowBox(services.text(169), setup::ErrorBoxKind);
+        return 1;
+    }
+    int result = setup::HandleInstallRequest(services);
+    if (state.exitWindowsCode)
+        return *state.exitWindowsCode;
+    return result;
+}

@@ -1,0 +1,67 @@
+#include "setup/install_request.h"
+
+#include "setup/script_run.h"
+#include "setup/script_text.h"
+
+#include "platform/dos_error.h"
+#include "platform/file_ops.h"
+#include "platform/machine.h"
+
+namespace setup {
+
+namespace {
+
+// Makes a directory the machine's current one; returns a DOS error number.
+int changeDirectory(const std::string& directory)
+{
+    platform::Machine& machine = platform::Machine::current();
+    std::string full = machine.fullPath(directory);
+    if (full.size() < 2 || full[1] != ':' || !machine.driveExists(full[0]))
+        return platform::InvalidDrive;
+    if (!platform::directoryExists(full))
+        return platform::PathNotFound;
+    machine.setCurrentDirectory(full);
+    return 0;
+}
+
+}  // namespace
+
+int HandleInstallRequest(SetupServices& services)
+{
+    SetupState& state = services.state();
+    if (state.running) {
+        services.window().beep();
+        state.cancel = true;
+        return RunCancelled;
+    }
+    state.running = true;
+    state.cancel = false;
+    int result = kRequestRefused;
+    platform::Machine& machine = platform::Machine::current();
+    std::string source = NormaliseText(state.sourceText);
+    state.sourceText = source;
+    if (source.empty()) {
+        services.ShowBox(services.text(157), NoticeBoxKind);
+    } else if (int error = changeDirectory(source)) {
+        std::string message = services.text(158) + "\r\n\r\n\"" + source + "\"\r\n" + services.text(159)
+                              + std::to_string(error) + "\r\n\r\n";
+        if (error == platform::PathNotFound)
+            message += services.text(160);
+        services.ShowBox(message, NoticeBoxKind);
+        machine.setCurrentDirectory(state.startDirectory);
+    } else {
+        bool entered = changeDirectory(state.targetText) == 0;
+        if (!entered) {
+            machine.setCurrentDirectory(state.startDirectory);
+            entered = services.MakeTargetPath(state.targetText) && changeDirectory(state.targetText) == 0;
+        }
+        if (entered)
+            result = RunScript(services);
+    }
+    if (result != RunSucceeded)
+        services.ShowStatus(services.text(161));
+    state.running = false;
+    return result;
+}
+
+}  // namespace setup
