@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "store/compare_state.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -24,7 +25,8 @@ namespace {
 constexpr uint64_t kResultFileLimit = 64512;
 
 struct OldEntry {
-    std::string path;  // full path, a directory without trailing backslash
+    std::string path;    // full path, a directory without trailing backslash
+    std::string folded;  // the path in capitals, the key of the lookup
     uint64_t size = 0;
     uint32_t stamp = 0;
     uint8_t attributes = 0;
@@ -184,8 +186,19 @@ public:
     DriveComparer(std::vector<OldEntry>& entries, DriveResults& results, bool checksums)
         : entries_(entries), results_(results), checksums_(checksums)
     {
-        for (size_t i = entries_.size(); i-- > 0;)
-            byPath_[platform::toUpperAscii(entries_[i].path)].push_back(i);  // first at the back
+        // The first entry of each path heads a chain through `sameNext_`
+        // of the entries with the same path, in list order.
+        byPath_.reserve(entries_.size());
+        sameNext_.assign(entries_.size(), kNone);
+        std::vector<uint32_t> last(entries_.size(), kNone);
+        for (uint32_t i = 0; i < entries_.size(); ++i) {
+            entries_[i].folded = platform::toUpperAscii(entries_[i].path);
+            auto [it, added] = byPath_.try_emplace(entries_[i].folded, Chain{i, i});
+            if (!added) {
+                sameNext_[it->second.last] = i;
+                it->second.last = i;
+            }
+        }
     }
 
     bool changed() const { return changed_; }
@@ -279,19 +292,26 @@ private:
     OldEntry* take(const std::string& path)
     {
         auto it = byPath_.find(platform::toUpperAscii(path));
-        if (it == byPath_.end() || it->second.empty())
+        if (it == byPath_.end() || it->second.first == kNone)
             return nullptr;
-        OldEntry& entry = entries_[it->second.back()];
-        it->second.pop_back();
+        OldEntry& entry = entries_[it->second.first];
+        it->second.first = sameNext_[it->second.first];
         entry.matched = true;
         return &entry;
     }
+
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Chain {
+        uint32_t first;
+        uint32_t last;
+    };
 
     std::vector<OldEntry>& entries_;
     DriveResults& results_;
     bool checksums_;
     bool changed_ = false;
-    std::unordered_map<std::string, std::vector<size_t>> byPath_;
+    std::unordered_map<std::string_view, Chain> byPath_;  // keys point into the entries
+    std::vector<uint32_t> sameNext_;
 };
 
 std::string rightAligned(const std::string& text)
