@@ -39,6 +39,34 @@ bool isPathSeparator(char c)
     return c == '\\' || c == '/';
 }
 
+namespace {
+
+// Appends the names of a backslash-separated text, "." staying and ".."
+// climbing (never above the root).
+void applyNames(std::string_view text, std::vector<std::string>& names)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        while (pos < text.size() && isPathSeparator(text[pos]))
+            ++pos;
+        size_t end = pos;
+        while (end < text.size() && !isPathSeparator(text[end]))
+            ++end;
+        if (end > pos) {
+            std::string_view name = text.substr(pos, end - pos);
+            if (name == "..") {
+                if (!names.empty())
+                    names.pop_back();
+            } else if (name != ".") {
+                names.emplace_back(name);
+            }
+        }
+        pos = end;
+    }
+}
+
+}  // namespace
+
 DosPathParts parseDosPath(std::string_view path)
 {
     DosPathParts parts;
@@ -51,25 +79,7 @@ DosPathParts parseDosPath(std::string_view path)
     }
     if (pos < path.size() && isPathSeparator(path[pos]))
         parts.absolute = true;
-    while (pos < path.size()) {
-        while (pos < path.size() && isPathSeparator(path[pos]))
-            ++pos;
-        size_t end = pos;
-        while (end < path.size() && !isPathSeparator(path[end]))
-            ++end;
-        if (end > pos) {
-            std::string_view name = path.substr(pos, end - pos);
-            if (name == ".") {
-                // stays in the same directory
-            } else if (name == "..") {
-                if (!parts.names.empty())
-                    parts.names.pop_back();
-            } else {
-                parts.names.emplace_back(name);
-            }
-        }
-        pos = end;
-    }
+    applyNames(path.substr(pos), parts.names);
     return parts;
 }
 
@@ -100,25 +110,7 @@ std::string makeFullDosPath(std::string_view path, std::string_view currentDirec
         names = current.names;
     // Relative names are applied one by one so that ".." climbs out of
     // the current directory.
-    std::string_view rest = path.substr(parts.drive ? 2 : 0);
-    size_t pos = 0;
-    while (pos < rest.size()) {
-        while (pos < rest.size() && isPathSeparator(rest[pos]))
-            ++pos;
-        size_t end = pos;
-        while (end < rest.size() && !isPathSeparator(rest[end]))
-            ++end;
-        if (end > pos) {
-            std::string_view name = rest.substr(pos, end - pos);
-            if (name == "..") {
-                if (!names.empty())
-                    names.pop_back();
-            } else if (name != ".") {
-                names.emplace_back(name);
-            }
-        }
-        pos = end;
-    }
+    applyNames(path.substr(parts.drive ? 2 : 0), names);
     return joinDosPath(drive, names);
 }
 

@@ -73,28 +73,36 @@ DriveType driveType(char letter)
     return DriveType::Fixed;
 }
 
-int diskFree(char letter, uint64_t& freeBytes)
+namespace {
+
+int fileSystemOf(char letter, struct statvfs& vfs)
 {
     Machine& machine = Machine::current();
     if (!machine.driveExists(letter))
         return InvalidDrive;
-    struct statvfs vfs {};
     if (::statvfs(machine.driveRoot(letter).c_str(), &vfs) != 0)
         return dosErrorFromErrno(errno);
-    freeBytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
     return NoError;
+}
+
+}  // namespace
+
+int diskFree(char letter, uint64_t& freeBytes)
+{
+    struct statvfs vfs {};
+    int error = fileSystemOf(letter, vfs);
+    if (!error)
+        freeBytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+    return error;
 }
 
 int diskSize(char letter, uint64_t& totalBytes)
 {
-    Machine& machine = Machine::current();
-    if (!machine.driveExists(letter))
-        return InvalidDrive;
     struct statvfs vfs {};
-    if (::statvfs(machine.driveRoot(letter).c_str(), &vfs) != 0)
-        return dosErrorFromErrno(errno);
-    totalBytes = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
-    return NoError;
+    int error = fileSystemOf(letter, vfs);
+    if (!error)
+        totalBytes = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+    return error;
 }
 
 std::optional<std::string> volumeLabel(char letter)
