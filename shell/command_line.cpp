@@ -12,6 +12,7 @@ const char* const kUsage =
     "  tidewl [--machine DIR] [--program-dir DOSPATH]                  the main window\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] freeze NAME [--comment TEXT]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] analyze [NAME] [--view]\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] uninstall [NAME] [--protocol N] [--dry-run]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] list\n"
     "\n"
     "Tidewell makes software installations reversible: it freezes the state\n"
@@ -42,6 +43,13 @@ const char* const kUsage =
     "                         prints the report's path, or with --view the\n"
     "                         report itself. Ctrl-C cancels (the protocol is\n"
     "                         deleted).\n"
+    "  uninstall [NAME]       undoes what protocol N of compare state NAME\n"
+    "                         recorded (default: the highest), with the preset\n"
+    "                         choices: new files and directories erased, text\n"
+    "                         and INI files restored, deleted and changed saved\n"
+    "                         files copied back. --dry-run prints what every\n"
+    "                         dialog would show and changes nothing. Ctrl-C\n"
+    "                         stops the walk under way.\n"
     "  list                   the compare states: name, date, first line of\n"
     "                         the comment\n"
     "\n"
@@ -70,7 +78,24 @@ int RunCommandLine(const StartupOptions& options)
 
     std::string name, comment;
     bool view = false;
-    if (command == "analyze") {
+    bool dryRun = false;
+    std::optional<int> protocol;
+    if (command == "uninstall") {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--dry-run") {
+                dryRun = true;
+            } else if (args[i] == "--protocol" && i + 1 < args.size()) {
+                const std::string& number = args[++i];
+                if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+                    return usageError("--protocol needs a number.");
+                protocol = std::stoi(number);
+            } else if (args[i].rfind("--", 0) == 0 || !name.empty()) {
+                return usageError("unexpected argument: " + args[i]);
+            } else {
+                name = args[i];
+            }
+        }
+    } else if (command == "analyze") {
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--view")
                 view = true;
@@ -108,9 +133,13 @@ int RunCommandLine(const StartupOptions& options)
     activateMachine(*machine, options);
     common::ConsoleUserInterface console;
     common::setUserInterface(&console);
-    int result = command == "freeze"    ? RunFreezeCommand(name, comment)
-                 : command == "analyze" ? RunAnalyzeCommand(name, view)
-                                        : RunListCommand();
+    // The uninstall's question whether to cancel the following jobs is
+    // answered No: every job runs.
+    console.setAnswer(command != "uninstall");
+    int result = command == "freeze"      ? RunFreezeCommand(name, comment)
+                 : command == "analyze"   ? RunAnalyzeCommand(name, view)
+                 : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun)
+                                          : RunListCommand();
     common::setUserInterface(nullptr);
     return result;
 }

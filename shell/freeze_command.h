@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace shell {
@@ -11,6 +12,11 @@ int RunFreezeCommand(const std::string& name, const std::string& comment);
 // The analysis of compare state NAME (empty: the remembered or the first
 // one). With `view` the report goes to standard output, else its path.
 int RunAnalyzeCommand(const std::string& name, bool view);
+
+// The uninstall of compare state NAME (empty: as for analyze) with
+// protocol N (nothing: the highest) and the preset choices; with dry-run
+// the rows of every dialog are printed and nothing is changed.
+int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun);
 
 // The compare states of the work path, one a line: name, date line and
 // the first line of the comment.

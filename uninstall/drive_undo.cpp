@@ -1,0 +1,211 @@
+#include "uninstall/drive_undo.h"
+
+#include "common/error_text.h"
+#include "common/user_interface.h"
+#include "platform/dos_path.h"
+#include "platform/file_ops.h"
+#include "platform/profile.h"
+#include "store/compare_state.h"
+
+#include <unordered_map>
+
+namespace uninstall {
+
+namespace {
+
+constexpr const char* kAbsent = "###";
+constexpr const char* kCaption = "Tidewell V1.5c";
+
+bool isGroup(const ChangeEntry& entry)
+{
+    return entry.is('D') || entry.is('P');
+}
+
+bool isFile(const ChangeEntry& entry)
+{
+    return entry.is('N');
+}
+
+// The list as groups: each group entry with its files, the most recently
+// found first, as the entries stand when each file is put right after its
+// group entry.
+struct Group {
+    ChangeEntry entry;
+    std::vector<std::pair<ChangeEntry, ChangeEntry>> files;  // file entry, path entry
+};
+
+void failure(const std::string& path, int error)
+{
+    common::ErrorBox(kCaption, path + "\n\r" + common::ErrorText(error));
+}
+
+}  // namespace
+
+bool DriveUndo::build(std::string_view protocolPath)
+{
+    list_.clear();
+    std::vector<std::string> resultFiles;
+    for (int n = 1;; ++n) {
+        std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);
+        if (value == kAbsent)
+            break;
+        resultFiles.push_back(value);
+    }
+    if (resultFiles.empty())
+        return false;
+
+    std::vector<Group> groups;
+    std::unordered_map<std::string, size_t> byText;  // folded text -> first group
+    auto groupFor = [&](const std::string& text, const ChangeEntry& made) -> Group& {
+        auto [it, added] = byText.try_emplace(platform::toUpperAscii(text), groups.size());
+        if (added)
+            groups.push_back({made, {}});
+        return groups[it->second];
+    };
+    char lastDrive = '\0';
+    for (const std::string& file : resultFiles) {
+        std::string path = store::CompareStateDirectory() + "\\" + file;
+        platform::FileStatus status;
+        if (platform::getFileStatus(path, status) != 0) {
+            common::ErrorBox(kCaption, path + " not found!");
+            continue;
+        }
+        for (const std::string& name : platform::readProfileSectionNames(path)) {
+            if (name.find(":\\") == std::string::npos)
+                continue;
+            if (platform::toUpperAscii(name[0]) != lastDrive) {
+                lastDrive = platform::toUpperAscii(name[0]);
+                std::string drive = name.substr(0, 1) + ":\\";
+                groups.push_back({{'D', ' ', drive}, {}});
+                byText.try_emplace(platform::toUpperAscii(drive), groups.size() - 1);
+            }
+            size_t slash = name.rfind('\\');
+            std::string directory = name.substr(0, slash + 1);
+            std::string last = name.substr(slash + 1);
+            std::string action = platform::toUpperAscii(platform::readProfileString(name, "Action", "", path));
+            char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
+            if (status) {
+                Group& group = groupFor(directory, {'p', ' ', directory});
+                char kind = status == '+' ? 'N' : 'n';
+                char pathKind = status == '+' ? 'O' : 'o';
+                group.files.insert(group.files.begin(), {{kind, status, last}, {pathKind, status, name}});
+            } else if (action == "NEWDIR" || action == "DELETEDDIR") {
+                std::string directoryPath = name + "\\";
+                ChangeEntry entry = action == "NEWDIR" ? ChangeEntry{'P', '+', directoryPath}
+                                                       : ChangeEntry{'p', '-', directoryPath};
+                auto it = byText.find(platform::toUpperAscii(directoryPath));
+                if (it != byText.end())
+                    groups[it->second].entry = entry;
+                else
+                    groupFor(directoryPath, entry);
+            }
+        }
+    }
+    for (const Group& group : groups) {
+        list_.push_back(group.entry);
+        for (const auto& [fileEntry, pathEntry] : group.files) {
+            list_.push_back(fileEntry);
+            list_.push_back(pathEntry);
+        }
+    }
+    return true;
+}
+
+size_t DriveUndo::groupEntry(size_t group) const
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (isGroup(list_[i]) && seen++ == group)
+            return i;
+    return list_.size();
+}
+
+std::vector<Row> DriveUndo::groupRows() const
+{
+    std::vector<Row> rows;
+    for (const ChangeEntry& entry : list_) {
+        if (!isGroup(entry))
+            continue;
+        Row row{entry.text};
+        if (entry.status == '+') {
+            row.status = ChangeStatus::New;
+            row.choice = ChoiceOf(entry);
+        } else if (entry.status == '-') {
+            row.status = ChangeStatus::Deleted;
+            row.choice = RestoreChoice::NotPossible;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<Row> DriveUndo::fileRows(size_t group) const
+{
+    std::vector<Row> rows;
+    for (size_t i = groupEntry(group) + 1; i < list_.size() && !isGroup(list_[i]); ++i) {
+        const ChangeEntry& entry = list_[i];
+        if (!isFile(entry))
+            continue;
+        Row row{entry.text};
+        row.status = entry.status == '+' ? ChangeStatus::New
+                     : entry.status == '-' ? ChangeStatus::Deleted
+                                           : ChangeStatus::Changed;
+        row.choice = entry.status == '+' ? ChoiceOf(entry) : RestoreChoice::NotPossible;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void DriveUndo::storeFileChoices(size_t group, const std::vector<Row>& rows)
+{
+    for (size_t i = groupEntry(group) + 1; i < list_.size() && !isGroup(list_[i]); ++i) {
+        ChangeEntry& entry = list_[i];
+        if (!isFile(entry))
+            continue;
+        for (const Row& row : rows) {
+            if (row.text == entry.text) {
+                entry.kind = row.choice == RestoreChoice::Restore ? 'N' : 'n';
+                break;
+            }
+        }
+    }
+}
+
+void DriveUndo::storeGroupChoices(const std::vector<Row>& rows)
+{
+    size_t row = 0;
+    for (ChangeEntry& entry : list_) {
+        if (!isGroup(entry))
+            continue;
+        if (entry.is('P') && row < rows.size())
+            entry.kind = rows[row].choice == RestoreChoice::Restore ? 'P' : 'p';
+        ++row;
+    }
+}
+
+void DriveUndo::restore()
+{
+    for (size_t i = 0; i < list_.size() && !common::cancelRequested(); ++i) {
+        common::PumpOneMessage();
+        if (list_[i].kind != 'N')
+            continue;
+        std::string path = i + 1 < list_.size() ? list_[i + 1].text : "  Unexpected end of collection in UnDrive";
+        common::ShowWorkFile(path);
+        if (int error = platform::deleteFile(path))
+            failure(path, error);
+        ++i;  // the path entry
+    }
+    for (size_t i = list_.size(); i-- > 0 && !common::cancelRequested();) {
+        common::PumpOneMessage();
+        if (list_[i].kind != 'P')
+            continue;
+        std::string path = list_[i].text;
+        if (!path.empty() && path.back() == '\\')
+            path.pop_back();
+        common::ShowWorkFile(path);
+        if (int error = platform::removeDirectory(path))
+            failure(path, error);
+    }
+}
+
+}  // namespace uninstall

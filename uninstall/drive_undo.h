@@ -1,0 +1,47 @@
+#pragma once
+
+// The first undo job: new files and directories that the analysis found on
+// the monitored drives are erased. Deleted and changed files cannot come
+// back from a drive table and are listed as not possible.
+//
+// List letters: 'D' drive header ("C:\"), 'p' a directory holding changes,
+// 'P'/'p' with '+' a new directory (remove / keep), 'p' with '-' a deleted
+// directory; 'N'/'n' with '+' a new file (delete / keep), 'n' with '-' or
+// 'X' a deleted or changed file; each file entry is followed by its full
+// path ('O'/'o', the same status).
+
+#include "uninstall/change_list.h"
+
+#include <string>
+#include <string_view>
+
+namespace uninstall {
+
+class DriveUndo {
+public:
+    // Reads the drive result files of the protocol; false when the protocol
+    // lists none (the job then ends at once, with no dialog).
+    bool build(std::string_view protocolPath);
+    const ChangeList& list() const { return list_; }
+
+    // The rows of the first list (drive headers and directories) and of
+    // the second (the files of group row `group`).
+    std::vector<Row> groupRows() const;
+    std::vector<Row> fileRows(size_t group) const;
+    // Writes the second list's choices back for the files of group row
+    // `group` (done on every change of the first list's selection).
+    void storeFileChoices(size_t group, const std::vector<Row>& rows);
+    // OK: the new directories take the first list's choices.
+    void storeGroupChoices(const std::vector<Row>& rows);
+
+    // Deletes the chosen new files, then removes the chosen new
+    // directories from the end of the list; every failure in its own box.
+    void restore();
+
+private:
+    size_t groupEntry(size_t group) const;
+
+    ChangeList list_;
+};
+
+}  // namespace uninstall

@@ -1,0 +1,385 @@
+#include "uninstall/ini_undo.h"
+
+#include "analyze/ini_compare.h"
+#include "analyze/text_compare.h"
+#include "common/text_file.h"
+#include "common/user_interface.h"
+#include "platform/dos_path.h"
+#include "platform/profile.h"
+#include "store/compare_state.h"
+
+#include <algorithm>
+
+namespace uninstall {
+
+namespace {
+
+constexpr const char* kAbsent = "###";
+
+// A value the saved copy holds; nothing when the key is not there, so that
+// no absence marker is ever written into a live file.
+std::optional<std::string> savedValue(const std::string& savedCopy, const std::string& section, const std::string& key)
+{
+    std::vector<std::string> keys = platform::readProfileKeyNames(section, savedCopy);
+    if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return platform::equalsIgnoreCase(k, key); }))
+        return std::nullopt;
+    return platform::readProfileString(section, key, "", savedCopy);
+}
+
+void appendKey(ChangeList& list, char status, const std::string& key, const std::string& before,
+               const std::string& after, const std::optional<std::string>& result, char valueStatus = ' ')
+{
+    list.push_back({'S', status, key});
+    list.push_back({'V', valueStatus, before});
+    list.push_back({'N', valueStatus, after});
+    // '!' marks a result that is not known: the walk leaves such a key alone.
+    list.push_back({'E', result ? valueStatus : '!', result.value_or("")});
+}
+
+// The entries of section row `section` in a block: the index of its 'T'
+// entry, and the end of its keys.
+std::pair<size_t, size_t> sectionRange(const ChangeList& entries, size_t section)
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].is('T'))
+            continue;
+        if (seen++ == section) {
+            size_t end = i + 1;
+            while (end < entries.size() && !entries[end].is('T'))
+                ++end;
+            return {i, end};
+        }
+    }
+    return {entries.size(), entries.size()};
+}
+
+size_t keyEntry(const ChangeList& entries, size_t section, size_t key)
+{
+    auto [start, end] = sectionRange(entries, section);
+    size_t seen = 0;
+    for (size_t i = start + 1; i < end; ++i)
+        if (entries[i].is('S') && seen++ == key)
+            return i;
+    return entries.size();
+}
+
+ChangeStatus statusOf(char status)
+{
+    return status == '+' ? ChangeStatus::New : status == '-' ? ChangeStatus::Deleted : ChangeStatus::Changed;
+}
+
+size_t countKey(const std::string& file, const std::string& section, const std::string& key)
+{
+    std::vector<std::string> keys = platform::readProfileKeyNames(section, file);
+    return static_cast<size_t>(std::count(keys.begin(), keys.end(), key));
+}
+
+}  // namespace
+
+void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePath, const std::string& savedCopy)
+{
+    auto protocol = [&](const std::string& key) { return platform::readProfileString(savedCopy, key, kAbsent, protocolPath); };
+    if (platform::equalsIgnoreCase(platform::readProfileString(savedCopy, "Action", "", protocolPath), "Deleted")) {
+        list_.push_back({'D', '-', livePath});
+        list_.push_back({'A', ' ', savedCopy});
+        std::vector<std::string> lines;
+        analyze::ReadTextLines(savedCopy, lines, nullptr, analyze::Pumping::None);
+        for (const std::string& line : lines) {
+            if (line.empty())
+                continue;
+            if (line[0] == '[') {
+                list_.push_back({'T', '-', analyze::SectionName(line)});
+                continue;
+            }
+            // Comments and lines without "=" cannot be written back through
+            // the profile calls; they are left out.
+            if (line[0] == ';' || line.find('=') == std::string::npos)
+                continue;
+            std::string key, value;
+            analyze::SplitIniItem(line, key, value);
+            appendKey(list_, '-', key, value, "", value);
+        }
+        return;
+    }
+    list_.push_back({'D', 'x', livePath});
+    list_.push_back({'A', ' ', savedCopy});
+    using analyze::ItemKey;
+    for (int t = 0; t <= 9999; ++t) {
+        std::string section = protocol(ItemKey("NewTopic", t));
+        if (section == kAbsent)
+            break;
+        list_.push_back({'T', '+', section});
+        for (int i = 0; i <= 9999; ++i) {
+            std::string key = protocol(ItemKey("NewTopicItem", t, i));
+            if (key == kAbsent)
+                break;
+            appendKey(list_, '+', key, "", protocol(ItemKey("NewTopicItemD", t, i)), std::string());
+        }
+    }
+    for (int t = 0; t <= 9999; ++t) {
+        std::string section = protocol(ItemKey("DelTopic", t));
+        if (section == kAbsent)
+            break;
+        list_.push_back({'T', '-', section});
+        for (int i = 0; i <= 9999; ++i) {
+            std::string key = protocol(ItemKey("DelTopicItem", t, i));
+            if (key == kAbsent)
+                break;
+            std::optional<std::string> value = savedValue(savedCopy, section, key);
+            appendKey(list_, '-', key, value.value_or(""), "", value);
+        }
+    }
+    for (int t = 0; t <= 9999; ++t) {
+        std::string section = protocol(ItemKey("TopicItem", t));
+        if (section == kAbsent)
+            break;
+        list_.push_back({'T', 'x', section});
+        for (int i = 0; i <= 9999; ++i) {
+            std::string key = protocol(ItemKey("NewItem", t, i));
+            if (key == kAbsent)
+                break;
+            appendKey(list_, '+', key, "", protocol(ItemKey("NewItemD", t, i)), std::string());
+        }
+        for (int i = 0; i <= 9999; ++i) {
+            std::string key = protocol(ItemKey("DelItem", t, i));
+            if (key == kAbsent)
+                break;
+            std::string value = protocol(ItemKey("DelItemD", t, i));
+            appendKey(list_, '-', key, value, "", value);
+        }
+        for (int i = 0; i <= 9999; ++i) {
+            std::string key = protocol(ItemKey("ChangedItem", t, i));
+            if (key == kAbsent)
+                break;
+            appendKey(list_, 'x', key, protocol(ItemKey("ChangedItemOldD", t, i)),
+                      protocol(ItemKey("ChangedItemD", t, i)), savedValue(savedCopy, section, key), 'x');
+        }
+    }
+}
+
+void IniUndo::build(std::string_view protocolPath)
+{
+    list_.clear();
+    std::string mirror = store::MirrorIniPath();
+    auto read = [&](const std::string& key) { return platform::readProfileString("INI-Files", key, kAbsent, mirror); };
+    struct Fixed {
+        const char* key;
+        const char* alias;
+        const char* caption;
+    } fixed[] = {{"WinINI", "ALIASWinINI", "Alias name for WIN.INI not found in MIRROR.INI!"},
+                 {"SystemINI", "ALIASSystemINI", "Alias name for SYSTEM.INI not found in MIRROR.INI!"}};
+    for (const Fixed& f : fixed) {
+        std::string live = read(f.key);
+        if (live == kAbsent)
+            continue;
+        std::string alias = read(f.alias);
+        if (alias == kAbsent)
+            common::ErrorBox(f.caption, "Fatal Error");
+        else
+            buildFile(protocolPath, live, alias);
+    }
+    for (int n = 1;; ++n) {
+        std::string live = read("File" + std::to_string(n));
+        if (live == kAbsent)
+            break;
+        std::string alias = read("ALIASFile" + std::to_string(n));
+        if (alias == kAbsent)
+            common::ErrorBox("Alias name not found in MIRROR.INI!", live);
+        else
+            buildFile(protocolPath, live, alias);
+    }
+}
+
+std::vector<Row> IniUndo::fileRows() const
+{
+    std::vector<Row> rows;
+    for (const ChangeEntry& entry : list_)
+        if (entry.is('D'))
+            rows.push_back({entry.text.empty() ? "ERROR" : entry.text,
+                            entry.status == '-' ? ChangeStatus::Deleted : ChangeStatus::Changed, ChoiceOf(entry)});
+    return rows;
+}
+
+void IniUndo::storeFileChoices(const std::vector<Row>& rows)
+{
+    for (ChangeEntry& entry : list_) {
+        if (!entry.is('D'))
+            continue;
+        for (const Row& row : rows)
+            if (row.text == entry.text) {
+                entry.choose(row.choice == RestoreChoice::Restore);
+                break;
+            }
+    }
+}
+
+IniUndo::Block IniUndo::blockOf(std::string_view livePath) const
+{
+    Block block;
+    for (size_t i = 0; i < list_.size(); ++i) {
+        if (!list_[i].is('D') || list_[i].text != livePath)
+            continue;
+        block.start = i;
+        size_t end = i + 1;
+        while (end < list_.size() && !list_[end].is('D'))
+            ++end;
+        block.entries.assign(list_.begin() + static_cast<long>(i), list_.begin() + static_cast<long>(end));
+        break;
+    }
+    return block;
+}
+
+std::vector<Row> IniUndo::sectionRows(const Block& block)
+{
+    std::vector<Row> rows;
+    for (const ChangeEntry& entry : block.entries)
+        if (entry.is('T'))
+            rows.push_back({entry.text, statusOf(entry.status), ChoiceOf(entry)});
+    return rows;
+}
+
+std::vector<Row> IniUndo::keyRows(const Block& block, size_t section)
+{
+    std::vector<Row> rows;
+    auto [start, end] = sectionRange(block.entries, section);
+    for (size_t i = start + 1; i < end; ++i)
+        if (block.entries[i].is('S'))
+            rows.push_back({block.entries[i].text, statusOf(block.entries[i].status), ChoiceOf(block.entries[i])});
+    return rows;
+}
+
+void IniUndo::storeKeyChoices(Block& block, size_t section, const std::vector<Row>& rows)
+{
+    auto [start, end] = sectionRange(block.entries, section);
+    for (size_t i = start + 1; i < end; ++i) {
+        ChangeEntry& entry = block.entries[i];
+        if (!entry.is('S'))
+            continue;
+        for (const Row& row : rows)
+            if (row.text == entry.text) {
+                entry.choose(row.choice == RestoreChoice::Restore);
+                break;
+            }
+    }
+}
+
+void IniUndo::storeSectionChoices(Block& block, const std::vector<Row>& rows)
+{
+    for (ChangeEntry& entry : block.entries) {
+        if (!entry.is('T'))
+            continue;
+        for (const Row& row : rows)
+            if (row.text == entry.text) {
+                entry.choose(row.choice == RestoreChoice::Restore);
+                break;
+            }
+    }
+}
+
+void IniUndo::storeBlock(const Block& block)
+{
+    for (size_t i = 0; i < block.entries.size() && block.start + i < list_.size(); ++i)
+        list_[block.start + i] = block.entries[i];
+}
+
+IniUndo::KeyValues IniUndo::keyValues(const Block& block, size_t section, size_t key)
+{
+    KeyValues values;
+    size_t at = keyEntry(block.entries, section, key);
+    if (at + 3 >= block.entries.size())
+        return values;
+    values.before = block.entries[at + 1].text;
+    values.after = block.entries[at + 2].text;
+    const std::string& live = block.entries[0].text;
+    const std::string& sectionName = block.entries[sectionRange(block.entries, section).first].text;
+    const std::string& keyName = block.entries[at].text;
+    if (countKey(live, sectionName, keyName) <= 1) {
+        values.now = platform::readProfileString(sectionName, keyName, "", live);
+    } else {
+        // The key stands twice: look in the file for a line with the after
+        // value.
+        std::vector<std::string> lines;
+        analyze::ReadTextLines(live, lines, nullptr, analyze::Pumping::None);
+        bool inSection = false;
+        for (const std::string& line : lines) {
+            if (!line.empty() && line[0] == '[') {
+                inSection = platform::equalsIgnoreCase(line, "[" + sectionName + "]");
+                continue;
+            }
+            std::string k, v;
+            common::SplitKeyValue(line, k, v);
+            if (inSection && platform::equalsIgnoreCase(k, keyName) && v == values.after) {
+                values.now = values.after;
+                break;
+            }
+        }
+    }
+    values.result = values.now != values.after ? values.now : values.before;
+    return values;
+}
+
+void IniUndo::storeResult(Block& block, size_t section, size_t key, std::string_view result)
+{
+    size_t at = keyEntry(block.entries, section, key);
+    if (at + 3 < block.entries.size())
+        block.entries[at + 3] = {'E', ' ', std::string(result)};
+}
+
+void IniUndo::restore()
+{
+    std::string file, section, key;
+    bool fileChosen = false, sectionChosen = false, sectionNew = false, keyChosen = false, keyNew = false;
+    for (const ChangeEntry& entry : list_) {
+        if (common::cancelRequested())
+            break;
+        common::PumpOneMessage();
+        switch (entry.kind) {
+        case 'D':
+            file = entry.text;
+            common::ShowWorkFile(file);
+            fileChosen = true;
+            break;
+        case 'd':
+            common::ShowWorkFile(entry.text);
+            fileChosen = false;
+            break;
+        case 'T':
+            section = entry.text;
+            sectionChosen = true;
+            sectionNew = entry.status == '+';
+            if (sectionNew && fileChosen)
+                platform::deleteProfileSection(section, file);
+            break;
+        case 't':
+            sectionChosen = false;
+            break;
+        case 'S':
+            key = entry.text;
+            keyChosen = true;
+            keyNew = entry.status == '+';
+            if (keyNew && fileChosen && sectionChosen && !sectionNew) {
+                if (countKey(file, section, key) > 1)
+                    common::ShowError("The entry " + key + " can not be deleted in the INI file " + file + "!");
+                else
+                    platform::deleteProfileKey(section, key, file);
+            }
+            break;
+        case 's':
+            keyChosen = false;
+            break;
+        case 'E':
+            if (entry.status == '!' || sectionNew || keyNew || !fileChosen || !sectionChosen || !keyChosen)
+                break;
+            if (countKey(file, section, key) > 1)
+                common::ShowError("The entry " + key + " can not be written in the INI file " + file + "!");
+            else
+                platform::writeProfileString(section, key, entry.text, file);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace uninstall

@@ -1,0 +1,57 @@
+#pragma once
+
+// The third undo job: the monitored INI files are restored entry by entry
+// through the profile calls. New sections and keys are removed, deleted
+// and changed keys get their old values back; a key that stands twice in
+// its section is never touched.
+//
+// List entries per file: 'D'/'d' the live path (status '-' the file was
+// deleted, 'x' changed), 'A' the saved copy, then 'T'/'t' sections (status
+// '+', '-', 'x') and after each its keys 'S'/'s', each followed by its
+// before 'V', after 'N' and result 'E' values.
+
+#include "uninstall/change_list.h"
+
+#include <string>
+#include <string_view>
+
+namespace uninstall {
+
+class IniUndo {
+public:
+    void build(std::string_view protocolPath);
+    const ChangeList& list() const { return list_; }
+
+    // U_INIFILES_A: one row per file.
+    std::vector<Row> fileRows() const;
+    void storeFileChoices(const std::vector<Row>& rows);
+
+    // U_INIFILES_B works on a copy of one file's block: its sections, the
+    // keys of a section, their choices, and the copy put back on OK.
+    struct Block {
+        size_t start = 0;  // where the block stands in the list
+        ChangeList entries;
+    };
+    Block blockOf(std::string_view livePath) const;
+    static std::vector<Row> sectionRows(const Block& block);
+    static std::vector<Row> keyRows(const Block& block, size_t section);
+    static void storeKeyChoices(Block& block, size_t section, const std::vector<Row>& rows);
+    static void storeSectionChoices(Block& block, const std::vector<Row>& rows);
+    void storeBlock(const Block& block);
+
+    // U_INIFILES_C: the values of one key; `now` is read from the live file.
+    struct KeyValues {
+        std::string before, after, now, result;
+    };
+    static KeyValues keyValues(const Block& block, size_t section, size_t key);
+    static void storeResult(Block& block, size_t section, size_t key, std::string_view result);
+
+    void restore();
+
+private:
+    void buildFile(std::string_view protocolPath, const std::string& livePath, const std::string& savedCopy);
+
+    ChangeList list_;
+};
+
+}  // namespace uninstall

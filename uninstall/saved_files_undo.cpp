@@ -1,0 +1,129 @@
+#include "uninstall/saved_files_undo.h"
+
+#include "common/error_text.h"
+#include "common/texts.h"
+#include "common/user_interface.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_ops.h"
+#include "platform/profile.h"
+#include "platform/safe_write.h"
+#include "store/compare_state.h"
+
+namespace uninstall {
+
+namespace {
+
+constexpr const char* kAbsent = "###";
+
+std::string mirrorValue(const std::string& key)
+{
+    return platform::readProfileString("SaveFiles", key, kAbsent, store::MirrorIniPath());
+}
+
+// The copy back goes through a temporary file beside the target, so a
+// failure never leaves a half-written file; then the saved copy's stamp and
+// attributes follow.
+int copyBack(const std::string& savedCopy, const std::string& target)
+{
+    std::string content;
+    if (int error = platform::readWholeFile(savedCopy, content))
+        return error;
+    if (int error = platform::replaceWholeFile(target, content))
+        return error;
+    uint32_t stamp = 0;
+    if (platform::getFileStamp(savedCopy, stamp) == 0)
+        platform::setFileStamp(target, stamp);
+    uint8_t attributes = 0;
+    if (platform::getAttributes(savedCopy, attributes) == 0)
+        platform::setAttributes(target, attributes);
+    return 0;
+}
+
+}  // namespace
+
+void SavedFilesUndo::build(std::string_view protocolPath)
+{
+    protocolPath_ = std::string(protocolPath);
+    list_.clear();
+    for (int n = 1;; ++n) {
+        std::string alias = mirrorValue("ALIASFile" + std::to_string(n));
+        if (alias == kAbsent)
+            break;
+        std::string action = platform::readProfileString(alias, "Action", "Deleted", protocolPath);
+        std::string file = mirrorValue("File" + std::to_string(n));
+        char status = action == "Changed" ? 'x' : action == "Deleted" ? '-' : ' ';
+        list_.push_back({'N', status, platform::fileNameOf(file)});
+        list_.push_back({'O', status, file});
+    }
+}
+
+std::vector<Row> SavedFilesUndo::rows() const
+{
+    std::vector<Row> rows;
+    for (size_t i = 0; i < list_.size(); i += 2) {
+        const ChangeEntry& entry = list_[i];
+        Row row{entry.text};
+        if (entry.status == '-' || entry.status == 'x') {
+            row.status = entry.status == '-' ? ChangeStatus::Deleted : ChangeStatus::Changed;
+            row.choice = RestoreChoice::Restore;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+SavedFilesUndo::Details SavedFilesUndo::details(size_t row) const
+{
+    Details details;
+    std::string n = std::to_string(row + 1);
+    std::string alias = mirrorValue("ALIASFile" + n);
+    std::string file = mirrorValue("File" + n);
+    size_t nameLength = row * 2 < list_.size() ? list_[row * 2].text.size() : 0;
+    details.directory = file.substr(0, file.size() - std::min(nameLength, file.size()));
+    std::string action = platform::readProfileString(alias, "Action", "Deleted", protocolPath_);
+    auto value = [&](const char* key) { return platform::readProfileString(alias, key, kAbsent, protocolPath_, 145); };
+    if (action == "NoChanges") {
+        details.status = "No changes!";
+        return details;
+    }
+    details.oldValues = {value("SizeOld"), value("DateOld"), value("TimeOld"), value("AttrOld"), value("CRCOld")};
+    if (action == "Changed") {
+        details.status = "The file has been changed";
+        details.newHead = "New";
+        details.newValues = {value("SizeNew"), value("DateNew"), value("TimeNew"), value("AttrNew"), value("CRCNew")};
+    } else {
+        details.status = "The file is deleted";
+    }
+    return details;
+}
+
+void SavedFilesUndo::storeChoices(const std::vector<Row>& rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i * 2 >= list_.size() || !list_[i * 2].is('N')) {
+            common::ShowError("Fatal list box error!");
+            continue;
+        }
+        list_[i * 2].kind = rows[i].choice == RestoreChoice::Restore ? 'N' : 'n';
+    }
+}
+
+void SavedFilesUndo::restore()
+{
+    // The copies always run to the end; a cancel only ends the following jobs.
+    for (size_t i = 0; i < list_.size(); ++i) {
+        if (list_[i].kind != 'N')
+            continue;
+        common::PumpOneMessage();
+        std::string path = i + 1 < list_.size() ? list_[i + 1].text : "  Unexpected end of collection in UnCopyS";
+        common::ShowWorkFile(path);
+        std::string alias = mirrorValue("ALIASFile" + std::to_string(i / 2 + 1));
+        if (int error = copyBack(alias, path)) {
+            std::string text = common::InsertName(common::InsertName("An error occured while restoring $ to $ : ", alias), path);
+            common::userInterface().showMessage("Error", text + common::ErrorText(error), common::BoxIcon::None);
+        }
+    }
+}
+
+}  // namespace uninstall

@@ -1,0 +1,168 @@
+#include "uninstall/uninstall_driver.h"
+
+#include "common/user_interface.h"
+#include "store/compare_state.h"
+#include "uninstall/protocol_choice.h"
+
+namespace uninstall {
+
+namespace {
+
+constexpr const char* kCaption = "Resore system state";
+
+// Frame step 7: Cancel in a job's dialog.
+bool afterCancel(bool nothingToShow)
+{
+    if (nothingToShow)
+        return true;
+    return !common::AskYesNo(kCaption, "Do you want to cancel all following uninstall jobs?", common::BoxIcon::Question);
+}
+
+// Frame step 6: the restore walk in the work dialog.
+template <typename Walk>
+bool restoreWith(const char* action, Walk walk)
+{
+    common::userInterface().openWorkDialog();
+    common::SetWorkTitle(kCaption);
+    common::ShowWorkAction(action);
+    walk();
+    bool cancelled = common::cancelRequested();
+    if (!cancelled)
+        common::userInterface().closeWorkDialog();
+    return !cancelled;
+}
+
+}  // namespace
+
+std::optional<size_t> PresetDialogs::chooseProtocol(const std::vector<std::string>&, size_t preset)
+{
+    return preset;
+}
+
+bool PresetDialogs::editDrives(DriveUndo& job)
+{
+    std::vector<Row> groups = job.groupRows();
+    if (groups.empty())
+        return false;
+    job.storeGroupChoices(groups);
+    return true;
+}
+
+bool PresetDialogs::editTextFiles(TextUndo& job)
+{
+    std::vector<Row> rows = job.fileRows();
+    if (rows.empty())
+        return false;
+    job.storeFileChoices(rows);
+    return true;
+}
+
+bool PresetDialogs::editIniFiles(IniUndo& job)
+{
+    std::vector<Row> rows = job.fileRows();
+    if (rows.empty())
+        return false;
+    job.storeFileChoices(rows);
+    return true;
+}
+
+bool PresetDialogs::editSavedFiles(SavedFilesUndo& job)
+{
+    std::vector<Row> rows = job.rows();
+    if (rows.empty())
+        return false;
+    job.storeChoices(rows);
+    return true;
+}
+
+bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath)
+{
+    DriveUndo job;
+    common::userInterface().openWaitDialog();
+    bool any = job.build(protocolPath);
+    common::userInterface().closeWaitDialog();
+    if (!any)
+        return true;
+    if (!dialogs.editDrives(job))
+        return afterCancel(false);
+    return restoreWith("Erase new files", [&] { job.restore(); });
+}
+
+bool UndoTextFiles(UninstallDialogs& dialogs, const std::string& protocolPath)
+{
+    TextUndo job;
+    common::userInterface().openWaitDialog();
+    job.build(protocolPath);
+    common::userInterface().closeWaitDialog();
+    bool nothing = job.fileRows().empty();
+    bool result;
+    if (!dialogs.editTextFiles(job))
+        result = afterCancel(nothing);
+    else
+        result = restoreWith("Restore INI files", [&] { job.restore(); });
+    // Merge files the walk did not reach are not left in the system directory.
+    job.removeMergeFiles();
+    return result;
+}
+
+bool UndoIniFiles(UninstallDialogs& dialogs, const std::string& protocolPath)
+{
+    IniUndo job;
+    common::userInterface().openWaitDialog();
+    job.build(protocolPath);
+    common::userInterface().closeWaitDialog();
+    bool nothing = job.fileRows().empty();
+    if (!dialogs.editIniFiles(job))
+        return afterCancel(nothing);
+    return restoreWith("Restore INI files", [&] { job.restore(); });
+}
+
+bool UndoSavedFiles(UninstallDialogs& dialogs, const std::string& protocolPath)
+{
+    SavedFilesUndo job;
+    common::userInterface().openWaitDialog();
+    job.build(protocolPath);
+    common::userInterface().closeWaitDialog();
+    bool nothing = job.rows().empty();
+    if (!dialogs.editSavedFiles(job))
+        return afterCancel(nothing);
+    return restoreWith("Erase new files", [&] { job.restore(); });
+}
+
+UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> protocolNumber)
+{
+    std::vector<ProtocolEntry> protocols = FindProtocols(".INI");
+    if (protocols.empty()) {
+        common::ShowError("No Analyze available.");
+        return UninstallResult::NoProtocol;
+    }
+    std::vector<std::string> names;
+    for (const ProtocolEntry& protocol : protocols)
+        names.push_back(protocol.displayName);
+    std::optional<size_t> chosen;
+    if (protocolNumber) {
+        for (size_t i = 0; i < protocols.size(); ++i)
+            if (protocols[i].number == *protocolNumber)
+                chosen = i;
+        if (!chosen) {
+            common::ShowError("No Analyze available.");
+            return UninstallResult::NoProtocol;
+        }
+    } else {
+        chosen = dialogs.chooseProtocol(names, names.size() - 1);
+    }
+    if (!chosen || *chosen >= names.size())
+        return UninstallResult::Abandoned;
+    std::optional<std::string> file = ProtocolFileName(names[*chosen], ".INI");
+    if (!file) {
+        common::ShowError("Fatal converting error!");
+        return UninstallResult::Abandoned;
+    }
+    std::string protocolPath = store::CompareStateDirectory() + "\\" + *file;
+    if (UndoDrives(dialogs, protocolPath) && UndoTextFiles(dialogs, protocolPath) && UndoIniFiles(dialogs, protocolPath)
+        && UndoSavedFiles(dialogs, protocolPath))
+        return UninstallResult::Done;
+    return UninstallResult::Stopped;
+}
+
+}  // namespace uninstall

@@ -1,0 +1,62 @@
+#pragma once
+
+// The uninstall: the choice of one analysis protocol of the current
+// compare state, then four undo jobs in a fixed order (drives, text files,
+// INI files, saved files), each showing what changed, taking the user's
+// choices and restoring what was chosen. A job can stop the jobs after it.
+
+#include "uninstall/drive_undo.h"
+#include "uninstall/ini_undo.h"
+#include "uninstall/saved_files_undo.h"
+#include "uninstall/text_undo.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace uninstall {
+
+// The dialogs of the uninstall. The windows implement this with Qt; the
+// command line and the tests accept the preset choices. Each edit call is
+// the job's dialog: it writes the user's choices into the job through the
+// job's functions and returns true for OK, false for Cancel (a dialog with
+// nothing to show returns false at once).
+class UninstallDialogs {
+public:
+    virtual ~UninstallDialogs() = default;
+    virtual std::optional<size_t> chooseProtocol(const std::vector<std::string>& names, size_t preset) = 0;
+    virtual bool editDrives(DriveUndo& job) = 0;
+    virtual bool editTextFiles(TextUndo& job) = 0;
+    virtual bool editIniFiles(IniUndo& job) = 0;
+    virtual bool editSavedFiles(SavedFilesUndo& job) = 0;
+};
+
+// OK in every dialog without a changed choice; "No" to the question
+// whether to cancel the following jobs.
+class PresetDialogs : public UninstallDialogs {
+public:
+    std::optional<size_t> chooseProtocol(const std::vector<std::string>& names, size_t preset) override;
+    bool editDrives(DriveUndo& job) override;
+    bool editTextFiles(TextUndo& job) override;
+    bool editIniFiles(IniUndo& job) override;
+    bool editSavedFiles(SavedFilesUndo& job) override;
+};
+
+enum class UninstallResult {
+    NoProtocol,  // "No Analyze available."
+    Abandoned,   // the protocol choice was cancelled
+    Stopped,     // a job stopped the following jobs (a cancel)
+    Done,
+};
+
+// Runs the uninstall on the current compare state. `protocolNumber`
+// chooses a protocol without the dialog's list being shown.
+UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> protocolNumber = std::nullopt);
+
+// The jobs one by one, for the driver and for tests.
+bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath);
+bool UndoTextFiles(UninstallDialogs& dialogs, const std::string& protocolPath);
+bool UndoIniFiles(UninstallDialogs& dialogs, const std::string& protocolPath);
+bool UndoSavedFiles(UninstallDialogs& dialogs, const std::string& protocolPath);
+
+}  // namespace uninstall
