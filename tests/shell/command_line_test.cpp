@@ -56,6 +56,18 @@ TEST(CommandLine, AnalyzesWhatAnInstallationChanged)
     EXPECT_EQ(run(temp, {"analyze"}), shell::ExitDone);  // the first compare state
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "C:\\TIDEWL\\BEFORE.CMP\\PROTO2.TXT\n");
     EXPECT_EQ(run(temp, {"analyze", "nosuch"}), shell::ExitCouldNotRun);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"uninstall", "--protocol", "1", "--dry-run"}), shell::ExitDone);
+    std::string rows = testing::internal::GetCapturedStdout();
+    EXPECT_NE(rows.find("  new      restore        C:\\NEWAPP\\\n      new      restore        APP.EXE\n"),
+              std::string::npos)
+        << rows;
+    EXPECT_TRUE(std::filesystem::exists(temp.hostC("NEWAPP/APP.EXE")));  // a dry run changes nothing
+    EXPECT_EQ(run(temp, {"uninstall", "--protocol", "7"}), shell::ExitCouldNotRun);
+    EXPECT_EQ(run(temp, {"uninstall"}), shell::ExitDone);
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("NEWAPP")));
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI").find("[App]"), std::string::npos);
 }
 
 TEST(CommandLine, RefusesWrongUsage)
@@ -66,6 +78,8 @@ TEST(CommandLine, RefusesWrongUsage)
     EXPECT_EQ(run(temp, {"thaw"}), shell::ExitUsage);
     EXPECT_EQ(run(temp, {"list", "extra"}), shell::ExitUsage);
     EXPECT_EQ(run(temp, {"analyze", "A", "B"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"uninstall", "--protocol", "x"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"uninstall"}), shell::ExitCouldNotRun);  // "No Analyze available."
     EXPECT_EQ(run(temp, {"analyze"}), shell::ExitCouldNotRun);  // no compare state yet
     shell::StartupOptions options;
     std::string error;

@@ -1,0 +1,114 @@
+#include "uninstall/uninstall_driver.h"
+#include "uninstall_fixture.h"
+
+using namespace uninstall;
+
+namespace {
+
+class IniUndoTest : public testing_support::UninstallFixture {
+protected:
+    void SetUp() override
+    {
+        UninstallFixture::SetUp();
+        mirror("INI-Files", "WinINI", "C:\\WINDOWS\\WIN.INI");
+        mirror("INI-Files", "ALIASWinINI", "C:\\WORK\\BEFORE.CMP\\WIN.INI");
+    }
+    void record(std::string_view key, std::string_view value) { protocol(kSection, key, value); }
+    std::string live(std::string_view section, std::string_view key)
+    {
+        return platform::readProfileString(section, key, "###", "C:\\WINDOWS\\WIN.INI");
+    }
+    static constexpr const char* kSection = "C:\\WORK\\BEFORE.CMP\\WIN.INI";
+};
+
+}  // namespace
+
+TEST_F(IniUndoTest, RestoresChangedDeletedAndNewEntries)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=old.exe\r\nload=gone\r\n[Colors]\r\nBack=1\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\nrun=new.exe\r\ndevice=new\r\n[App]\r\nDir=C:\\APP\r\n");
+    record("TopicItem0000", "windows");
+    record("NewItem00000000", "device");
+    record("NewItemD00000000", "new");
+    record("DelItem00000000", "LOAD");
+    record("DelItemD00000000", "gone");
+    record("ChangedItem00000000", "run");
+    record("ChangedItemD00000000", "new.exe");
+    record("ChangedItemOldD00000000", "old.exe");
+    record("DelTopic0000", "Colors");
+    record("DelTopicItem00000000", "Back");
+    record("NewTopic0000", "App");
+    record("NewTopicItem00000000", "Dir");
+    record("NewTopicItemD00000000", "C:\\APP");
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+    EXPECT_EQ(live("windows", "run"), "old.exe");
+    EXPECT_EQ(live("windows", "device"), "###");
+    EXPECT_EQ(live("windows", "LOAD"), "gone");
+    EXPECT_EQ(live("Colors", "Back"), "1");
+    EXPECT_EQ(live("App", "Dir"), "###");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(IniUndoTest, TakesAnEditedValueAndRefusesDuplicateKeys)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=old.exe\r\n[386Enh]\r\ndevice=a.386\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\nrun=new.exe\r\n[386Enh]\r\ndevice=b.386\r\ndevice=c.386\r\n");
+    record("TopicItem0000", "windows");
+    record("ChangedItem00000000", "run");
+    record("ChangedItemD00000000", "new.exe");
+    record("ChangedItemOldD00000000", "old.exe");
+    record("TopicItem0001", "386Enh");
+    record("DelItem00010000", "device");
+    record("DelItemD00010000", "a.386");
+    IniUndo job;
+    job.build(kProtocol);
+    IniUndo::Block block = job.blockOf("C:\\WINDOWS\\WIN.INI");
+    IniUndo::KeyValues values = IniUndo::keyValues(block, 0, 0);
+    EXPECT_EQ(values.before, "old.exe");
+    EXPECT_EQ(values.after, "new.exe");
+    EXPECT_EQ(values.now, "new.exe");
+    EXPECT_EQ(values.result, "old.exe");
+    IniUndo::storeResult(block, 0, 0, "edited.exe");
+    job.storeBlock(block);
+    job.restore();
+    EXPECT_EQ(live("windows", "run"), "edited.exe");
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI").find("device=b.386\r\ndevice=c.386\r\n") != std::string::npos, true);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The entry device can not be written in the INI file C:\\WINDOWS\\WIN.INI!");
+}
+
+TEST_F(IniUndoTest, ProposesTheCurrentValueWhenItChangedAgain)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=old.exe\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\nrun=later.exe\r\n");
+    record("TopicItem0000", "windows");
+    record("ChangedItem00000000", "run");
+    record("ChangedItemD00000000", "new.exe");
+    record("ChangedItemOldD00000000", "old.exe");
+    IniUndo job;
+    job.build(kProtocol);
+    EXPECT_EQ(IniUndo::keyValues(job.blockOf("C:\\WINDOWS\\WIN.INI"), 0, 0).result, "later.exe");
+}
+
+TEST_F(IniUndoTest, RecreatesADeletedFileThroughTheProfileCalls)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "; a comment\r\n[windows]\r\nrun=x.exe\r\nload= \r\n\r\n[fonts]\r\nArial=ARIAL.FOT\r\n");
+    record("Action", "Deleted");
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+    EXPECT_EQ(live("windows", "run"), "x.exe");
+    EXPECT_EQ(live("windows", "load"), "");
+    EXPECT_EQ(live("fonts", "Arial"), "ARIAL.FOT");
+}
+
+TEST_F(IniUndoTest, NeverWritesAValueTheSavedCopyDoesNotHold)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=old.exe\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\n");
+    record("DelTopic0000", "Colors");  // the saved copy has no such section
+    record("DelTopicItem00000000", "Back");
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[windows]\r\n");
+}
