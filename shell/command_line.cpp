@@ -1,7 +1,7 @@
 #include "shell/command_line.h"
 
 #include "common/console_user_interface.h"
-#include "shell/freeze_command.h"
+#include "shell/commands.h"
 
 #include <cstdio>
 

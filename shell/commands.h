@@ -5,6 +5,8 @@
 
 namespace shell {
 
+// The commands of the command line.
+
 // The freeze command without windows: a new compare state NAME with the
 // comment, then the freeze. Returns an exit code of command_line.h.
 int RunFreezeCommand(const std::string& name, const std::string& comment);

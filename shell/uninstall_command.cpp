@@ -1,0 +1,112 @@
+#include "shell/commands.h"
+
+#include "common/user_interface.h"
+#include "shell/command_line.h"
+#include "shell/command_support.h"
+#include "shell/session.h"
+#include "store/compare_state.h"
+#include "uninstall/protocol_choice.h"
+#include "uninstall/uninstall_driver.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+namespace shell {
+
+namespace {
+
+const char* statusWord(uninstall::ChangeStatus status)
+{
+    switch (status) {
+    case uninstall::ChangeStatus::New: return "new";
+    case uninstall::ChangeStatus::Deleted: return "deleted";
+    case uninstall::ChangeStatus::Changed: return "changed";
+    default: return "-";
+    }
+}
+
+const char* choiceWord(uninstall::RestoreChoice choice)
+{
+    switch (choice) {
+    case uninstall::RestoreChoice::Restore: return "restore";
+    case uninstall::RestoreChoice::DontRestore: return "don't restore";
+    case uninstall::RestoreChoice::NotPossible: return "not possible";
+    default: return "-";
+    }
+}
+
+void printRows(const std::vector<uninstall::Row>& rows, int indent)
+{
+    for (const uninstall::Row& row : rows)
+        std::printf("%*s%-8s %-14s %s\n", indent, "", statusWord(row.status), choiceWord(row.choice), row.text.c_str());
+}
+
+// What every dialog would show, without a change.
+void printDryRun(const std::string& protocolPath)
+{
+    uninstall::DriveUndo drives;
+    std::printf("Disk drives:\n");
+    if (drives.build(protocolPath)) {
+        std::vector<uninstall::Row> groups = drives.groupRows();
+        for (size_t g = 0; g < groups.size(); ++g) {
+            printRows({groups[g]}, 2);
+            printRows(drives.fileRows(g), 6);
+        }
+    }
+    uninstall::TextUndo texts;
+    texts.build(protocolPath);
+    std::printf("Text files:\n");
+    for (const uninstall::Row& file : texts.fileRows()) {
+        printRows({file}, 2);
+        printRows(texts.lineRows(file.text), 6);
+    }
+    texts.removeMergeFiles();
+    uninstall::IniUndo inis;
+    inis.build(protocolPath);
+    std::printf("INI files:\n");
+    for (const uninstall::Row& file : inis.fileRows()) {
+        printRows({file}, 2);
+        uninstall::IniUndo::Block block = inis.blockOf(file.text);
+        std::vector<uninstall::Row> sections = uninstall::IniUndo::sectionRows(block);
+        for (size_t s = 0; s < sections.size(); ++s) {
+            printRows({sections[s]}, 6);
+            printRows(uninstall::IniUndo::keyRows(block, s), 10);
+        }
+    }
+    uninstall::SavedFilesUndo saved;
+    saved.build(protocolPath);
+    std::printf("Saved files:\n");
+    printRows(saved.rows(), 2);
+}
+
+}  // namespace
+
+int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun)
+{
+    if (!selectCompareState(name, "No Analyze available."))
+        return ExitCouldNotRun;
+    std::vector<uninstall::ProtocolEntry> protocols = uninstall::FindProtocols(".INI");
+    if (protocols.empty()) {
+        common::ShowError("No Analyze available.");
+        return ExitCouldNotRun;
+    }
+    int number = protocol.value_or(protocols.back().number);
+    if (std::none_of(protocols.begin(), protocols.end(), [&](const auto& p) { return p.number == number; })) {
+        common::ShowError("There is no analysis protocol " + std::to_string(number) + ".");
+        return ExitCouldNotRun;
+    }
+    if (dryRun) {
+        printDryRun(store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI");
+        return ExitDone;
+    }
+    uninstall::PresetDialogs dialogs;
+    auto previous = std::signal(SIGINT, onInterrupt);
+    uninstall::UninstallResult result = uninstall::RunUninstall(dialogs, number);
+    std::signal(SIGINT, previous);
+    if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned)
+        return ExitCouldNotRun;
+    return result == uninstall::UninstallResult::Stopped ? ExitCancelled : ExitDone;
+}
+
+}  // namespace shell
