@@ -1,7 +1,7 @@
 #include "shell/command_line.h"
 
 #include "common/console_user_interface.h"
-#include "shell/commands.h"
+#include "shell/cli_commands.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/commands.h"
+#include "shell/cli_commands.h"
 
 #include "common/user_interface.h"
 #include "shell/command_line.h"

@@ -60,4 +60,21 @@ inline RestoreChoice ChoiceOf(const ChangeEntry& entry)
     return entry.chosen() ? RestoreChoice::Restore : RestoreChoice::DontRestore;
 }
 
+// Writes the choices of rows back into the entries of one letter in
+// [begin, end): each entry takes the choice of the row with its text.
+template <typename Iterator>
+void StoreChoicesByText(Iterator begin, Iterator end, char letter, const std::vector<Row>& rows)
+{
+    for (Iterator entry = begin; entry != end; ++entry) {
+        if (!entry->is(letter))
+            continue;
+        for (const Row& row : rows) {
+            if (row.text == entry->text) {
+                entry->choose(row.choice == RestoreChoice::Restore);
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace uninstall

@@ -203,15 +203,7 @@ std::vector<Row> IniUndo::fileRows() const
 
 void IniUndo::storeFileChoices(const std::vector<Row>& rows)
 {
-    for (ChangeEntry& entry : list_) {
-        if (!entry.is('D'))
-            continue;
-        for (const Row& row : rows)
-            if (row.text == entry.text) {
-                entry.choose(row.choice == RestoreChoice::Restore);
-                break;
-            }
-    }
+    StoreChoicesByText(list_.begin(), list_.end(), 'D', rows);
 }
 
 IniUndo::Block IniUndo::blockOf(std::string_view livePath) const
@@ -252,29 +244,14 @@ std::vector<Row> IniUndo::keyRows(const Block& block, size_t section)
 void IniUndo::storeKeyChoices(Block& block, size_t section, const std::vector<Row>& rows)
 {
     auto [start, end] = sectionRange(block.entries, section);
-    for (size_t i = start + 1; i < end; ++i) {
-        ChangeEntry& entry = block.entries[i];
-        if (!entry.is('S'))
-            continue;
-        for (const Row& row : rows)
-            if (row.text == entry.text) {
-                entry.choose(row.choice == RestoreChoice::Restore);
-                break;
-            }
-    }
+    if (start < end)
+        StoreChoicesByText(block.entries.begin() + static_cast<long>(start) + 1,
+                           block.entries.begin() + static_cast<long>(end), 'S', rows);
 }
 
 void IniUndo::storeSectionChoices(Block& block, const std::vector<Row>& rows)
 {
-    for (ChangeEntry& entry : block.entries) {
-        if (!entry.is('T'))
-            continue;
-        for (const Row& row : rows)
-            if (row.text == entry.text) {
-                entry.choose(row.choice == RestoreChoice::Restore);
-                break;
-            }
-    }
+    StoreChoicesByText(block.entries.begin(), block.entries.end(), 'T', rows);
 }
 
 void IniUndo::storeBlock(const Block& block)

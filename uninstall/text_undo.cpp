@@ -196,15 +196,7 @@ std::vector<Row> TextUndo::fileRows() const
 
 void TextUndo::storeFileChoices(const std::vector<Row>& rows)
 {
-    for (ChangeEntry& entry : list_) {
-        if (!entry.is('D'))
-            continue;
-        for (const Row& row : rows)
-            if (row.text == entry.text) {
-                entry.choose(row.choice == RestoreChoice::Restore);
-                break;
-            }
-    }
+    StoreChoicesByText(list_.begin(), list_.end(), 'D', rows);
 }
 
 std::string TextUndo::mergeFileOf(std::string_view monitoredPath) const

@@ -1,4 +1,5 @@
 #include "shell/command_line.h"
+#include "support/command_runner.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,7 @@ namespace {
 
 int run(const TempMachine& temp, std::vector<std::string> arguments)
 {
-    shell::StartupOptions options;
-    std::vector<std::string> all = {"--machine", temp.folder().string()};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::string error;
-    EXPECT_TRUE(shell::parseStartupOptions(all, options, &error));
-    int result = shell::RunCommandLine(options);
-    // The command made its own machine current; the test's comes back.
-    platform::Machine::setCurrent(nullptr);
-    return result;
+    return testing_support::RunTidewl(temp, std::move(arguments));
 }
 
 }  // namespace

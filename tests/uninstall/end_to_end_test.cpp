@@ -7,6 +7,7 @@
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "shell/command_line.h"
+#include "support/command_runner.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,7 @@ namespace {
 
 int run(const TempMachine& temp, std::vector<std::string> arguments)
 {
-    shell::StartupOptions options;
-    std::vector<std::string> all = {"--machine", temp.folder().string()};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::string error;
-    EXPECT_TRUE(shell::parseStartupOptions(all, options, &error));
-    int result = shell::RunCommandLine(options);
-    platform::Machine::setCurrent(nullptr);
-    return result;
+    return testing_support::RunTidewl(temp, std::move(arguments));
 }
 
 // Every file and folder of a host tree with its size and contents, leaving
