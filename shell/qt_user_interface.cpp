@@ -45,6 +45,7 @@ bool QtUserInterface::openWorkDialog()
     QObject::connect(dialog, &WorkDialog::cancelConfirmed, dialog, [this, dialog] {
         // The dialog ends itself; the command that opened it leaves it.
         common::setCancelRequested(true);
+        SetBusyCursor(false);
         dialog->hide();
         dialog->deleteLater();
         workDialog_ = nullptr;
@@ -63,6 +64,7 @@ bool QtUserInterface::openWorkDialog()
 
 void QtUserInterface::closeWorkDialog()
 {
+    SetBusyCursor(false);
     delete workDialog_;
     workDialog_ = nullptr;
 }

@@ -91,6 +91,7 @@ void freezeDialogs(ModalDriver& driver, const QString& name, const QString& comm
         auto* edit = Control<QLineEdit>(dialog, 101);
         edit->clear();
         QTest::keyClicks(edit, name);
+        QCOMPARE(edit->text(), name.toUpper());
         Control<QPushButton>(dialog, 1)->click();
     });
     driver.on<ChangeCommentDialog>([comment](ChangeCommentDialog* dialog) {
@@ -111,7 +112,8 @@ private:
 
     void start(TempMachine::Layout layout, const std::vector<std::string>& compareStates = {})
     {
-        machine = std::make_unique<TempMachine>(layout);
+        if (!machine)
+            machine = std::make_unique<TempMachine>(layout);
         for (const std::string& name : compareStates)
             std::filesystem::create_directories(machine->hostC("TIDEWL/" + name + ".CMP"));
         ui = std::make_unique<CountingUserInterface>();
@@ -457,6 +459,88 @@ private slots:
             QVERIFY(!store::optionsSession().freezeOptionsChanged);
     }
 
+    void startUpSelectsTheRememberedCompareState()
+    {
+        machine = std::make_unique<TempMachine>(TempMachine::Layout::Bare);
+        machine->writeC("TIDEWL/TideWL.INI", "[Uninstall-System]\r\nPath=C:\\WORK\\\r\nQueryQuit=+\r\nComp=mid\r\n");
+        for (const char* name : {"FIRST", "MIDDLE", "LAST"})
+            std::filesystem::create_directories(machine->hostC(std::string("WORK/") + name + ".CMP"));
+        std::filesystem::create_directories(machine->hostC("TIDEWL/OTHER.CMP"));
+        start(TempMachine::Layout::Bare);
+        QCOMPARE(comboItems(*window), QStringList({"FIRST", "LAST", "MIDDLE"}));
+        QCOMPARE(Control<QComboBox>(window.get(), IdCompareStates)->currentText(), QString("MIDDLE"));
+        QCOMPARE(store::currentCompareState(), std::string("MIDDLE.CMP"));
+        QVERIFY(store::options().queryQuit);
+        // choosing another entry follows it
+        auto* combo = Control<QComboBox>(window.get(), IdCompareStates);
+        combo->setCurrentIndex(0);
+        QCOMPARE(store::currentCompareState(), std::string("FIRST.CMP"));
+    }
+
+    void installerStartsTheChosenFile()
+    {
+        start(TempMachine::Layout::Bare);
+        machine->writeC("INSTALL/README.TXT", "not a program");
+        ModalDriver driver;
+        driver.on<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+        window->action(CmInstall)->trigger();
+        QVERIFY(driver.done());
+        QVERIFY(!window->isMinimized());
+        QCOMPARE(store::optionsSession().installerDirectory, std::string("a:\\"));
+        QString file = QString::fromStdString(machine->hostC("INSTALL/README.TXT").string());
+        driver.on<QFileDialog>([file](QFileDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Start Installation..."));
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        window->action(CmInstall)->trigger();
+        QVERIFY(driver.done());
+        QVERIFY(window->isMinimized());
+        QCOMPARE(store::optionsSession().installerDirectory, std::string("C:\\INSTALL"));
+        QCOMPARE(platform::Machine::current().currentDirectory(), std::string("C:\\TIDEWL\\"));
+        QVERIFY(driver.boxes().empty());
+    }
+
+    void optionsButtonFollowsTheMode()
+    {
+        start(TempMachine::Layout::Bare, {"BEFORE"});
+        QVERIFY(!window->optionsSeen());
+        click(*window, IdUninstallMode);
+        ModalDriver driver;
+        driver.answer("This Options are only available in the Uninstall process.", QMessageBox::Ok);
+        click(*window, IdOptions);
+        QVERIFY(driver.done());
+        QCOMPARE(driver.boxes().back(),
+                 QString("Tidewell V1.5c: This Options are only available in the Uninstall process. Please start "
+                         "the uninstallation."));
+        QVERIFY(!window->optionsSeen());
+        // without a protocol the uninstall has nothing to choose from
+        driver.answer("No Analyze available.", QMessageBox::Ok);
+        click(*window, IdStart);
+        QVERIFY(driver.done());
+    }
+
+    void aboutDialogInfoOpensHelp()
+    {
+        start(TempMachine::Layout::Bare);
+        ModalDriver driver;
+        QString title;
+        driver.then([&title](QWidget* window) {
+            if (window->objectName() != "ABOUT_DIALOG")
+                return false;
+            title = Control<QLabel>(window, 101)->text();
+            QTest::keyClick(window, Qt::Key_F1);  // acts as "&Info..."
+            Control<QPushButton>(window, 1)->click();
+            return true;
+        });
+        window->action(CmAbout)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(title, QString("Tidewell V1.5b"));
+        auto* help = qobject_cast<QTextBrowser*>(topLevel("helpWindow"));
+        QVERIFY(help);
+        QVERIFY(help->toPlainText().contains("About Tidewell"));
+    }
+
     void workDialogLines()
     {
         start(TempMachine::Layout::Bare);
@@ -482,6 +566,14 @@ private slots:
         ui->closeWorkDialog();
         QVERIFY(ui->workDialog() == nullptr);
         common::setCancelRequested(false);
+
+        ui->openWaitDialog();
+        QWidget* wait = topLevel("WAITING");
+        QVERIFY(wait);
+        QCOMPARE(wait->windowTitle(), QString("Please wait..."));
+        QCOMPARE(Control<QLabel>(wait, 100)->text(), QString("Building dialog..."));
+        ui->closeWaitDialog();
+        QVERIFY(!topLevel("WAITING"));
     }
 
     void f1ActsAsTheHelpButton()
