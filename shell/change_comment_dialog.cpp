@@ -36,8 +36,13 @@ std::string ChangeCommentDialog::comment() const
     QString text = Control<QPlainTextEdit>(this, 101)->toPlainText();
     text.replace("\n", "\r\n");
     std::string bytes = FileText(text);
-    if (bytes.size() > kCommentLength)
-        bytes.resize(kCommentLength);
+    if (bytes.size() > kCommentLength) {
+        // Cut before a character that would not fit whole.
+        size_t cut = kCommentLength;
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.resize(cut);
+    }
     return bytes;
 }
 
