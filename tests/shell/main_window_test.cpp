@@ -477,6 +477,29 @@ private slots:
         QCOMPARE(store::currentCompareState(), std::string("FIRST.CMP"));
     }
 
+    void loadingOptionsRebuildsTheList()
+    {
+        start(TempMachine::Layout::Bare, {"HERE"});
+        machine->writeC("OTHER/OPT.INI", "[Uninstall-System]\r\nPath=C:\\OTHER\\\r\nComp=Y\r\n");
+        for (const char* name : {"X", "Y"})
+            std::filesystem::create_directories(machine->hostC(std::string("OTHER/") + name + ".CMP"));
+        store::optionsSession().freezeOptionsChanged = true;
+        QString file = QString::fromStdString(machine->hostC("OTHER/OPT.INI").string());
+        ModalDriver driver;
+        driver.on<QFileDialog>([file](QFileDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Load Options"));
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        window->action(CmLoadOptions)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(store::options().workPath, std::string("C:\\OTHER\\"));
+        QCOMPARE(comboItems(*window), QStringList({"X", "Y"}));
+        QCOMPARE(store::currentCompareState(), std::string("X.CMP"));
+        QCOMPARE(store::optionsSession().loadDirectory, std::string("C:\\OTHER"));
+        QVERIFY(!store::optionsSession().freezeOptionsChanged);
+    }
+
     void installerStartsTheChosenFile()
     {
         start(TempMachine::Layout::Bare);
