@@ -1,32 +1,15 @@
-// tidewl: the main program. Without a command it shows its window on the
-// chosen machine; the commands of the command line come with the engines.
+// tidewl: the main program. Without a command it shows its main window on
+// the chosen machine; with one it runs the command line.
 
 #include "shell/command_line.h"
 #include "shell/startup.h"
+#include "shell/uninstall_application.h"
 
 #include "platform/machine.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-namespace {
-
-QString describeMachine(const platform::Machine& machine)
-{
-    QString text = QString("Machine: %1\n\nDrives:\n").arg(QString::fromStdString(machine.folder().string()));
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (machine.driveExists(letter))
-            text += QString("  %1:  %2\n").arg(letter).arg(QString::fromStdString(machine.driveRoot(letter).string()));
-    text += QString("\nWindows directory: %1\n").arg(QString::fromStdString(machine.windowsDirectory()));
-    return text;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,12 +29,6 @@ int main(int argc, char** argv)
     }
     shell::activateMachine(*machine, options);
 
-    QApplication application(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Tidewell V1.5c");
-    auto* label = new QLabel(describeMachine(*machine));
-    label->setMargin(12);
-    window.setCentralWidget(label);
-    window.show();
-    return application.exec();
+    shell::UninstallApplication application(argc, argv);
+    return application.run();
 }

@@ -5,7 +5,7 @@
 #include "shell/command_support.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
-#include "uninstall/protocol_choice.h"
+#include "store/protocol_names.h"
 #include "uninstall/uninstall_driver.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
 {
     if (!selectCompareState(name, "No Analyze available."))
         return ExitCouldNotRun;
-    std::vector<uninstall::ProtocolEntry> protocols = uninstall::FindProtocols(".INI");
+    std::vector<store::ProtocolEntry> protocols = store::FindProtocols(".INI");
     if (protocols.empty()) {
         common::ShowError("No Analyze available.");
         return ExitCouldNotRun;

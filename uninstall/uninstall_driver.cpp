@@ -2,7 +2,7 @@
 
 #include "common/user_interface.h"
 #include "store/compare_state.h"
-#include "uninstall/protocol_choice.h"
+#include "store/protocol_names.h"
 
 namespace uninstall {
 
@@ -131,13 +131,13 @@ bool UndoSavedFiles(UninstallDialogs& dialogs, const std::string& protocolPath)
 
 UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> protocolNumber)
 {
-    std::vector<ProtocolEntry> protocols = FindProtocols(".INI");
+    std::vector<store::ProtocolEntry> protocols = store::FindProtocols(".INI");
     if (protocols.empty()) {
         common::ShowError("No Analyze available.");
         return UninstallResult::NoProtocol;
     }
     std::vector<std::string> names;
-    for (const ProtocolEntry& protocol : protocols)
+    for (const store::ProtocolEntry& protocol : protocols)
         names.push_back(protocol.displayName);
     std::optional<size_t> chosen;
     if (protocolNumber) {
@@ -153,7 +153,7 @@ UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> proto
     }
     if (!chosen || *chosen >= names.size())
         return UninstallResult::Abandoned;
-    std::optional<std::string> file = ProtocolFileName(names[*chosen], ".INI");
+    std::optional<std::string> file = store::ProtocolFileName(names[*chosen], ".INI");
     if (!file) {
         common::ShowError("Fatal converting error!");
         return UninstallResult::Abandoned;

@@ -1,7 +1,7 @@
 #include "platform/dos_attributes.h"
 #include "platform/dos_time.h"
 #include "platform/file_ops.h"
-#include "uninstall/protocol_choice.h"
+#include "store/protocol_names.h"
 #include "uninstall/uninstall_driver.h"
 #include "uninstall_fixture.h"
 
@@ -35,15 +35,15 @@ TEST_F(UndoJobsTest, ListsProtocolsInNumberOrderWithTheHighestPreset)
     for (const char* name : {"PROTO10.INI", "PROTO2.INI", "PROTO1.INI", "PROTO.INI", "PROTOX.INI", "PROTO1000.INI"})
         temp.writeC(std::string("WORK/BEFORE.CMP/") + name, "[x]\r\n");
     platform::setFileStamp("C:\\WORK\\BEFORE.CMP\\PROTO2.INI", platform::packDosDateTime({1994, 12, 14, 10, 22, 4}));
-    std::vector<ProtocolEntry> protocols = FindProtocols();
+    std::vector<store::ProtocolEntry> protocols = store::FindProtocols();
     ASSERT_EQ(protocols.size(), 4u);
     EXPECT_EQ(protocols[0].displayName.substr(0, 16), "001. Analyze of ");
     EXPECT_EQ(protocols[1].displayName, "002. Analyze of 12/14/94 - 10:22:04");
     EXPECT_EQ(protocols[2].displayName.substr(0, 4), "010.");
     EXPECT_EQ(protocols[3].displayName.substr(0, 5), "1000.");  // widened, not "000."
-    for (const ProtocolEntry& protocol : protocols)
-        EXPECT_EQ(ProtocolFileName(protocol.displayName, ".INI"), "PROTO" + std::to_string(protocol.number) + ".INI");
-    EXPECT_EQ(ProtocolFileName("xyz", ".TXT"), std::nullopt);
+    for (const store::ProtocolEntry& protocol : protocols)
+        EXPECT_EQ(store::ProtocolFileName(protocol.displayName, ".INI"), "PROTO" + std::to_string(protocol.number) + ".INI");
+    EXPECT_EQ(store::ProtocolFileName("xyz", ".TXT"), std::nullopt);
 }
 
 TEST_F(UndoJobsTest, RefusesWithoutProtocol)

@@ -1,0 +1,32 @@
+#pragma once
+
+// The dialog resources of the main program: each function builds the
+// controls of one dialog into an empty QDialog. Every control is named
+// "id" + its number, through which the dialog classes find it.
+
+#include <QPixmap>
+#include <QString>
+
+class QDialog;
+
+namespace resources {
+
+void LayoutNewCompareState(QDialog& dialog);   // NEWVERGLZS_DLG
+void LayoutChangeComment(QDialog& dialog);     // CHANGE_COMMENT
+// U_ANALYSE1, U_ANALYSE2, U_ANALYSE3: the same controls with their own
+// caption and question.
+void LayoutAnalysisChoice(QDialog& dialog, const QString& caption, const QString& question);
+void LayoutErrorList(QDialog& dialog);         // ERROR_DIALOG
+void LayoutAbout(QDialog& dialog);             // ABOUT_DIALOG
+void LayoutWorkDialog(QDialog& dialog);        // FREEZEWORK_DLG
+void LayoutWaiting(QDialog& dialog);           // WAITING
+
+// The bitmaps: 1111 the About picture, 1112 the picture of its animation,
+// 1 the program icon TIDEWL_ICON.
+enum BitmapId { TidewlIcon = 1, AboutPicture = 1111, AboutAnimation = 1112 };
+QPixmap LoadBitmap(int id);
+
+// Makes the help document of the program's resources readable (once).
+void InitWindowResources();
+
+}  // namespace resources

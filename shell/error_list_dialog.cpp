@@ -1,0 +1,22 @@
+#include "shell/error_list_dialog.h"
+
+#include "resources/dialog_layouts.h"
+#include "shell/commands.h"
+#include "shell/controls.h"
+#include "shell/display_text.h"
+
+#include <QListWidget>
+
+namespace shell {
+
+ErrorListDialog::ErrorListDialog(const std::vector<std::string>& errors, QWidget* parent)
+    : ResourceDialog(parent, HelpFreezeErrors)
+{
+    resources::LayoutErrorList(*this);
+    bindButtons();
+    auto* list = Control<QListWidget>(this, 100);
+    for (const std::string& error : errors)
+        list->addItem(DisplayText(error));
+}
+
+}  // namespace shell

@@ -1,0 +1,123 @@
+#include "shell/qt_user_interface.h"
+
+#include "shell/display_text.h"
+#include "shell/message_box.h"
+#include "shell/modes.h"
+#include "shell/work_dialog.h"
+
+#include <QApplication>
+
+namespace shell {
+
+void SetBusyCursor(bool busy)
+{
+    static bool on = false;
+    if (busy && !on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!busy && on)
+        QApplication::restoreOverrideCursor();
+    on = busy;
+}
+
+WorkDialog* QtUserInterface::workDialog() const
+{
+    return workDialog_;
+}
+
+void QtUserInterface::showMessage(std::string_view caption, std::string_view text, common::BoxIcon icon)
+{
+    MessageBox(caption, text, BoxButtons::Ok, icon);
+}
+
+bool QtUserInterface::askYesNo(std::string_view caption, std::string_view text, common::BoxIcon icon)
+{
+    return MessageBox(caption, text, BoxButtons::YesNo, icon) == BoxAnswer::Yes;
+}
+
+bool QtUserInterface::openWorkDialog()
+{
+    delete workDialog_;
+    common::setCancelRequested(false);
+    action_.clear();
+    file_.clear();
+    auto* dialog = new WorkDialog(parent_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    QObject::connect(dialog, &WorkDialog::cancelConfirmed, dialog, [this, dialog] {
+        // The dialog ends itself; the command that opened it leaves it.
+        common::setCancelRequested(true);
+        SetBusyCursor(false);
+        dialog->hide();
+        dialog->deleteLater();
+        workDialog_ = nullptr;
+    });
+    workDialog_ = dialog;
+    transfer();
+    dialog->show();
+    if (!dialog->isVisible()) {
+        delete dialog;
+        QApplication::beep();
+        return false;
+    }
+    SetBusyCursor(true);
+    return true;
+}
+
+void QtUserInterface::closeWorkDialog()
+{
+    SetBusyCursor(false);
+    delete workDialog_;
+    workDialog_ = nullptr;
+}
+
+void QtUserInterface::setWorkTitle(std::string_view title)
+{
+    if (workDialog_ && !common::cancelRequested())
+        workDialog_->setWindowTitle(DisplayText(title));
+}
+
+void QtUserInterface::showWorkAction(std::string_view text)
+{
+    action_ = WorkLineText(text);
+    if (!common::cancelRequested())
+        transfer();
+}
+
+void QtUserInterface::showWorkFile(std::string_view text)
+{
+    file_ = WorkLineText(text);
+    if (!common::cancelRequested())
+        transfer();
+}
+
+void QtUserInterface::transfer()
+{
+    if (workDialog_)
+        workDialog_->setLines(action_, file_);
+}
+
+void QtUserInterface::openWaitDialog()
+{
+    delete waitDialog_;
+    auto* dialog = new WaitDialog(parent_);
+    waitDialog_ = dialog;
+    dialog->show();
+    // The list is built without pumping; let the box paint once.
+    dialog->repaint();
+    SetBusyCursor(true);
+}
+
+void QtUserInterface::closeWaitDialog()
+{
+    SetBusyCursor(false);
+    delete waitDialog_;
+    waitDialog_ = nullptr;
+}
+
+void QtUserInterface::pumpOneMessage()
+{
+    // Qt hands out no single event; one pass over what is pending, without
+    // waiting, is the nearest.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace shell

@@ -1,0 +1,43 @@
+#include "shell/uninstall_application.h"
+
+#include "resources/dialog_layouts.h"
+#include "shell/help_window.h"
+#include "shell/main_window.h"
+#include "shell/qt_user_interface.h"
+#include "shell/text_viewer.h"
+
+#include <QApplication>
+
+namespace shell {
+
+UninstallApplication::UninstallApplication(int& argc, char** argv)
+    : application_(std::make_unique<QApplication>(argc, argv)), ui_(std::make_unique<QtUserInterface>())
+{
+    QApplication::setApplicationName("Tidewell");
+    QApplication::setQuitOnLastWindowClosed(false);
+    resources::InitWindowResources();
+    common::setUserInterface(ui_.get());
+    InstallTextViewer();
+    InstallHelpDocument();
+    window_ = std::make_unique<MainWindow>();
+    ui_->setParentWindow(window_.get());
+}
+
+UninstallApplication::~UninstallApplication()
+{
+    window_.reset();
+    common::setUserInterface(nullptr);
+}
+
+int UninstallApplication::run()
+{
+    // Other windows (help, text viewer) may stay open; the program ends
+    // with the main window.
+    QObject::connect(window_.get(), &MainWindow::closed, application_.get(), &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window_->show();
+    window_->setUp();
+    return application_->exec();
+}
+
+}  // namespace shell

@@ -1,0 +1,108 @@
+// Takes the README's pictures of the main window: on a fresh demo machine
+// in a temporary folder it shows the window in Freeze mode, takes a
+// compare state (the WorkDialog is pictured while the freeze runs), then
+// shows the Analyze and Uninstall modes. Run it under Xvfb through
+// scripts/screenshots.sh.
+
+#include "common/program_directory.h"
+#include "common/user_interface.h"
+#include "freeze/freeze_driver.h"
+#include "platform/demo_machine.h"
+#include "platform/machine.h"
+#include "platform/profile.h"
+#include "resources/dialog_layouts.h"
+#include "shell/help_window.h"
+#include "shell/main_window.h"
+#include "shell/qt_user_interface.h"
+#include "shell/work_dialog.h"
+#include "store/compare_state.h"
+#include "store/program_options.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+bool save(QWidget* widget, const QString& file)
+{
+    QApplication::processEvents();
+    bool saved = widget->grab().save(file);
+    std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(file));
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs/screenshots");
+    QDir().mkpath(folder);
+
+    QTemporaryDir temp;
+    std::string error;
+    std::filesystem::path machineFolder = temp.path().toStdString() + "/machine";
+    if (!platform::createDemoMachine(machineFolder, &error)) {
+        std::fprintf(stderr, "screenshots: %s\n", error.c_str());
+        return 1;
+    }
+    std::optional<platform::Machine> machine = platform::Machine::open(machineFolder, &error);
+    if (!machine) {
+        std::fprintf(stderr, "screenshots: %s\n", error.c_str());
+        return 1;
+    }
+    platform::Machine::setCurrent(&*machine);
+    common::setProgramDirectory("C:\\TIDEWL\\");
+
+    resources::InitWindowResources();
+    shell::QtUserInterface ui;
+    common::setUserInterface(&ui);
+    shell::InstallHelpDocument();
+    bool ok = true;
+    {
+        shell::MainWindow window;
+        ui.setParentWindow(&window);
+        window.show();
+        window.setUp();
+        ok &= save(&window, folder + "/main-freeze.png");
+
+        // A freeze as "Start Freeze..." runs it, without its dialogs.
+        store::NewCompareState("BEFORE", window.compareStates());
+        store::WriteComment("Clean machine, before installing the editor.\r\nAUTOEXEC.BAT, CONFIG.SYS, WIN.INI, SYSTEM.INI, drive C:");
+        ui.openWorkDialog();
+        // Pictured once the drive walk shows a file.
+        bool pictured = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            shell::WorkDialog* dialog = ui.workDialog();
+            auto* file = dialog ? dialog->findChild<QLabel*>("id104") : nullptr;
+            if (!pictured && file && file->text().contains('\\')) {
+                ok &= save(dialog, folder + "/work-dialog.png");
+                pictured = true;
+            }
+        });
+        watch.start(0);
+        freeze::FreezeSystemState();
+        watch.stop();
+        if (!pictured)
+            ok &= save(ui.workDialog(), folder + "/work-dialog.png");
+        ui.closeWorkDialog();
+        window.FillCompareStateList();
+        window.CompareStateChanged();
+
+        window.SelectAnalyzeMode();
+        ok &= save(&window, folder + "/main-analyze.png");
+        window.SelectUninstallMode();
+        ok &= save(&window, folder + "/main-uninstall.png");
+        store::optionsSession() = {};
+    }
+    common::setUserInterface(nullptr);
+    platform::forgetProfiles();
+    platform::Machine::setCurrent(nullptr);
+    return ok ? 0 : 1;
+}
