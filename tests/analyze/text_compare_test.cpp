@@ -177,3 +177,26 @@ TEST_F(TextCompareTest, AMissingFileIsDeletedAndAnEqualOneUnchanged)
     EXPECT_EQ(keys("Errors"), (Keys{{"Error1", "C:\\GONE.TXT - File not found"}}));
     EXPECT_EQ(report(), "\r\n   Analyze of C:\\A.TXT\r\n   No changes!\r\n   C:\\GONE.TXT - File not found\r\n");
 }
+
+TEST_F(TextCompareTest, BinaryFilesAndFilesWithoutLineEndsAreComparedLikeText)
+{
+    std::string binary("MZ\0\x01\x02\n\xff\xfe", 9);
+    struct Case {
+        std::string saved, now;
+        size_t keys;  // OrigName and the recorded lines
+    } cases[] = {
+        {binary + "\r\nrest\r\n", binary + "\r\nchanged\r\n", 3},
+        {std::string(12000, 'x'), std::string(12000, 'x') + "y", 3},  // pieces of 4999; the last one differs
+        {"\x1A everything after Ctrl+Z is ignored", "\x1A and here too", 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "BIN" + std::to_string(n++) + ".DAT";
+        saved(name, c.saved);
+        temp.writeC(name, c.now);
+        CompareTextFile("C:\\WORK\\BEFORE.CMP\\" + name, "C:\\" + name, "");
+        EXPECT_EQ(keys("C:\\WORK\\BEFORE.CMP\\" + name).size(), c.keys) << name;
+    }
+    Keys binaryKeys = keys("C:\\WORK\\BEFORE.CMP\\BIN0.DAT");
+    EXPECT_EQ(binaryKeys[1].second, "2;changed");
+}
