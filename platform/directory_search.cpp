@@ -25,23 +25,22 @@ bool isMachineMetadata(const std::string& name)
 }
 
 // Sorts by the folded name, then by the name itself, so that two names
-// that differ only in case keep one order too.
+// that differ only in case keep one order too. The names are compared in
+// place, without folded copies.
 void sortByName(std::vector<DirectoryEntry>& entries)
 {
-    std::vector<std::pair<std::string, size_t>> keys;
-    keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        keys.emplace_back(toUpperAscii(entries[i].name), i);
-    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return entries[a.second].name < entries[b.second].name;
+    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+        size_t common = std::min(a.name.size(), b.name.size());
+        for (size_t i = 0; i < common; ++i) {
+            auto ca = static_cast<unsigned char>(toUpperAscii(a.name[i]));
+            auto cb = static_cast<unsigned char>(toUpperAscii(b.name[i]));
+            if (ca != cb)
+                return ca < cb;
+        }
+        if (a.name.size() != b.name.size())
+            return a.name.size() < b.name.size();
+        return a.name < b.name;
     });
-    std::vector<DirectoryEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const auto& key : keys)
-        sorted.push_back(std::move(entries[key.second]));
-    entries = std::move(sorted);
 }
 
 DirectoryEntry dotEntry(const std::string& name, const std::filesystem::path& host, const struct stat& st)
