@@ -373,10 +373,10 @@ uint16_t readProfileInt(std::string_view section, std::string_view key, int defa
         bool negative = false;
         if (i < text.size() && (text[i] == '-' || text[i] == '+'))
             negative = text[i++] == '-';
-        long magnitude = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && magnitude <= 0x7FFFFFFF)
-            magnitude = magnitude * 10 + (text[i++] - '0');
-        value = negative ? -magnitude : magnitude;
+        uint32_t magnitude = 0;  // wraps as the 32-bit call does
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            magnitude = magnitude * 10u + static_cast<uint32_t>(text[i++] - '0');
+        value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
     }
     if (value > 65535)
         return 65535;

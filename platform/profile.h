@@ -39,17 +39,19 @@ inline constexpr size_t kUnlimited = static_cast<size_t>(-1);
 std::string readProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                               std::string_view file, size_t bufferSize = kUnlimited);
 
-// The key names of a section in file order, duplicates included, as the
-// call with no key name returns them: names are cut so that all of them,
-// each with its terminating zero, and the final zero fit the buffer.
+// The key names of a section in file order, duplicates included and lines
+// without "=" left out, as the call with no key name returns them: names
+// are cut so that all of them, each with its terminating zero, and the
+// final zero fit the buffer.
 std::vector<std::string> readProfileKeyNames(std::string_view section, std::string_view file,
                                              size_t bufferSize = kUnlimited);
 std::vector<std::string> readProfileSectionNames(std::string_view file, size_t bufferSize = kUnlimited);
 
 // The integer call of 16-bit Windows: leading blanks, an optional sign and
-// decimal digits; a value without digits reads 0; an absent key gives the
-// default. The result is a 16-bit unsigned number (-1 reads 65535; values
-// above 65535 read 65535).
+// decimal digits read as a 32-bit number that wraps (4294967297 reads 1);
+// a value without digits reads 0; an absent or empty value gives the
+// default. The result is a 16-bit unsigned number: -1 reads 65535, values
+// above 65535 read 65535, values below -32768 read 32768.
 uint16_t readProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file);
 
 // Returns false when the file could not be written (no such directory, a

@@ -159,7 +159,7 @@ std::vector<std::string> ProfileDocument::keyNames(std::string_view section) con
     if (!found)
         return names;
     for (const Line& line : found->lines)
-        if (line.kind == Kind::Entry && !line.name.empty())
+        if (line.kind == Kind::Entry && line.hasValue && !line.name.empty())
             names.push_back(line.name);
     return names;
 }

@@ -31,8 +31,8 @@ public:
     // The stored value of a key (blanks trimmed); nullptr when the section
     // or key is absent or the key's line has no "=".
     const std::string* findValue(std::string_view section, std::string_view key) const;
-    // Every key name of the first section of that name, duplicates and lines
-    // without "=" included, comments and blank lines left out.
+    // Every key name of the first section of that name, duplicates
+    // included; lines without "=", comments and blank lines left out.
     std::vector<std::string> keyNames(std::string_view section) const;
     std::vector<std::string> sectionNames() const;
 

@@ -70,7 +70,7 @@ TEST_F(ProfileTest, ReadsAsTheWindowsCallsRead)
 TEST_F(ProfileTest, ListsKeysAndSectionsInFileOrder)
 {
     give("[A]\r\nx=1\r\n;note\r\ny=2\r\nx=3\r\nbare\r\n\r\n[B]\r\n[a]\r\nz=9\r\n");
-    EXPECT_EQ(readProfileKeyNames("a", kFile), (std::vector<std::string>{"x", "y", "x", "bare"}));
+    EXPECT_EQ(readProfileKeyNames("a", kFile), (std::vector<std::string>{"x", "y", "x"}));  // "bare" has no "="
     EXPECT_EQ(readProfileSectionNames(kFile), (std::vector<std::string>{"A", "B", "a"}));
     // A buffer of 6 holds "x\0y\0" and the final zero; the rest is cut.
     EXPECT_EQ(readProfileKeyNames("A", kFile, 6), (std::vector<std::string>{"x", "y"}));
@@ -79,11 +79,13 @@ TEST_F(ProfileTest, ListsKeysAndSectionsInFileOrder)
 
 TEST_F(ProfileTest, ReadsIntegersAsTheSixteenBitCall)
 {
-    give("[N]\r\na=12\r\nb= 7x\r\nc=-1\r\nd=70000\r\ne=\r\nf=abc\r\ng=+5\r\n");
+    give("[N]\r\na=12\r\nb= 7x\r\nc=-1\r\nd=70000\r\ne=\r\nf=abc\r\ng=+5\r\nh=4294967297\r\ni=42A94967297\r\n"
+         "j=-4294967297\r\nk=-40000\r\n");
     struct Case {
         const char* key;
         uint16_t expected;
-    } cases[] = {{"a", 12}, {"b", 7}, {"c", 65535}, {"d", 65535}, {"e", 42}, {"f", 0}, {"g", 5}, {"missing", 42}};
+    } cases[] = {{"a", 12}, {"b", 7},  {"c", 65535}, {"d", 65535}, {"e", 42},      {"f", 0},
+                 {"g", 5},  {"h", 1},  {"i", 42},    {"j", 65535}, {"k", 32768}, {"missing", 42}};
     for (const Case& c : cases)
         EXPECT_EQ(readProfileInt("N", c.key, 42, kFile), c.expected) << c.key;
 }
