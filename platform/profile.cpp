@@ -4,6 +4,7 @@
 #include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "platform/profile_document.h"
+#include "platform/safe_write.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -237,48 +238,9 @@ bool appendToFile(const std::string& host, const std::string& text, DiskState& d
 
 bool replaceFile(const std::string& host, const std::string& content, DiskState& disk)
 {
-    std::filesystem::path path(host);
-    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
+    FileReplacement replacement;
+    if (replacement.beginHost(host) || replacement.write(content) || replacement.commit())
         return false;
-    struct stat old {};
-    mode_t mode;
-    if (::stat(host.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fchmod(fd, mode) == 0;
-    if (ok && disk.exists) {
-        // The DOS attributes travel with the file.
-        char attributes[64];
-        ssize_t length = ::getxattr(host.c_str(), "user.DOSATTRIB", attributes, sizeof(attributes));
-        if (length > 0 && ::fsetxattr(fd, "user.DOSATTRIB", attributes, static_cast<size_t>(length), 0) != 0) {
-            // a file system without user attributes: nothing to keep
-        }
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(pattern.c_str(), host.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
     struct stat st {};
     if (::stat(host.c_str(), &st) != 0)
         return false;

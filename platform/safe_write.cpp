@@ -1,41 +1,132 @@
 #include "platform/safe_write.h"
 
 #include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/file_ops.h"
 #include "platform/machine.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
 
-int replaceWholeFile(std::string_view dosPath, std::string_view content)
+FileReplacement::~FileReplacement()
+{
+    abandon();
+}
+
+int FileReplacement::begin(std::string_view dosPath)
 {
     ResolvedPath resolved = Machine::current().resolve(dosPath);
     if (resolved.error && resolved.error != FileNotFound)
         return resolved.error;
-    if (resolved.exists()) {
-        uint8_t attributes = 0;
-        if (getAttributes(dosPath, attributes) == 0 && (attributes & 0x01))
-            return AccessDenied;  // read-only, as DOS refuses it
+    std::string host = resolved.host.string();
+    struct stat st {};
+    // A link is followed to the file it names, so that the file, not the
+    // link, is replaced.
+    if (::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        std::filesystem::path target = std::filesystem::canonical(host, ec);
+        if (!ec)
+            host = target.string();
     }
-    std::filesystem::path temporary = resolved.host;
-    temporary += ".tw-new-" + std::to_string(::getpid());
-    DosFile file;
-    int error = file.openHost(temporary, DosFile::Mode::Create);
-    if (!error)
-        error = file.write(content);
-    int closeError = file.isOpen() ? file.close() : 0;
-    if (!error)
-        error = closeError;
-    if (!error && std::rename(temporary.c_str(), resolved.host.c_str()) != 0)
+    return beginHost(host);
+}
+
+int FileReplacement::beginHost(const std::string& hostPath)
+{
+    abandon();
+    struct stat old {};
+    bool exists = ::stat(hostPath.c_str(), &old) == 0;
+    if (exists && (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR)))
+        return AccessDenied;  // not a file, or read-only as DOS refuses it
+    std::filesystem::path path(hostPath);
+    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return dosErrorFromErrno(errno);
+    mode_t mode;
+    if (exists) {
+        mode = old.st_mode & 07777;
+        char attributes[64];
+        ssize_t length = ::getxattr(hostPath.c_str(), "user.DOSATTRIB", attributes, sizeof(attributes));
+        if (length > 0 && ::fsetxattr(fd, "user.DOSATTRIB", attributes, static_cast<size_t>(length), 0) != 0) {
+            // a file system without user attributes: nothing to keep
+        }
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) {
+        int error = dosErrorFromErrno(errno);
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        return error;
+    }
+    fd_ = fd;
+    target_ = hostPath;
+    temporary_ = pattern;
+    return NoError;
+}
+
+int FileReplacement::write(const void* data, size_t size)
+{
+    if (fd_ < 0)
+        return InvalidHandle;
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd_, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) ? DiskWriteError : dosErrorFromErrno(errno);
+        if (n == 0)
+            return DiskWriteError;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return NoError;
+}
+
+int FileReplacement::commit()
+{
+    if (fd_ < 0)
+        return InvalidHandle;
+    int error = ::close(fd_) == 0 ? NoError : dosErrorFromErrno(errno);
+    fd_ = -1;
+    if (!error && std::rename(temporary_.c_str(), target_.c_str()) != 0)
         error = dosErrorFromErrno(errno);
     if (error)
-        ::unlink(temporary.c_str());
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
     return error;
+}
+
+void FileReplacement::abandon()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+int replaceWholeFile(std::string_view dosPath, std::string_view content)
+{
+    FileReplacement replacement;
+    if (int error = replacement.begin(dosPath))
+        return error;
+    if (int error = replacement.write(content))
+        return error;
+    return replacement.commit();
 }
 
 }  // namespace platform

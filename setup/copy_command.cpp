@@ -10,6 +10,7 @@
 #include "platform/file_ops.h"
 #include "platform/lz_expand.h"
 #include "platform/machine.h"
+#include "platform/safe_write.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -54,10 +55,8 @@ int copyFile(ScriptRun& run, const std::string& from, const std::string& to, uin
     } else if (target.error != platform::FileNotFound) {
         return SizeOrCreate;
     }
-    std::filesystem::path temporary = target.host;
-    temporary += ".tw-copy-" + std::to_string(::getpid());
-    platform::DosFile out;
-    if (out.openHost(temporary, platform::DosFile::Mode::Create))
+    platform::FileReplacement out;
+    if (out.begin(to))
         return SizeOrCreate;
     int code = CopyDone;
     char buffer[kBlockSize];
@@ -71,8 +70,7 @@ int copyFile(ScriptRun& run, const std::string& from, const std::string& to, uin
             break;
         for (size_t i = 0; i < got; ++i)
             sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(buffer[i]));
-        size_t written = 0;
-        if (out.write(buffer, got, written) || written != got) {
+        if (out.write(buffer, got)) {
             code = WriteFailed;
             break;
         }
@@ -80,12 +78,8 @@ int copyFile(ScriptRun& run, const std::string& from, const std::string& to, uin
     }
     if (source.close() && code == CopyDone)
         code = SourceNotClosed;
-    if (out.close() && code == CopyDone)
+    if (code == CopyDone && out.commit())
         code = TargetNotClosed;
-    if (code == CopyDone && std::rename(temporary.c_str(), target.host.c_str()) != 0)
-        code = TargetNotClosed;
-    if (code != CopyDone)
-        ::unlink(temporary.c_str());
     return code;
 }
 
