@@ -3,7 +3,7 @@
 // Real changes for the uninstall windows: on the demo machine, monitoring
 // a text file of the user's list and a saved file too, the compare state
 // BEFORE is frozen, an installation is scripted (a new folder with files,
-// WIN.INI entries, a line in README.TXT, CONTROL.INI deleted) and analysed;
+// WIN.INI entries new and changed, a line in README.TXT, CONTROL.INI deleted) and analysed;
 // then a session of the main program selects BEFORE, ready for the
 // uninstall.
 
@@ -53,6 +53,7 @@ inline bool MakeDemoChanges(TempMachine& temp)
     temp.writeC("NEWAPP/DATA/APP.DAT", "data");
     std::string winIni = temp.readC("WINDOWS/WIN.INI");
     winIni.replace(winIni.find("[Desktop]"), 9, "[Desktop]\r\nAppKey=1");
+    winIni.replace(winIni.find("Wallpaper=(None)"), 16, "Wallpaper=NEWAPP.BMP");
     writeHostFile(temp.hostC("WINDOWS/WIN.INI"), winIni + "[NewApp]\r\nDir=C:\\NEWAPP\r\nSize=3\r\n");
     std::string readme = temp.readC("DOS/README.TXT");
     writeHostFile(temp.hostC("DOS/README.TXT"), "NewApp was here\r\n" + readme);

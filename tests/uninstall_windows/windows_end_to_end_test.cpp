@@ -114,4 +114,5 @@ TEST(WindowsEndToEnd, AnUninstallThroughTheWindowsPutsTheMachineBack)
     EXPECT_EQ(after, before);
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI").find("NewApp"), std::string::npos);
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI").find("AppKey"), std::string::npos);
+    EXPECT_NE(temp.readC("WINDOWS/WIN.INI").find("Wallpaper=(None)"), std::string::npos);
 }

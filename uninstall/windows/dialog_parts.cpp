@@ -1,5 +1,6 @@
 #include "uninstall/windows/dialog_parts.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -103,7 +104,6 @@ void UndoDialog::showEvent(QShowEvent* event)
     if (centred_)
         return;
     centred_ = true;
-    adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
@@ -139,9 +139,12 @@ QGroupBox* MakeLegend(const std::vector<std::pair<int, QString>>& entries)
 {
     LoadPictures();
     auto* frame = new QGroupBox("Legend:");
-    auto* column = new QVBoxLayout(frame);
+    // What happened (14 to 16) on the left, what the uninstall does (17 to
+    // 19) on the right.
+    auto* grid = new QGridLayout(frame);
+    int rows[2] = {0, 0};
     for (const auto& [id, text] : entries) {
-        auto* line = new QHBoxLayout;
+        int side = id >= 17 ? 1 : 0;
         // Decoration only: the picture buttons take no focus and no command.
         auto* picture = new QToolButton;
         SetControlId(picture, id);
@@ -149,11 +152,12 @@ QGroupBox* MakeLegend(const std::vector<std::pair<int, QString>>& entries)
         picture->setIconSize(QSize(16, 16));
         picture->setAutoRaise(true);
         picture->setFocusPolicy(Qt::NoFocus);
-        line->addWidget(picture);
-        line->addWidget(new QLabel(text));
-        line->addStretch();
-        column->addLayout(line);
+        grid->addWidget(picture, rows[side], side * 2);
+        grid->addWidget(new QLabel(text), rows[side], side * 2 + 1);
+        ++rows[side];
     }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     return frame;
 }
 
