@@ -321,3 +321,40 @@ TEST(AnalysisChoiceDialogTest, ShowsItsResourceAndActsOnADoubleClick)
         EXPECT_EQ(dialog.helpContext(), 423);
     }
 }
+
+TEST_F(UndoDialogsTest, IniKeyChoicesSurviveAChangeOfSectionAndCancelDropsThem)
+{
+    mirror("INI-Files", "WinINI", "C:\\WINDOWS\\WIN.INI");
+    mirror("INI-Files", "ALIASWinINI", "C:\\WORK\\BEFORE.CMP\\WIN.INI");
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\n[Desktop]\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\nload=app.exe\r\n[Desktop]\r\nAppKey=1\r\n");
+    const char* section = "C:\\WORK\\BEFORE.CMP\\WIN.INI";
+    protocol(section, "TopicItem0000", "windows");
+    protocol(section, "NewItem00000000", "load");
+    protocol(section, "NewItemD00000000", "app.exe");
+    protocol(section, "TopicItem0001", "Desktop");
+    protocol(section, "NewItem00010000", "AppKey");
+    protocol(section, "NewItemD00010000", "1");
+    uninstall::IniUndo job;
+    job.build(kProtocol);
+    auto kinds = [&] {
+        std::string text;
+        for (const uninstall::ChangeEntry& entry : job.list())
+            if (entry.is('T') || entry.is('S'))
+                text += entry.kind;
+        return text;
+    };
+    ASSERT_EQ(kinds(), "TSTS");
+    for (int button : {IdCancel, IdOk}) {
+        IniTopicsDialog dialog(nullptr, job, "C:\\WINDOWS\\WIN.INI");
+        Show(&dialog);
+        Click(dialog.sections(), 0, Text);
+        Click(dialog.keys(), 0, ChoiceCell);  // keep load=
+        Click(dialog.sections(), 1, ChoiceCell);  // keep all of [Desktop]
+        EXPECT_EQ(dialog.keys()->GetItemText(0), "AppKey");
+        Click(dialog.sections(), 0, Text);
+        EXPECT_EQ(dialog.keys()->GetItemChoice(0), RestoreChoice::DontRestore);
+        Press(&dialog, button);
+        EXPECT_EQ(kinds(), button == IdOk ? "TstS" : "TSTS");
+    }
+}
