@@ -46,7 +46,11 @@ TEST_F(DialogResourcesTest, CaptionsHelpContextsAndLegends)
                                         {'T', 'x', "windows"}, {'S', 'x', "run"}, {'V', 'x', "a.exe"},
                                         {'N', 'x', "b.exe"}, {'E', 'x', "a.exe"}}};
     Expected dialogs[] = {
-        {"U_ANALYSE1", [] { return std::make_unique<AnalysisChoiceDialog>(nullptr, AnalysisChoiceDialog::Uninstall, std::vector<std::string>{}, 0); },
+        {"U_ANALYSE1",
+         [] {
+             return std::make_unique<AnalysisChoiceDialog>(nullptr, AnalysisChoiceDialog::Uninstall,
+                                                           std::vector<std::string>{}, 0);
+         },
          "Uninstall", 423, {}},
         {"U_DRIVES", [&] { return std::make_unique<DrivesDialog>(nullptr, drives); }, "Uninstall - Disk Drives", 565,
          {{14, "new"}, {15, "deleted"}, {16, "changed"}, {18, "restore data"}, {17, "don't restore data"},

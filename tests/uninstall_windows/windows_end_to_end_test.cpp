@@ -31,8 +31,8 @@ namespace {
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& root)
 {
     std::map<std::string, std::string> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
-         ++it) {
+    using Walk = std::filesystem::recursive_directory_iterator;
+    for (auto it = Walk(root); it != Walk(); ++it) {
         std::string relative = std::filesystem::relative(it->path(), root).string();
         if (relative.rfind("TIDEWL", 0) == 0) {
             it.disable_recursion_pending();

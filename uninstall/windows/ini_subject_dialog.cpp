@@ -37,8 +37,10 @@ IniSubjectDialog::IniSubjectDialog(QWidget* parent, uninstall::IniUndo::Block& b
 
     auto* names = new QFormLayout;
     names->addRow("File name:", MakeLabel(DisplayText(file), 100));
-    names->addRow("Topic:", MakeLabel(section_ < sections.size() ? DisplayText(sections[section_].text) : QString(), 101));
-    names->addRow("Subject:", MakeLabel(key_ < keys.size() ? DisplayText(keys[key_].text) : QString(), 102));
+    std::string sectionName = section_ < sections.size() ? sections[section_].text : std::string();
+    std::string keyName = key_ < keys.size() ? keys[key_].text : std::string();
+    names->addRow("Topic:", MakeLabel(DisplayText(sectionName), 101));
+    names->addRow("Subject:", MakeLabel(DisplayText(keyName), 102));
 
     auto* contents = new QGroupBox("Contents:");
     auto* fields = new QFormLayout(contents);

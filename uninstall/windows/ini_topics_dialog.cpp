@@ -47,7 +47,8 @@ IniTopicsDialog::IniTopicsDialog(QWidget* parent, uninstall::IniUndo& job, const
     layout->addLayout(file);
     layout->addLayout(lists, 1);
     layout->addLayout(editRow);
-    layout->addWidget(MakeLegend({{14, "new"}, {15, "deleted"}, {16, "changed"}, {18, "restore"}, {17, "don't restore"}}));
+    layout->addWidget(
+        MakeLegend({{14, "new"}, {15, "deleted"}, {16, "changed"}, {18, "restore"}, {17, "don't restore"}}));
     layout->addLayout(makeButtons());
     resize(640, 480);
 }
