@@ -15,9 +15,10 @@ namespace {
 
 constexpr int kTextLength = 100;
 
+// Cut after decoding, so that a cut never splits a character.
 void SetValue(QLabel* label, const std::string& bytes)
 {
-    label->setText(DisplayText(bytes.substr(0, kTextLength)));
+    label->setText(DisplayText(bytes).left(kTextLength));
 }
 
 }  // namespace
