@@ -7,7 +7,7 @@
 #include "common/user_interface.h"
 #include "platform/profile.h"
 #include "platform/program_start.h"
-#include "shell/analysis_choice_dialog.h"
+#include "uninstall/windows/analysis_choice_dialog.h"
 #include "shell/change_comment_dialog.h"
 #include "shell/commands.h"
 #include "shell/display_text.h"
@@ -120,7 +120,7 @@ void MainWindow::ViewResults()
     std::vector<std::string> protocols = store::ListProtocols("Prot*.txt");
     if (protocols.empty())
         return;
-    AnalysisChoiceDialog dialog(this, AnalysisChoiceDialog::ViewResults, protocols, 0);
+    undo_windows::AnalysisChoiceDialog dialog(this, undo_windows::AnalysisChoiceDialog::ViewResults, protocols, 0);
     if (dialog.exec() != QDialog::Accepted || dialog.selection() < 0)
         return;
     std::optional<std::string> file = store::ProtocolFileName(protocols[static_cast<size_t>(dialog.selection())], ".TXT");

@@ -1,5 +1,9 @@
 #include "shell/main_window.h"
 
+#include "uninstall/uninstall_driver.h"
+#include "uninstall/windows/dialog_parts.h"
+#include "uninstall/windows/qt_uninstall_dialogs.h"
+
 #include "analyze/analyze_driver.h"
 #include "common/program_directory.h"
 #include "common/user_interface.h"
@@ -189,6 +193,8 @@ void MainWindow::setUp()
     startButton_->setFocus();
     PushHelpTarget(this, IdHelpContents);
     helpTargetPushed_ = true;
+    // The uninstall's dialogs open the same help at their contexts.
+    undo_windows::SetHelpHandler([](QWidget*, int context) { ShowHelp(context); });
     SetBusyCursor(false);
 }
 
@@ -409,10 +415,9 @@ void MainWindow::RunAnalyze()
 
 void MainWindow::RunUninstall()
 {
-    // The protocol choice and the undo steps come with the uninstall
-    // windows; without any protocol there is nothing to choose from.
-    if (store::ListProtocols("PROTO*.INI").empty())
-        common::ShowError("No Analyze available.");
+    undo_windows::QtUninstallDialogs dialogs(this);
+    uninstall::RunUninstall(dialogs);
+    ShowCompareStateInfo();
 }
 
 void MainWindow::StartInstaller()

@@ -5,7 +5,9 @@
 #include "common/user_interface.h"
 #include "platform/profile.h"
 #include "resources/dialog_layouts.h"
-#include "shell/analysis_choice_dialog.h"
+#include "uninstall/windows/analysis_choice_dialog.h"
+#include "uninstall/windows/drives_dialog.h"
+#include "uninstall/windows/ini_files_dialog.h"
 #include "shell/change_comment_dialog.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
@@ -39,6 +41,7 @@
 using testing_support::ModalDriver;
 using testing_support::TempMachine;
 using namespace shell;
+using undo_windows::AnalysisChoiceDialog;
 
 namespace {
 
@@ -355,11 +358,44 @@ private slots:
         click(*window, IdStart);
         QCOMPARE(ui->workDialogs, 2);
         QVERIFY(ui->workDialog() == nullptr);
-        if (!Control<QPushButton>(window.get(), IdViewResults)->isEnabled())
-            QSKIP("the analysis engine of this build writes no report");
+        QVERIFY(Control<QPushButton>(window.get(), IdViewResults)->isEnabled());
         QVERIFY(driver.done());
         QCOMPARE(text(*window, IdStart), QString("Start new Analyze..."));
         QVERIFY(topLevel("textViewer"));
+    }
+
+    void uninstallFromTheMainWindow()
+    {
+        start(TempMachine::Layout::Demo);
+        ModalDriver driver;
+        freezeDialogs(driver, "BEFORE", "before");
+        driver.answer("Freeze complete.", QMessageBox::Ok);
+        click(*window, IdStart);
+        QVERIFY(driver.done());
+
+        // What a setup program does.
+        machine->writeC("NEWAPP/APP.EXE", "program");
+        std::string winIni = machine->readC("WINDOWS/WIN.INI");
+        machine->writeC("WINDOWS/WIN.INI", winIni + "[NewApp]\r\nDir=C:\\NEWAPP\r\n");
+
+        click(*window, IdAnalyzeMode);
+        driver.on<AnalysisChoiceDialog>([](AnalysisChoiceDialog* dialog) { dialog->accept(); });  // the results
+        click(*window, IdStart);
+        QVERIFY(driver.done());
+
+        click(*window, IdUninstallMode);
+        QCOMPARE(text(*window, IdStart), QString("Start Uninstallation..."));
+        auto ok = [](QWidget* dialog) { shell::Control<QPushButton>(dialog, 1)->click(); };
+        driver.on<AnalysisChoiceDialog>([&](AnalysisChoiceDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Uninstall"));
+            ok(dialog);
+        });
+        driver.on<undo_windows::DrivesDialog>([&](undo_windows::DrivesDialog* dialog) { ok(dialog); });
+        driver.on<undo_windows::IniFilesDialog>([&](undo_windows::IniFilesDialog* dialog) { ok(dialog); });
+        click(*window, IdStart);
+        QVERIFY(driver.done());
+        QVERIFY(!std::filesystem::exists(machine->hostC("NEWAPP")));
+        QCOMPARE(machine->readC("WINDOWS/WIN.INI"), winIni);
     }
 
     void viewResultsOpensTheReport()
@@ -373,7 +409,7 @@ private slots:
         QStringList listed;
         driver.on<AnalysisChoiceDialog>([&listed](AnalysisChoiceDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QString("Ergebnisse zeigen"));
-            auto* list = Control<QListWidget>(dialog, 101);
+            auto* list = shell::Control<QListWidget>(dialog, 101);
             for (int i = 0; i < list->count(); ++i)
                 listed << list->item(i)->text().left(4);
             list->setCurrentRow(1);

@@ -34,7 +34,7 @@ HelpHandler& helpHandler()
 void SetControlId(QWidget* widget, int id)
 {
     widget->setProperty(kControlId, id);
-    widget->setObjectName(QString::number(id));
+    widget->setObjectName(QStringLiteral("id%1").arg(id));  // the main window's naming too
 }
 
 int ControlIdOf(const QWidget* widget)
