@@ -1,0 +1,34 @@
+#include "shell/system_options_dialog.h"
+
+#include "resources/dialog_layouts.h"
+#include "shell/choose_path_dialog.h"
+#include "shell/controls.h"
+#include "store/program_options.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace shell {
+
+SystemOptionsDialog::SystemOptionsDialog(QWidget* parent) : ResourceDialog(parent, 309)
+{
+    resources::LayoutSystemOptions(*this);
+    bindButtons();
+    auto* path = Control<QLabel>(this, 100);
+    auto* queryQuit = Control<QCheckBox>(this, 102);
+    path->setText(QString::fromStdString(store::options().workPath));
+    queryQuit->setChecked(store::options().queryQuit);
+    connect(Control<QPushButton>(this, 101), &QPushButton::clicked, this, [this, path] {
+        ChoosePathDialog choose(this, path->text().toStdString());
+        if (choose.exec() == QDialog::Accepted)
+            path->setText(QString::fromStdString(choose.path()));
+    });
+    connect(this, &QDialog::accepted, this, [path, queryQuit] {
+        store::options().workPath = path->text().toStdString();
+        store::options().queryQuit = queryQuit->isChecked();
+        store::optionsSession().systemOptionsChanged = true;
+    });
+}
+
+}  // namespace shell
