@@ -527,6 +527,31 @@ private slots:
         QVERIFY(driver.boxes().empty());
     }
 
+    // Yes to the freeze's question opens the freeze options; the freeze
+    // goes on only when they end with OK, and the question stays.
+    void theFreezeQuestionLeadsToTheOptions()
+    {
+        start(TempMachine::Layout::Bare);
+        openMainWindow();
+        ModalDriver driver;
+        driver.answer("You have not seen the options yet", QMessageBox::Yes);
+        driver.on<FreezeOptionsDialog>([](FreezeOptionsDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        press(window.get(), IdStart);
+        QVERIFY(driver.done());
+        bool named = false;
+        driver.answer("You have not seen the options yet", QMessageBox::Yes);
+        driver.on<FreezeOptionsDialog>([](FreezeOptionsDialog* dialog) { press(dialog, IdOk); });
+        driver.on<NewCompareStateDialog>([&named](NewCompareStateDialog* dialog) {
+            named = true;
+            dialog->reject();
+        });
+        press(window.get(), IdStart);
+        QVERIFY(driver.done());
+        QVERIFY(named);
+        QVERIFY(!window->optionsSeen());
+        QCOMPARE(driver.boxes().size(), size_t(2));
+    }
+
     // What the freeze monitors chosen in the dialogs from Options...; the
     // freeze then asks nothing about the options, and the analysis finds
     // what an installation changed.
