@@ -43,9 +43,9 @@ void MonitorFilesDialog::bindControls()
 void MonitorFilesDialog::bindFile(int checkId, store::SelectionKind kind)
 {
     auto* check = Control<QCheckBox>(this, checkId);
-    auto* path = Control<QLabel>(this, checkId + 1);
-    connect(check, &QCheckBox::clicked, this, [this, checkId, kind, path](bool marked) {
-        if (marked && path->text().isEmpty())
+    connect(check, &QCheckBox::clicked, this, [this, checkId, kind](bool marked) {
+        const store::MonitoredFile& file = checkId == resource_.firstCheck ? choices_.first : choices_.second;
+        if (marked && file.path.empty())
             selectFile(checkId, kind);
     });
     connect(Control<QPushButton>(this, checkId + 2), &QPushButton::clicked, this,
@@ -57,7 +57,9 @@ void MonitorFilesDialog::selectFile(int checkId, store::SelectionKind kind)
     std::optional<std::string> selection = selectFiles(kind);
     if (!selection)
         return;
-    Control<QLabel>(this, checkId + 1)->setText(QString::fromStdString(store::CapitalPath(*selection)));
+    store::MonitoredFile& file = checkId == resource_.firstCheck ? choices_.first : choices_.second;
+    file.path = store::CapitalPath(*selection);
+    Control<QLabel>(this, checkId + 1)->setText(QString::fromStdString(file.path));
     Control<QCheckBox>(this, checkId)->setChecked(true);
 }
 
@@ -65,10 +67,8 @@ void MonitorFilesDialog::collect()
 {
     store::MonitoredFile* files[] = {&choices_.first, &choices_.second};
     int checks[] = {resource_.firstCheck, resource_.secondCheck};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         files[i]->monitored = Control<QCheckBox>(this, checks[i])->isChecked();
-        files[i]->path = Control<QLabel>(this, checks[i] + 1)->text().toStdString();
-    }
     choices_.others = workingList();
 }
 

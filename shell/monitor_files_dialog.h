@@ -28,7 +28,8 @@ public:
 protected:
     MonitorFilesDialog(QWidget* parent, const Resource& resource, store::FileChoices choices);
     void bindControls();
-    // The check boxes and paths into the working copy.
+    // The check boxes and the list into the working copy (the paths are
+    // there already).
     void collect();
 
 private:

@@ -17,15 +17,18 @@ SystemOptionsDialog::SystemOptionsDialog(QWidget* parent) : ResourceDialog(paren
     bindButtons();
     auto* path = Control<QLabel>(this, 100);
     auto* queryQuit = Control<QCheckBox>(this, 102);
-    path->setText(QString::fromStdString(store::options().workPath));
+    workPath_ = store::options().workPath;
+    path->setText(QString::fromStdString(workPath_));
     queryQuit->setChecked(store::options().queryQuit);
     connect(Control<QPushButton>(this, 101), &QPushButton::clicked, this, [this, path] {
-        ChoosePathDialog choose(this, path->text().toStdString());
-        if (choose.exec() == QDialog::Accepted)
-            path->setText(QString::fromStdString(choose.path()));
+        ChoosePathDialog choose(this, workPath_);
+        if (choose.exec() != QDialog::Accepted)
+            return;
+        workPath_ = choose.path();
+        path->setText(QString::fromStdString(workPath_));
     });
-    connect(this, &QDialog::accepted, this, [path, queryQuit] {
-        store::options().workPath = path->text().toStdString();
+    connect(this, &QDialog::accepted, this, [this, queryQuit] {
+        store::options().workPath = workPath_;
         store::options().queryQuit = queryQuit->isChecked();
         store::optionsSession().systemOptionsChanged = true;
     });

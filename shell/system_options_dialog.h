@@ -6,12 +6,17 @@
 
 #include "shell/resource_dialog.h"
 
+#include <string>
+
 namespace shell {
 
 class SystemOptionsDialog : public ResourceDialog {
     Q_OBJECT
 public:
     explicit SystemOptionsDialog(QWidget* parent = nullptr);
+
+private:
+    std::string workPath_;  // the path shown in static 100
 };
 
 }  // namespace shell

@@ -37,6 +37,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include <filesystem>
 #include <memory>
@@ -525,6 +527,42 @@ private slots:
         QCOMPARE(savingAgain.directory, hostFolder(machine->hostC("KEEP")));
         QCOMPARE(testing_support::readHostFile(machine->hostC("KEEP/TideWL.INI")), saved);
         QVERIFY(driver.boxes().empty());
+    }
+
+    // F1 in an option dialog is its Help button; while its file selection
+    // is open, F1 shows the help of the file dialogs instead.
+    void f1InTheDialogAndInItsFileSelection()
+    {
+        startOptions(TempMachine::Layout::Bare);
+        InstallHelpDocument();
+        auto helpAt = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* help = qobject_cast<QTextBrowser*>(widget); help && widget->objectName() == "helpWindow")
+                    return help->cursorForPosition(QPoint(4, 4)).block().text();
+            return QString();
+        };
+        QString inDialog, inSelection;
+        ModalDriver driver;
+        driver.on<TextFilesDialog>([&](TextFilesDialog* dialog) {
+            QTest::keyClick(Control<QListWidget>(dialog, 107), Qt::Key_F1);
+            inDialog = helpAt();
+            // low, so that every topic can be scrolled to the top
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == "helpWindow")
+                    widget->resize(560, 40);
+            press(dialog, 108);
+            press(dialog, IdCancel);
+        });
+        driver.on<QFileDialog>([&](QFileDialog* dialog) {
+            QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_F1);
+            inSelection = helpAt();
+            dialog->reject();
+        });
+        TextFilesDialog dialog;
+        dialog.exec();
+        QVERIFY(driver.done());
+        QVERIFY2(inDialog.contains("Freeze options"), qPrintable(inDialog));
+        QVERIFY2(inSelection.contains("File dialogs"), qPrintable(inSelection));
     }
 
     // Yes to the freeze's question opens the freeze options; the freeze
