@@ -323,12 +323,35 @@ private slots:
         QCOMPARE(store::SelectionDirectory(store::SelectionKind::Autoexec), std::string("C:\\"));
     }
 
-    // A file that lies on no drive of the machine is refused.
-    void aFileOnNoDriveIsRefused()
+    // Selections the Open dialog refuses: a file on no drive of the
+    // machine, more names than its 144 characters hold, several names of
+    // which one holds a blank.
+    void refusedSelections_data()
     {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("on no drive") << QStringList({"/outside.ini"}) << "is on no drive of this machine.";
+        QStringList longNames;
+        for (int i = 0; i < 8; ++i)
+            longNames << QString("long-file-name-number-%1.ini").arg(i);
+        QTest::newRow("too long") << longNames << "Buffer too small. Selected fewer files!";
+        QTest::newRow("blank") << QStringList({"a b.ini", "c.ini"}) << "Invalid file/path name";
+    }
+
+    void refusedSelections()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, note);
         startOptions(TempMachine::Layout::Bare);
-        std::filesystem::path outside = machine->folder() / "outside.ini";
-        testing_support::writeHostFile(outside, "[x]\r\n");
+        for (QString& name : names) {
+            if (name.startsWith('/')) {
+                std::filesystem::path outside = machine->folder() / name.mid(1).toStdString();
+                testing_support::writeHostFile(outside, "[x]\r\n");
+                name = QString::fromStdString(outside.string());
+            } else {
+                machine->writeC("WINDOWS/" + name.toStdString(), "[x]\r\n");
+            }
+        }
         OpenDialogSeen seen;
         QStringList shown;
         ModalDriver driver;
@@ -337,11 +360,12 @@ private slots:
             shown = items(dialog, 117);
             press(dialog, IdCancel);
         });
-        driver.on<QFileDialog>(openDialog(seen, {QString::fromStdString(outside.string())}));
-        driver.answer("is on no drive of this machine", QMessageBox::Ok);
+        driver.on<QFileDialog>(openDialog(seen, names));
+        driver.answer(note, QMessageBox::Ok);
         IniFilesDialog dialog;
         dialog.exec();
         QVERIFY(driver.done());
+        QVERIFY(driver.boxes().front().startsWith("Note: "));
         QVERIFY(shown.isEmpty());
         QVERIFY(!store::optionsSession().freezeOptionsChanged);
         QCOMPARE(store::SelectionDirectory(store::SelectionKind::OtherIniFiles), std::string("C:\\WINDOWS"));
