@@ -71,9 +71,9 @@ QListWidget* fileList(int id)
 }
 
 // A list with its Add... and Delete buttons beside it.
-QGroupBox* listGroup(const QString& title, int listId, int addId, int deleteId)
+QGroupBox* listGroup(int listId, int addId, int deleteId)
 {
-    auto* group = new QGroupBox(title);
+    auto* group = new QGroupBox;
     auto* row = new QHBoxLayout(group);
     row->addWidget(fileList(listId));
     auto* buttons = new QVBoxLayout;
@@ -93,7 +93,7 @@ struct FixedFile {
 // Two monitored files (check box, path, select button with ids check,
 // check + 1, check + 2), then the list of further files.
 void layoutMonitorFiles(QDialog& dialog, const char* name, const QString& title, const FixedFile& first,
-                        const FixedFile& second, const QString& listTitle, int listId)
+                        const FixedFile& second, int listId)
 {
     dialog.setObjectName(name);
     dialog.setWindowTitle(title);
@@ -108,7 +108,7 @@ void layoutMonitorFiles(QDialog& dialog, const char* name, const QString& title,
         ++row;
     }
     layout->addWidget(fixed);
-    layout->addWidget(listGroup(listTitle, listId, listId + 1, listId + 2));
+    layout->addWidget(listGroup(listId, listId + 1, listId + 2));
     layout->addLayout(okCancelHelp());
 }
 
@@ -119,7 +119,7 @@ void LayoutFreezeOptions(QDialog& dialog)
     dialog.setObjectName("E_OPTIONS");
     dialog.setWindowTitle("Freeze Options");
     auto* layout = new QVBoxLayout(&dialog);
-    auto* group = new QGroupBox("What the freeze saves and records");
+    auto* group = new QGroupBox;
     auto* buttons = new QVBoxLayout(group);
     for (auto [text, id] : {std::pair<const char*, int>{"&Text Files...", 101},
                             {"&INI Files...", 102},
@@ -136,13 +136,13 @@ void LayoutFreezeOptions(QDialog& dialog)
 void LayoutMonitorTextFiles(QDialog& dialog)
 {
     layoutMonitorFiles(dialog, "E_TEXTFILES", "Monitor Text Files", {"monitor AUTOEXEC.&BAT", "&AUTOEXEC...", 101},
-                       {"monitor CONFIG.&SYS", "&CONFIG...", 104}, "Other text files", 107);
+                       {"monitor CONFIG.&SYS", "&CONFIG...", 104}, 107);
 }
 
 void LayoutMonitorIniFiles(QDialog& dialog)
 {
     layoutMonitorFiles(dialog, "E_INIFILES", "Monitor INI Files", {"monitor W&IN.INI", "&WIN...", 111},
-                       {"monitor S&YSTEM.INI", "&SYSTEM...", 114}, "Other INI files", 117);
+                       {"monitor S&YSTEM.INI", "&SYSTEM...", 114}, 117);
 }
 
 void LayoutBackupOtherFiles(QDialog& dialog)
@@ -150,7 +150,7 @@ void LayoutBackupOtherFiles(QDialog& dialog)
     dialog.setObjectName("E_SONSTIGE");
     dialog.setWindowTitle("Backup Other Files");
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(listGroup("Files saved whole", 131, 132, 133));
+    layout->addWidget(listGroup(131, 132, 133));
     layout->addLayout(okCancelHelp());
 }
 
