@@ -166,6 +166,8 @@ void LayoutWaiting(QDialog& dialog)
 
 QPixmap LoadBitmap(int id)
 {
+    if (id == DriveOtherBitmap || id == DriveRemovableBitmap || id == DriveFixedBitmap || id == DriveNetworkBitmap)
+        return LoadDriveBitmap(id);
     // The pictures are drawn rather than stored: a water line under a
     // snow crystal (the frozen state), and for the animation a tall strip
     // of waves that scrolls up through the button.

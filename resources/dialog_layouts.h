@@ -21,6 +21,20 @@ void LayoutAbout(QDialog& dialog);             // ABOUT_DIALOG
 void LayoutWorkDialog(QDialog& dialog);        // FREEZEWORK_DLG
 void LayoutWaiting(QDialog& dialog);           // WAITING
 
+// The option dialogs (resources/option_layouts.cpp).
+void LayoutFreezeOptions(QDialog& dialog);      // E_OPTIONS
+void LayoutMonitorTextFiles(QDialog& dialog);   // E_TEXTFILES
+void LayoutMonitorIniFiles(QDialog& dialog);    // E_INIFILES
+void LayoutBackupOtherFiles(QDialog& dialog);   // E_SONSTIGE
+void LayoutMonitorDrives(QDialog& dialog);      // E_DRIVES
+void LayoutAnalyzeOptions(QDialog& dialog);     // ANALYSE_OPTIONS
+void LayoutSystemOptions(QDialog& dialog);      // SYSTEM_OPTIONS
+void LayoutChoosePath(QDialog& dialog);         // CHOOSE_PATH
+// The drive-type pictures of "Monitor Disk Drives": 100 any other type,
+// 102 removable, 103 fixed, 105 network.
+enum DriveBitmapId { DriveOtherBitmap = 100, DriveRemovableBitmap = 102, DriveFixedBitmap = 103, DriveNetworkBitmap = 105 };
+QPixmap LoadDriveBitmap(int id);
+
 // The bitmaps: 1111 the About picture, 1112 the picture of its animation,
 // 1 the program icon TIDEWL_ICON.
 enum BitmapId { TidewlIcon = 1, AboutPicture = 1111, AboutAnimation = 1112 };

@@ -1,5 +1,7 @@
 #include "shell/file_dialog.h"
 
+#include "common/texts.h"
+#include "common/user_interface.h"
 #include "platform/machine.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
@@ -8,10 +10,14 @@
 #include "store/program_options.h"
 
 #include <QFileDialog>
+#include <QUrl>
 
 namespace shell {
 
 namespace {
+
+// "Options *.INI" with *.INI, "All files *.*" with every file.
+constexpr const char* kOptionsFilters = "Options *.INI (*.INI);;All files *.* (*)";
 
 QString hostDirectory(const std::string& dosDirectory)
 {
@@ -31,15 +37,23 @@ std::string DirectoryOf(const std::string& dosPath)
     return cut == std::string::npos ? std::string() : dosPath.substr(0, cut);
 }
 
-std::optional<std::string> ChooseFile(QWidget* owner, const FileDialogSpec& spec)
+std::vector<std::string> ChooseFiles(QWidget* owner, const FileDialogSpec& spec)
 {
+    platform::Machine& machine = platform::Machine::current();
     QFileDialog dialog(owner, QString::fromStdString(spec.title), hostDirectory(spec.directory),
                        QString::fromStdString(spec.filters));
     dialog.setObjectName("fileDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(spec.save ? QFileDialog::AnyFile
+                                 : spec.several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString::fromStdString(spec.defaultSuffix));
+    QList<QUrl> drives;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (machine.driveExists(letter))
+            drives << QUrl::fromLocalFile(QString::fromStdString(machine.driveRoot(letter).string()));
+    dialog.setSidebarUrls(drives);
     if (!spec.fileName.empty())
         dialog.selectFile(QString::fromStdString(spec.fileName));
     CenterWindow(&dialog);
@@ -47,16 +61,35 @@ std::optional<std::string> ChooseFile(QWidget* owner, const FileDialogSpec& spec
     PushHelpTarget(owner, IdHelp);
     int result = dialog.exec();
     PopHelpTarget();
-    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    std::vector<std::string> chosen;
+    if (result != QDialog::Accepted)
+        return chosen;
+    for (const QString& file : dialog.selectedFiles()) {
+        std::optional<std::string> dosPath = machine.dosPathOf(file.toStdString());
+        if (!dosPath) {
+            common::ShowNote(common::InsertName("The file\r\n$\r\nis on no drive of this machine.", file.toStdString()));
+            return {};
+        }
+        chosen.push_back(*dosPath);
+    }
+    return chosen;
+}
+
+std::optional<std::string> ChooseFile(QWidget* owner, const FileDialogSpec& spec)
+{
+    FileDialogSpec one = spec;
+    one.several = false;
+    std::vector<std::string> chosen = ChooseFiles(owner, one);
+    if (chosen.empty())
         return std::nullopt;
-    return platform::Machine::current().dosPathOf(dialog.selectedFiles().first().toStdString());
+    return chosen.front();
 }
 
 bool LoadOptionsAs(QWidget* owner, store::CompareStateList& list)
 {
     store::OptionsSession& session = store::optionsSession();
     std::optional<std::string> file =
-        ChooseFile(owner, {"Load Options", "Options (*.INI *.ini);;All files (*.*)", session.loadDirectory,
+        ChooseFile(owner, {"Load Options", kOptionsFilters, session.loadDirectory,
                            "TideWL.INI", "INI", false});
     if (!file)
         return false;
@@ -70,7 +103,7 @@ bool SaveOptionsAs(QWidget* owner, const store::CompareStateList& list)
 {
     store::OptionsSession& session = store::optionsSession();
     std::optional<std::string> file =
-        ChooseFile(owner, {"Save Options", "Options (*.INI *.ini);;All files (*.*)", session.saveDirectory,
+        ChooseFile(owner, {"Save Options", kOptionsFilters, session.saveDirectory,
                            "TideWL.INI", "INI", true});
     if (!file)
         return false;

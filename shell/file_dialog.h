@@ -1,11 +1,13 @@
 #pragma once
 
-// The common file dialogs over the machine: they start in a DOS directory
-// and hand back the DOS path of the chosen file (nothing when cancelled or
-// when the file lies on no drive of the machine).
+// The common file dialogs over the machine: they start in a DOS directory,
+// show the machine's drives in their side bar and hand back the DOS path
+// of the chosen file (nothing when cancelled; a file that lies on no drive
+// of the machine is refused with a note).
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -13,14 +15,18 @@ namespace shell {
 
 struct FileDialogSpec {
     std::string title;
-    std::string filters;       // Qt form: "Options (*.INI);;All files (*.*)"
+    std::string filters;       // Qt form: "Options *.INI (*.INI);;All files *.* (*)",
+                               // the patterns in brackets not shown
     std::string directory;     // DOS path to start in
     std::string fileName;      // proposed name
     std::string defaultSuffix;
     bool save = false;         // a save dialog: asks before overwriting
+    bool several = false;      // several existing files may be chosen
 };
 
 std::optional<std::string> ChooseFile(QWidget* owner, const FileDialogSpec& spec);
+// The DOS paths of the chosen files; empty when cancelled or refused.
+std::vector<std::string> ChooseFiles(QWidget* owner, const FileDialogSpec& spec);
 
 // The directory of a DOS path: the path cut at its last '\', without it.
 std::string DirectoryOf(const std::string& dosPath);

@@ -12,14 +12,17 @@
 #include "platform/program_start.h"
 #include "resources/dialog_layouts.h"
 #include "shell/about_dialog.h"
+#include "shell/analyze_options_dialog.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
 #include "shell/file_dialog.h"
+#include "shell/freeze_options_dialog.h"
 #include "shell/help_hook.h"
 #include "shell/help_window.h"
 #include "shell/message_box.h"
 #include "shell/qt_user_interface.h"
 #include "shell/session.h"
+#include "shell/system_options_dialog.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
 #include "store/protocol_names.h"
@@ -347,16 +350,23 @@ void MainWindow::optionsButton()
     }
 }
 
-// The option dialogs come with their own windows; until then the freeze
-// options count as seen and confirmed unchanged.
 bool MainWindow::freezeOptionsDialog()
 {
-    return true;
+    FreezeOptionsDialog dialog(this);
+    return dialog.exec() == QDialog::Accepted;
 }
 
-void MainWindow::analyzeOptionsDialog() {}
+void MainWindow::analyzeOptionsDialog()
+{
+    AnalyzeOptionsDialog dialog(this);
+    dialog.exec();
+}
 
-void MainWindow::systemOptionsDialog() {}
+void MainWindow::systemOptionsDialog()
+{
+    SystemOptionsDialog dialog(this);
+    dialog.exec();
+}
 
 void MainWindow::uninstallOptionsNote()
 {
@@ -424,7 +434,7 @@ void MainWindow::StartInstaller()
 {
     store::OptionsSession& session = store::optionsSession();
     std::optional<std::string> file =
-        ChooseFile(this, {"Start Installation...", "Executable files (*.exe *.com *.bat *.pif);;All files (*)",
+        ChooseFile(this, {"Start Installation...", "Executable files (*.exe *.com *.bat *.pif);;All files *.* (*)",
                           session.installerDirectory, "", "exe", false});
     if (!file)
         return;

@@ -23,6 +23,9 @@ public slots:
 protected:
     // Binds OK, Cancel and Help after the layout was built.
     void bindButtons();
+    // The context the Help button opens from now on.
+    void setHelpContext(int context) { helpContext_ = context; }
+    int helpContext() const { return helpContext_; }
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/program_directory.h"
 #include "platform/profile.h"
+#include "store/option_choices.h"
 
 namespace store {
 
@@ -261,6 +262,7 @@ void StartOptions(CompareStateList& list)
 {
     ResetOptions();
     ReadOptions(currentSession.optionsFile, list);
+    StartSelectionDirectories();
 }
 
 }  // namespace store

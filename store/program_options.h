@@ -81,6 +81,9 @@ struct OptionsSession {
     bool freezeOptionsChanged = false;
     bool printOptionsChanged = false;
     bool systemOptionsChanged = false;
+    // Where the file pickers of the option dialogs start, one per kind of
+    // selection (store/option_choices.h); set at start-up.
+    std::array<std::string, 7> selectionDirectories;
 };
 
 // The program-wide record and its companions.

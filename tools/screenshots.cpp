@@ -1,8 +1,8 @@
 // Takes the README's pictures of the main window: on a fresh demo machine
 // in a temporary folder it shows the window in Freeze mode, takes a
 // compare state (the WorkDialog is pictured while the freeze runs), then
-// shows the Analyze and Uninstall modes. Run it under Xvfb through
-// scripts/screenshots.sh.
+// shows the Analyze and Uninstall modes, and each option dialog. Run it
+// under Xvfb through scripts/screenshots.sh.
 
 #include "common/program_directory.h"
 #include "common/user_interface.h"
@@ -11,8 +11,15 @@
 #include "platform/machine.h"
 #include "platform/profile.h"
 #include "resources/dialog_layouts.h"
+#include "shell/analyze_options_dialog.h"
+#include "shell/choose_path_dialog.h"
+#include "shell/drives_dialog.h"
+#include "shell/freeze_options_dialog.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
+#include "shell/monitor_files_dialog.h"
+#include "shell/other_files_dialog.h"
+#include "shell/system_options_dialog.h"
 #include "shell/qt_user_interface.h"
 #include "shell/work_dialog.h"
 #include "store/compare_state.h"
@@ -34,6 +41,38 @@ bool save(QWidget* widget, const QString& file)
     bool saved = widget->grab().save(file);
     std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(file));
     return saved;
+}
+
+// A dialog pictured as it opens, without its modal loop.
+template <class Dialog, class... Args>
+bool saveDialog(const QString& file, Args&&... args)
+{
+    Dialog dialog(std::forward<Args>(args)...);
+    dialog.show();
+    QApplication::processEvents();
+    bool saved = save(&dialog, file);
+    dialog.close();
+    return saved;
+}
+
+// The option dialogs, with a few files in their lists.
+bool saveOptionDialogs(const QString& folder)
+{
+    store::ProgramOptions& options = store::options();
+    options.otherTextFiles.insert("C:\\NET\\PROTOCOL.INI");
+    options.otherIniFiles.insert("C:\\WINDOWS\\CONTROL.INI");
+    options.otherIniFiles.insert("C:\\WINDOWS\\PROGMAN.INI");
+    options.copyFiles.insert("C:\\WINDOWS\\MAIN.GRP");
+    options.copyFiles.insert("C:\\WINDOWS\\ACCESSOR.GRP");
+    bool ok = saveDialog<shell::FreezeOptionsDialog>(folder + "/freeze-options.png");
+    ok &= saveDialog<shell::TextFilesDialog>(folder + "/text-files.png");
+    ok &= saveDialog<shell::IniFilesDialog>(folder + "/ini-files.png");
+    ok &= saveDialog<shell::DrivesDialog>(folder + "/disk-drives.png");
+    ok &= saveDialog<shell::OtherFilesDialog>(folder + "/other-files.png");
+    ok &= saveDialog<shell::AnalyzeOptionsDialog>(folder + "/analyze-options.png");
+    ok &= saveDialog<shell::SystemOptionsDialog>(folder + "/system-options.png");
+    ok &= saveDialog<shell::ChoosePathDialog>(folder + "/choose-path.png", nullptr, std::string("C:\\WINDOWS\\"));
+    return ok;
 }
 
 }  // namespace
@@ -99,6 +138,8 @@ int main(int argc, char** argv)
         ok &= save(&window, folder + "/main-analyze.png");
         window.SelectUninstallMode();
         ok &= save(&window, folder + "/main-uninstall.png");
+        window.SelectFreezeMode();
+        ok &= saveOptionDialogs(folder);
         store::optionsSession() = {};
     }
     common::setUserInterface(nullptr);

@@ -13,6 +13,7 @@
 #include "shell/controls.h"
 #include "shell/display_text.h"
 #include "shell/error_list_dialog.h"
+#include "shell/freeze_options_dialog.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell/new_compare_state_dialog.h"
@@ -268,7 +269,9 @@ private slots:
 
         // Once the options were confirmed through Options... the question
         // stops; a taken name is refused and nothing runs.
+        driver.on<FreezeOptionsDialog>([](FreezeOptionsDialog* dialog) { Control<QPushButton>(dialog, IdOk)->click(); });
         click(*window, IdOptions);
+        QVERIFY(driver.done());
         QVERIFY(window->optionsSeen());
         driver.on<NewCompareStateDialog>([](NewCompareStateDialog* dialog) {
             Control<QLineEdit>(dialog, 101)->setText("Before");
