@@ -22,7 +22,8 @@ class SortedStringList {
 public:
     enum class Compare { CaseSensitive, IgnoreCase };
 
-    explicit SortedStringList(Compare compare = Compare::CaseSensitive) : compare_(compare) {}
+    SortedStringList() = default;
+    explicit SortedStringList(Compare compare) : compare_(compare) {}
 
     // True when the text was added.
     bool insert(std::string_view text);
@@ -42,7 +43,7 @@ private:
     int compare(std::string_view a, std::string_view b) const;
     size_t lowerBound(std::string_view text) const;
 
-    Compare compare_;
+    Compare compare_ = Compare::CaseSensitive;
     std::vector<std::string> entries_;
 };
 
