@@ -1,58 +1,22 @@
 #include "uninstall/windows/ini_files_dialog.h"
 
-#include "common/user_interface.h"
 #include "uninstall/windows/ini_topics_dialog.h"
-#include "uninstall/windows/status_list_box.h"
-
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace undo_windows {
 
 IniFilesDialog::IniFilesDialog(QWidget* parent, uninstall::IniUndo& job)
-    : UndoDialog(parent, "INI Files", 545), job_(job), files_(new StatusListBox(this, 101))
+    : FileRowsDialog(parent,
+                     {"INI Files", 545, "Edit changes made to the monitored INI files",
+                      {{15, "deleted"}, {16, "changed"}, {18, "restore data"}, {17, "don't restore"}}},
+                     job.fileRows()),
+      job_(job)
 {
-    files_->setRows(job_.fileRows());
-    connect(files_, &QListWidget::itemDoubleClicked, this, [this] { editSelected(); });
-    QPushButton* edit = MakeButton("&Edit...", 102);
-    connect(edit, &QPushButton::clicked, this, [this] { editSelected(); });
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(edit);
-    side->addStretch();
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(files_, 1);
-    middle->addLayout(side);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MakeLabel("Edit changes made to the monitored INI files"));
-    layout->addLayout(middle, 1);
-    layout->addWidget(MakeLegend({{15, "deleted"}, {16, "changed"}, {18, "restore data"}, {17, "don't restore"}}));
-    layout->addLayout(makeButtons());
-    resize(560, 400);
 }
 
-bool IniFilesDialog::nothingToShow() const
+void IniFilesDialog::editFile(const std::string& path)
 {
-    return files_->count() == 0;
-}
-
-void IniFilesDialog::editSelected()
-{
-    int row = files_->selectedIndex();
-    if (row < 0) {
-        common::ShowError("No processing without selection.");
-        return;
-    }
-    IniTopicsDialog topics(this, job_, files_->GetItemText(row));
+    IniTopicsDialog topics(this, job_, path);
     topics.exec();
-}
-
-void IniFilesDialog::onOk()
-{
-    job_.storeFileChoices(files_->rows());
-    accept();
 }
 
 }  // namespace undo_windows

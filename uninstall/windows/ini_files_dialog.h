@@ -5,27 +5,21 @@
 // file choices back.
 
 #include "uninstall/ini_undo.h"
-#include "uninstall/windows/dialog_parts.h"
+#include "uninstall/windows/file_rows_dialog.h"
 
 namespace undo_windows {
 
-class StatusListBox;
-
-class IniFilesDialog : public UndoDialog {
+class IniFilesDialog : public FileRowsDialog {
     Q_OBJECT
 public:
     IniFilesDialog(QWidget* parent, uninstall::IniUndo& job);
 
-    StatusListBox* files() const { return files_; }
-    void editSelected();
-
 protected:
-    bool nothingToShow() const override;
-    void onOk() override;
+    void editFile(const std::string& path) override;
+    void storeChoices(const std::vector<uninstall::Row>& rows) override { job_.storeFileChoices(rows); }
 
 private:
     uninstall::IniUndo& job_;
-    StatusListBox* files_;
 };
 
 }  // namespace undo_windows

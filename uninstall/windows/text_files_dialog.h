@@ -5,28 +5,21 @@
 // choices back.
 
 #include "uninstall/text_undo.h"
-#include "uninstall/windows/dialog_parts.h"
+#include "uninstall/windows/file_rows_dialog.h"
 
 namespace undo_windows {
 
-class StatusListBox;
-
-class TextFilesDialog : public UndoDialog {
+class TextFilesDialog : public FileRowsDialog {
     Q_OBJECT
 public:
     TextFilesDialog(QWidget* parent, uninstall::TextUndo& job);
 
-    StatusListBox* files() const { return files_; }
-    // Edit (102): the lines of the selected file, or the error box.
-    void editSelected();
-
 protected:
-    bool nothingToShow() const override;
-    void onOk() override;
+    void editFile(const std::string& path) override;
+    void storeChoices(const std::vector<uninstall::Row>& rows) override { job_.storeFileChoices(rows); }
 
 private:
     uninstall::TextUndo& job_;
-    StatusListBox* files_;
 };
 
 }  // namespace undo_windows
