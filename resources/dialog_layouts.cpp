@@ -1,4 +1,5 @@
 #include "resources/dialog_layouts.h"
+#include "resources/layout_parts.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -15,20 +16,6 @@
 namespace resources {
 
 namespace {
-
-template <class T>
-T* named(T* widget, int id)
-{
-    widget->setObjectName(QStringLiteral("id%1").arg(id));
-    return widget;
-}
-
-QPushButton* button(const QString& text, int id)
-{
-    auto* result = named(new QPushButton(text), id);
-    result->setAutoDefault(false);
-    return result;
-}
 
 // OK, Cancel and Help in a row at the bottom, OK the default.
 QHBoxLayout* okCancelHelp(const QString& helpText = "&Help")

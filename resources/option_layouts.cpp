@@ -3,6 +3,7 @@
 // CHOOSE_PATH, and the drive-type pictures.
 
 #include "resources/dialog_layouts.h"
+#include "resources/layout_parts.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -18,20 +19,6 @@
 namespace resources {
 
 namespace {
-
-template <class T>
-T* named(T* widget, int id)
-{
-    widget->setObjectName(QStringLiteral("id%1").arg(id));
-    return widget;
-}
-
-QPushButton* button(const QString& text, int id)
-{
-    auto* result = named(new QPushButton(text), id);
-    result->setAutoDefault(false);
-    return result;
-}
 
 // The buttons of the dialog's bottom row, the first the default.
 QHBoxLayout* buttonRow(std::initializer_list<std::pair<QString, int>> buttons)
