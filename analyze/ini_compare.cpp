@@ -251,38 +251,32 @@ void writeIniBlock(const std::string& section, std::string_view savedCopy, std::
     auto read = [&](const std::string& key) { return ReadProtocol(section, key, kValueBuffer); };
     bool any = false;
 
-    if (read(ItemKey("NewTopic", 0)) != kAbsent) {
+    // New and deleted sections: each with its keys and their values.
+    auto topics = [&](const char* heading, const char* topicPrefix, const char* itemPrefix, auto valueOf) {
+        if (read(ItemKey(topicPrefix, 0)) == kAbsent)
+            return;
         any = true;
-        report.line("   The following topics are new:");
-        for (int v = 0; v <= kMaxNumber; ++v) {
-            std::string name = read(ItemKey("NewTopic", v));
+        report.line(heading);
+        for (int t = 0; t <= kMaxNumber; ++t) {
+            std::string name = read(ItemKey(topicPrefix, t));
             if (name == kAbsent)
                 break;
             report.line("\t[" + name + "]");
             for (int i = 0; i <= kMaxNumber; ++i) {
-                std::string key = read(ItemKey("NewTopicItem", v, i));
+                std::string key = read(ItemKey(itemPrefix, t, i));
                 if (key == kAbsent)
                     break;
-                report.line("\t" + key + "=" + read(ItemKey("NewTopicItemD", v, i)));
+                report.line("\t" + key + "=" + valueOf(name, t, i, key));
             }
         }
-    }
-    if (read(ItemKey("DelTopic", 0)) != kAbsent) {
-        any = true;
-        report.line("   The following topics were deleted:");
-        for (int u = 0; u <= kMaxNumber; ++u) {
-            std::string name = read(ItemKey("DelTopic", u));
-            if (name == kAbsent)
-                break;
-            report.line("\t[" + name + "]");
-            for (int i = 0; i <= kMaxNumber; ++i) {
-                std::string key = read(ItemKey("DelTopicItem", u, i));
-                if (key == kAbsent)
-                    break;
-                report.line("\t" + key + "=" + platform::readProfileString(name, key, "", savedCopy, kValueBuffer));
-            }
-        }
-    }
+    };
+    topics("   The following topics are new:", "NewTopic", "NewTopicItem",
+           [&](const std::string&, int t, int i, const std::string&) { return read(ItemKey("NewTopicItemD", t, i)); });
+    // A deleted section's values are those of the saved copy.
+    topics("   The following topics were deleted:", "DelTopic", "DelTopicItem",
+           [&](const std::string& name, int, int, const std::string& key) {
+               return platform::readProfileString(name, key, "", savedCopy, kValueBuffer);
+           });
     if (read(ItemKey("TopicItem", 0)) != kAbsent) {
         any = true;
         report.line("   The following changes occured in the existing topics:");
