@@ -139,7 +139,7 @@ void CompareSystemState()
     report.line();
     report.line("Analyze of disk drives");
     for (int i = 1; !common::cancelRequested(); ++i) {
-        char key[8];
+        char key[16];
         std::snprintf(key, sizeof(key), "File%02d", i);
         std::string table = mirror("Drives", key);
         if (table == kAbsent)

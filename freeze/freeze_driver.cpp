@@ -105,7 +105,7 @@ int FreezeSystemState()
     for (char letter = 'C'; letter <= 'Z' && !common::cancelRequested(); ++letter) {
         if (!o.driveMonitored(letter))
             continue;
-        char key[8];
+        char key[16];
         std::snprintf(key, sizeof(key), "File%02d", number++);
         std::string table = std::string(1, letter) + ".DBF";
         platform::writeProfileString("Drives", key, table, mirror);

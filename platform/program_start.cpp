@@ -173,20 +173,8 @@ int startProgram(std::string_view commandLine, int showCommand, pid_t* processId
         return startTextViewer(words);
 
     Machine& machine = Machine::current();
-    std::vector<std::string> candidates;
     bool hasDirectory = words[0].find_first_of("\\/:") != std::string::npos;
-    std::vector<std::string> directories;
-    if (hasDirectory)
-        directories.push_back("");
-    else
-        directories = {machine.currentDirectory(), machine.windowsDirectory(), machine.systemDirectory()};
-    bool hasExtension = !splitDosPath(words[0]).extension.empty();
-    for (const std::string& directory : directories) {
-        std::string base = directory.empty() ? words[0] : directory + "\\" + words[0];
-        candidates.push_back(base);
-        if (!hasExtension)
-            candidates.push_back(base + ".EXE");
-    }
+    std::vector<std::string> candidates = ProgramCandidates(words[0]);
 
     int error = 2;
     for (const std::string& candidate : candidates) {
@@ -210,6 +198,26 @@ int startProgram(std::string_view commandLine, int showCommand, pid_t* processId
         return 11;
     }
     return error;
+}
+
+std::vector<std::string> ProgramCandidates(std::string_view program)
+{
+    Machine& machine = Machine::current();
+    std::string name(program);
+    std::vector<std::string> directories;
+    if (name.find_first_of("\\/:") != std::string::npos)
+        directories.push_back("");
+    else
+        directories = {machine.currentDirectory(), machine.windowsDirectory(), machine.systemDirectory()};
+    bool hasExtension = !splitDosPath(name).extension.empty();
+    std::vector<std::string> candidates;
+    for (const std::string& directory : directories) {
+        std::string base = directory.empty() ? name : directory + "\\" + name;
+        candidates.push_back(base);
+        if (!hasExtension)
+            candidates.push_back(base + ".EXE");
+    }
+    return candidates;
 }
 
 bool isProgramRunning(pid_t processId)

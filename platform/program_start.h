@@ -45,6 +45,11 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine);
 
 int startProgram(std::string_view commandLine, int showCommand, pid_t* processId = nullptr);
 
+// The DOS paths at which a program named on a command line is looked for,
+// in order: as given when it names a directory, else in the current, the
+// Windows and the system directory; without extension also with ".EXE".
+std::vector<std::string> ProgramCandidates(std::string_view program);
+
 // Whether a program started here is still running.
 bool isProgramRunning(pid_t processId);
 // Waits for a program started here to end; returns its exit code, or -1.

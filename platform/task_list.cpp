@@ -45,22 +45,9 @@ std::string programPathOf(std::string_view commandLine)
     if (words.empty() || !Machine::hasCurrent())
         return {};
     Machine& machine = Machine::current();
-    bool hasDirectory = words[0].find_first_of("\\/:") != std::string::npos;
-    std::vector<std::string> directories;
-    if (hasDirectory)
-        directories.push_back("");
-    else
-        directories = {machine.currentDirectory(), machine.windowsDirectory(), machine.systemDirectory()};
-    bool hasExtension = !splitDosPath(words[0]).extension.empty();
-    for (const std::string& directory : directories) {
-        std::string base = directory.empty() ? words[0] : directory + "\\" + words[0];
-        std::vector<std::string> candidates{base};
-        if (!hasExtension)
-            candidates.push_back(base + ".EXE");
-        for (const std::string& candidate : candidates)
-            if (machine.resolve(candidate).exists())
-                return toUpperAscii(machine.fullPath(candidate));
-    }
+    for (const std::string& candidate : ProgramCandidates(words[0]))
+        if (machine.resolve(candidate).exists())
+            return toUpperAscii(machine.fullPath(candidate));
     return {};
 }
 
