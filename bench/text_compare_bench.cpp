@@ -76,7 +76,7 @@ Files& files()
 
 void CompareTextFile(benchmark::State& state)
 {
-    Files& f = files();
+    files();  // made once, before the timing
     QuietUserInterface ui;
     common::setUserInterface(&ui);
     int run = 0;

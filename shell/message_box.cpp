@@ -19,6 +19,8 @@ QMessageBox::Icon iconOf(common::BoxIcon icon)
         return QMessageBox::Warning;
     case common::BoxIcon::Question:
         return QMessageBox::Question;
+    case common::BoxIcon::None:
+        return QMessageBox::NoIcon;
     case common::BoxIcon::Information:
         break;
     }

@@ -63,7 +63,7 @@ std::string freeMergePath(const std::string& name, std::set<std::string>& taken)
     std::string directory = platform::Machine::current().systemDirectory() + "\\";
     std::string candidate = directory + name;
     for (int n = 1; exists(candidate) || taken.count(platform::toUpperAscii(candidate)); ++n) {
-        char numbered[16];
+        char numbered[32];
         std::snprintf(numbered, sizeof(numbered), "TWM%05d.TMP", n);
         candidate = directory + numbered;
     }
