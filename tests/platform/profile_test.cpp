@@ -1,8 +1,10 @@
 #include "platform/profile.h"
+#include "platform/profile_document.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sys/stat.h>
 
 using testing_support::TempMachine;
@@ -250,4 +252,38 @@ TEST_F(ProfileTest, ManyKeysWrittenOneByOneGiveTheSameFile)
     size_t at = expected.find("NewLine500=");
     expected.replace(at, expected.find("\r\n", at) - at, "NewLine500=changed");
     EXPECT_EQ(disk(), expected);
+}
+
+TEST(ProfileDocument, ReadsAndWritesAnyBytesUnchanged)
+{
+    // Whatever a file holds, reading it and writing it back changes nothing,
+    // so an edit touches only the lines it changes.
+    std::mt19937 random(11);
+    const char alphabet[] = "[]=; \t\r\n\x1A" "abcXYZ\xEF\xBB\xBF";
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes;
+        for (size_t n = random() % 200; n > 0; --n)
+            bytes += alphabet[random() % (sizeof(alphabet) - 1)];
+        ASSERT_EQ(ProfileDocument::parse(bytes).serialize(), bytes) << round;
+    }
+}
+
+TEST(ProfileDocument, AddsAKeyWhereTheWindowsCallAddsIt)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"", "[s]\r\nk=v\r\n"},
+        {"[s]\r\n", "[s]\r\nk=v\r\n"},
+        {"[s]", "[s]\r\nk=v\r\n"},
+        {"[s]\r\na=1\r\n\r\n[t]\r\n", "[s]\r\na=1\r\nk=v\r\n\r\n[t]\r\n"},
+        {"[s]\r\na=1\r\n; note\r\n\r\n", "[s]\r\na=1\r\n; note\r\nk=v\r\n\r\n"},
+        {"x=1\n[S]\nk=old\n", "x=1\n[S]\nk=v\n"},
+    };
+    for (const Case& c : cases) {
+        ProfileDocument document = ProfileDocument::parse(c.before);
+        document.setValue("s", "k", "v");
+        EXPECT_EQ(document.serialize(), c.after) << c.before;
+    }
 }
