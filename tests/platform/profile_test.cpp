@@ -287,3 +287,39 @@ TEST(ProfileDocument, AddsAKeyWhereTheWindowsCallAddsIt)
         EXPECT_EQ(document.serialize(), c.after) << c.before;
     }
 }
+
+TEST_F(ProfileTest, WhatIsInMemoryIsWhatIsOnDisk)
+{
+    // Random writes, replacements and deletions: after each step the file
+    // read afresh from the disk reads exactly as the parsed copy does.
+    std::mt19937 random(5);
+    const char* sections[] = {"A", "b", "C", "a"};
+    const char* keys[] = {"x", "Y", "z", "x "};
+    auto everything = [&] {
+        std::string text;
+        for (const std::string& section : readProfileSectionNames(kFile)) {
+            text += "[" + section + "]";
+            for (const std::string& key : readProfileKeyNames(section, kFile))
+                text += key + "=" + read(section, key) + ";";
+        }
+        return text;
+    };
+    for (int step = 0; step < 300; ++step) {
+        const char* section = sections[random() % 4];
+        const char* key = keys[random() % 4];
+        switch (random() % 6) {
+        case 0:
+            deleteProfileKey(section, key, kFile);
+            break;
+        case 1:
+            deleteProfileSection(section, kFile);
+            break;
+        default:
+            writeProfileString(section, key, "v" + std::to_string(random() % 5), kFile);
+            break;
+        }
+        std::string cached = everything();
+        forgetProfiles();
+        ASSERT_EQ(everything(), cached) << step;
+    }
+}
