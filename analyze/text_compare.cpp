@@ -47,7 +47,8 @@ void record(std::vector<LineChange>& changes, LineChange::Kind kind, size_t from
 
 }  // namespace
 
-int ReadTextLines(std::string_view dosPath, std::vector<std::string>& lines, bool* longLine, Pumping pumping)
+int ReadTextLines(std::string_view dosPath, std::vector<std::string>& lines, bool* longLine, Pumping pumping,
+                  size_t lineLength)
 {
     lines.clear();
     common::TextFile file;
@@ -58,12 +59,12 @@ int ReadTextLines(std::string_view dosPath, std::vector<std::string>& lines, boo
     do {
         if (pump)
             common::PumpOneMessage();
-        common::ReadTextLine(file, line, kLineBuffer);
+        common::ReadTextLine(file, line, lineLength + 1);
         if (longLine && line.size() > kLongLine)
             *longLine = true;
         lines.push_back(line);
     } while (!file.atEnd() && !(pump && common::cancelRequested()));
-    return 0;
+    return file.error();
 }
 
 std::vector<LineChange> CompareLines(const std::vector<std::string>& oldLines, const std::vector<std::string>& newLines,

@@ -18,9 +18,12 @@ namespace analyze {
 // line. With pumping, one message is pumped per line and reading stops
 // after the current line when the run is cancelled. Returns 0 or the DOS
 // error of the open.
+// A read error part way through the file is returned too (the lines read
+// so far stay in `lines`). `lineLength` is the longest line read whole.
 enum class Pumping { PerLine, None };
+inline constexpr size_t kTextLineLength = 4999;
 int ReadTextLines(std::string_view dosPath, std::vector<std::string>& lines, bool* longLine = nullptr,
-                  Pumping pumping = Pumping::PerLine);
+                  Pumping pumping = Pumping::PerLine, size_t lineLength = kTextLineLength);
 
 struct LineChange {
     enum Kind { Added, Deleted } kind;

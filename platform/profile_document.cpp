@@ -208,9 +208,6 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
     std::string valueText(value.substr(std::min(value.size(), value.find_first_not_of(" \t\r\n\v\f\x1A"))));
     Section* section = findSection(sectionName);
     if (!section) {
-        edit.changed = true;
-        edit.appended = true;
-        edit.appendedText = terminateLastLine();
         Section added;
         added.hasHeader = true;
         added.name = std::string(trimProfileBlanks(sectionName));
@@ -218,7 +215,25 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
         added.header.end = newLine_;
         added.header.kind = Kind::Comment;
         added.lines.push_back(makeEntryLine(keyText, valueText, newLine_));
-        edit.appendedText += added.header.text + added.header.end + added.lines[0].text + added.lines[0].end;
+        // An end-of-file mark (Ctrl+Z) at the end stays the end: the new
+        // section goes before it, or text readers would never see it.
+        std::vector<Line> tail;
+        std::vector<Line>& last = sections_.back().lines;
+        while (!last.empty() && last.back().kind == Kind::Blank
+               && last.back().text.find('\x1A') != std::string::npos) {
+            tail.insert(tail.begin(), std::move(last.back()));
+            last.pop_back();
+        }
+        edit.changed = true;
+        if (tail.empty()) {
+            edit.appended = true;
+            edit.appendedText = terminateLastLine();
+            edit.appendedText += added.header.text + added.header.end + added.lines[0].text + added.lines[0].end;
+        } else {
+            terminateLastLine();
+            for (Line& line : tail)
+                added.lines.push_back(std::move(line));
+        }
         reindexKeys(added);
         sections_.push_back(std::move(added));
         firstSection_.try_emplace(toUpperAscii(sections_.back().name), sections_.size() - 1);

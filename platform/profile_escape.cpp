@@ -81,20 +81,37 @@ bool isEncodedProfileText(std::string_view text)
     return startsWithMarker(text);
 }
 
+namespace {
+
+// Blanks at either end of a name would be trimmed when the file is read.
+bool blankEdge(std::string_view name)
+{
+    return !name.empty() && (isProfileBlank(name.front()) || isProfileBlank(name.back()));
+}
+
+}  // namespace
+
 std::string encodeProfileSection(std::string_view name)
 {
-    if (!hasControl(name) && !startsWithMarker(name))
+    if (!hasControl(name) && !startsWithMarker(name) && !blankEdge(name))
         return std::string(name);
-    return escape(name, [](size_t, unsigned char c) { return c == ']'; });
+    size_t last = name.size() - 1;
+    return escape(name, [&](size_t i, unsigned char c) {
+        return c == ']' || ((i == 0 || i == last) && isProfileBlank(static_cast<char>(c)));
+    });
 }
 
 std::string encodeProfileKey(std::string_view name)
 {
-    bool plain = !hasControl(name) && !startsWithMarker(name) && name.find('=') == std::string_view::npos
+    bool plain = !hasControl(name) && !startsWithMarker(name) && !blankEdge(name)
+                 && name.find('=') == std::string_view::npos
                  && (name.empty() || (name.front() != '[' && name.front() != ';'));
     if (plain)
         return std::string(name);
-    return escape(name, [](size_t, unsigned char c) { return c == '='; });
+    size_t last = name.size() - 1;
+    return escape(name, [&](size_t i, unsigned char c) {
+        return c == '=' || ((i == 0 || i == last) && isProfileBlank(static_cast<char>(c)));
+    });
 }
 
 std::string encodeProfileValue(std::string_view value, ValueForm form)

@@ -5,8 +5,9 @@
 //
 // Windows wrote such texts raw: a line break inside a value split the line,
 // and the file read back different. Here a text that holds a control
-// character (a byte below 32, or 127), or a key name that holds "=" or
-// begins with "[" or ";", is stored as the marker "~esc~" followed by the
+// character (a byte below 32, or 127), a name with blanks at either end
+// (a file name may end in one), or a key name that holds "=" or begins
+// with "[" or ";", is stored as the marker "~esc~" followed by the
 // text with "\" written "\\" and each such byte written "\xHH". A text that
 // itself begins with the marker is stored the same way, so every text reads
 // back exactly as it was written. Plain texts are stored as they are.

@@ -2,13 +2,17 @@
 
 #include "analyze/ini_compare.h"
 #include "analyze/text_compare.h"
+#include "common/error_text.h"
 #include "common/text_file.h"
 #include "common/user_interface.h"
 #include "platform/dos_path.h"
+#include "platform/dos_file.h"
 #include "platform/profile.h"
+#include "platform/safe_write.h"
 #include "store/compare_state.h"
 
 #include <algorithm>
+#include <set>
 
 namespace uninstall {
 
@@ -18,12 +22,20 @@ constexpr const char* kAbsent = "###";
 
 // A value the saved copy holds; nothing when the key is not there, so that
 // no absence marker is ever written into a live file.
+// Names as the profile calls take them: without blanks around (an
+// indented key line of the file names the same key).
+std::string profileName(std::string_view name)
+{
+    return std::string(platform::trimProfileBlanks(name));
+}
+
 std::optional<std::string> savedValue(const std::string& savedCopy, const std::string& section, const std::string& key)
 {
-    std::vector<std::string> keys = platform::readProfileKeyNames(section, savedCopy);
-    if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return platform::equalsIgnoreCase(k, key); }))
+    std::vector<std::string> keys = platform::readProfileKeyNames(profileName(section), savedCopy);
+    if (std::none_of(keys.begin(), keys.end(),
+                     [&](const std::string& k) { return platform::equalsIgnoreCase(k, profileName(key)); }))
         return std::nullopt;
-    return platform::readProfileString(section, key, "", savedCopy);
+    return platform::readProfileString(profileName(section), profileName(key), "", savedCopy);
 }
 
 void appendKey(ChangeList& list, char status, const std::string& key, const std::string& before,
@@ -69,10 +81,32 @@ ChangeStatus statusOf(char status)
     return status == '+' ? ChangeStatus::New : status == '-' ? ChangeStatus::Deleted : ChangeStatus::Changed;
 }
 
+// How often a key stands in a section, as the profile calls match names:
+// without regard to case.
 size_t countKey(const std::string& file, const std::string& section, const std::string& key)
 {
-    std::vector<std::string> keys = platform::readProfileKeyNames(section, file);
-    return static_cast<size_t>(std::count(keys.begin(), keys.end(), key));
+    std::vector<std::string> keys = platform::readProfileKeyNames(profileName(section), file);
+    return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](const std::string& k) {
+        return platform::equalsIgnoreCase(k, profileName(key));
+    }));
+}
+
+size_t countSection(const std::string& file, const std::string& section)
+{
+    std::vector<std::string> sections = platform::readProfileSectionNames(file);
+    return static_cast<size_t>(std::count_if(sections.begin(), sections.end(), [&](const std::string& s) {
+        return platform::equalsIgnoreCase(profileName(s), profileName(section));
+    }));
+}
+
+// A deleted file whose every section and key is chosen comes back as its
+// saved copy, whole: comments, duplicate keys and their order included.
+bool wholeFileChosen(const ChangeList& list, size_t fileEntry)
+{
+    for (size_t i = fileEntry + 1; i < list.size() && !list[i].is('D'); ++i)
+        if ((list[i].is('T') || list[i].is('S')) && !list[i].chosen())
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -85,13 +119,18 @@ void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePa
         list_.push_back({'A', ' ', savedCopy});
         std::vector<std::string> lines;
         analyze::ReadTextLines(savedCopy, lines, nullptr, analyze::Pumping::None);
+        bool inSection = false;
         for (const std::string& line : lines) {
             if (line.empty())
                 continue;
             if (line[0] == '[') {
                 list_.push_back({'T', '-', analyze::SectionName(line)});
+                inSection = true;
                 continue;
             }
+            // Lines before the first header belong to no section.
+            if (!inSection)
+                continue;
             // Comments and lines without "=" cannot be written back through
             // the profile calls; they are left out.
             if (line[0] == ';' || line.find('=') == std::string::npos)
@@ -307,32 +346,59 @@ void IniUndo::restore()
 {
     std::string file, section, key;
     bool fileChosen = false, sectionChosen = false, sectionNew = false, keyChosen = false, keyNew = false;
-    for (const ChangeEntry& entry : list_) {
+    bool skipFile = false;  // a deleted file restored whole
+    std::set<std::pair<std::string, std::string>> written;
+    for (size_t i = 0; i < list_.size(); ++i) {
+        const ChangeEntry& entry = list_[i];
         if (common::cancelRequested())
             break;
         common::PumpOneMessage();
+        if (entry.is('D')) {
+            // A new file starts with no section and no key.
+            section.clear();
+            key.clear();
+            sectionChosen = sectionNew = keyChosen = keyNew = skipFile = false;
+            written.clear();
+        }
+        if (skipFile)
+            continue;
         switch (entry.kind) {
         case 'D':
             file = entry.text;
             common::ShowWorkFile(file);
             fileChosen = true;
+            if (entry.status == '-' && wholeFileChosen(list_, i) && i + 1 < list_.size() && list_[i + 1].is('A')) {
+                std::string content;
+                int error = platform::readWholeFile(list_[i + 1].text, content);
+                if (!error)
+                    error = platform::replaceWholeFile(file, content);
+                if (error)
+                    common::ShowError("The INI file " + file + " can not be restored: " + common::ErrorText(error));
+                skipFile = true;
+            }
             break;
         case 'd':
             common::ShowWorkFile(entry.text);
             fileChosen = false;
             break;
         case 'T':
-            section = entry.text;
+            section = profileName(entry.text);
             sectionChosen = true;
             sectionNew = entry.status == '+';
-            if (sectionNew && fileChosen)
-                platform::deleteProfileSection(section, file);
+            if (sectionNew && fileChosen) {
+                // A section of that name that stands twice may be the user's:
+                // it is never removed.
+                if (countSection(file, section) > 1)
+                    common::ShowError("The entry [" + section + "] can not be deleted in the INI file " + file + "!");
+                else
+                    platform::deleteProfileSection(section, file);
+            }
             break;
         case 't':
             sectionChosen = false;
             break;
         case 'S':
-            key = entry.text;
+            key = profileName(entry.text);
             keyChosen = true;
             keyNew = entry.status == '+';
             if (keyNew && fileChosen && sectionChosen && !sectionNew) {
@@ -347,6 +413,10 @@ void IniUndo::restore()
             break;
         case 'E':
             if (entry.status == '!' || sectionNew || keyNew || !fileChosen || !sectionChosen || !keyChosen)
+                break;
+            // A file written back key by key keeps the first value of a key
+            // that its saved copy held twice, as reading it gave.
+            if (!written.insert({platform::toUpperAscii(section), platform::toUpperAscii(key)}).second)
                 break;
             if (countKey(file, section, key) > 1)
                 common::ShowError("The entry " + key + " can not be written in the INI file " + file + "!");

@@ -50,6 +50,12 @@ std::string lineText(const std::string& value)
     return semicolon == std::string::npos ? std::string() : value.substr(semicolon + 1);
 }
 
+// A merge line is a marker and a whole line of the text file.
+int readMergeFile(std::string_view mergeFile, std::vector<std::string>& lines)
+{
+    return analyze::ReadTextLines(mergeFile, lines, nullptr, analyze::Pumping::None, analyze::kTextLineLength + 1);
+}
+
 bool exists(const std::string& path)
 {
     platform::FileStatus status;
@@ -124,7 +130,7 @@ bool BuildMergeFile(std::string_view savedCopy, std::string_view mergeFile, cons
 bool WriteRestoredFile(std::string_view mergeFile, std::string_view monitoredFile)
 {
     std::vector<std::string> lines;
-    if (analyze::ReadTextLines(mergeFile, lines, nullptr, analyze::Pumping::None) != 0) {
+    if (readMergeFile(mergeFile, lines) != 0) {
         plainBox(common::InsertName("Fataler Error! $ is deleted!", mergeFile));
         return false;
     }
@@ -212,7 +218,7 @@ std::vector<Row> TextUndo::lineRows(std::string_view monitoredPath) const
     std::vector<Row> rows;
     std::vector<std::string> lines;
     std::string merge = mergeFileOf(monitoredPath);
-    if (merge.empty() || analyze::ReadTextLines(merge, lines, nullptr, analyze::Pumping::None) != 0)
+    if (merge.empty() || readMergeFile(merge, lines) != 0)
         return rows;
     for (const std::string& line : lines) {
         if (line.empty())
