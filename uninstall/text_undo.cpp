@@ -138,7 +138,10 @@ bool WriteRestoredFile(std::string_view mergeFile, std::string_view monitoredFil
     for (const std::string& line : lines) {
         if (!line.empty() && (line[0] == 'D' || line[0] == 'N' || line[0] == 'Z')) {
             content += line.substr(1);
-            content += "\r\n";
+            // A piece of the longest length was cut from a longer line (or
+            // from one ending right there); its rest follows without a break.
+            if (line.size() - 1 != analyze::kTextLineLength)
+                content += "\r\n";
         }
     }
     if (int error = platform::replaceWholeFile(monitoredFile, content)) {

@@ -149,6 +149,21 @@ TEST_F(ProfileTest, DeletesKeysAndSections)
     EXPECT_EQ(disk(), "[A]\r\ny=2\r\n[C]\r\nw=4\r\n");
 }
 
+// File names may end in a blank; as keys they must stay apart from the
+// same name without it, so deleting one never deletes the other.
+TEST_F(ProfileTest, NamesWithEdgeBlanksStayDistinct)
+{
+    ASSERT_TRUE(writeProfileString("s", "NAME ", "1", kFile));
+    ASSERT_TRUE(writeProfileString("s", "NAME", "2", kFile));
+    ASSERT_TRUE(writeProfileString(" s", "k", "3", kFile));
+    EXPECT_EQ(readProfileKeyNames("s", kFile), (std::vector<std::string>{"NAME ", "NAME"}));
+    EXPECT_EQ(readProfileString("s", "NAME ", "", kFile), "1");
+    EXPECT_EQ(readProfileString(" s", "k", "", kFile), "3");
+    ASSERT_TRUE(deleteProfileKey("s", "NAME ", kFile));
+    EXPECT_EQ(readProfileKeyNames("s", kFile), (std::vector<std::string>{"NAME"}));
+    EXPECT_EQ(readProfileString("s", "k", "none", kFile), "none");
+}
+
 TEST_F(ProfileTest, KeepsTheLineEndsAFileUses)
 {
     give("[A]\nx=1");  // Unix line ends, no end on the last line
@@ -280,6 +295,8 @@ TEST(ProfileDocument, AddsAKeyWhereTheWindowsCallAddsIt)
         {"[s]\r\na=1\r\n\r\n[t]\r\n", "[s]\r\na=1\r\nk=v\r\n\r\n[t]\r\n"},
         {"[s]\r\na=1\r\n; note\r\n\r\n", "[s]\r\na=1\r\n; note\r\nk=v\r\n\r\n"},
         {"x=1\n[S]\nk=old\n", "x=1\n[S]\nk=v\n"},
+        // A new section goes before the end-of-file mark, where readers stop.
+        {"[t]\r\na=1\r\n\x1A", "[t]\r\na=1\r\n[s]\r\nk=v\r\n\x1A"},
     };
     for (const Case& c : cases) {
         ProfileDocument document = ProfileDocument::parse(c.before);

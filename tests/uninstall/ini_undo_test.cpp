@@ -112,3 +112,72 @@ TEST_F(IniUndoTest, NeverWritesAValueTheSavedCopyDoesNotHold)
     EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[windows]\r\n");
 }
+
+// A name the user's file holds twice (a section or a key, in any case) is
+// refused with a box; the user's own lines stay.
+TEST_F(IniUndoTest, RefusesNamesTheLiveFileHoldsTwice)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nPath=C:\\DOS\r\n");
+    temp.writeC("WINDOWS/WIN.INI",
+                "[windows]\r\nPath=C:\\DOS\r\nPATH=C:\\APP\r\n[App]\r\nDir=C:\\APP\r\n[app]\r\nMine=1\r\n");
+    record("TopicItem0000", "windows");
+    record("NewItem00000000", "PATH");
+    record("NewItemD00000000", "C:\\APP");
+    record("NewTopic0000", "App");
+    record("NewTopicItem00000000", "Dir");
+    record("NewTopicItemD00000000", "C:\\APP");
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"),
+              "[windows]\r\nPath=C:\\DOS\r\nPATH=C:\\APP\r\n[App]\r\nDir=C:\\APP\r\n[app]\r\nMine=1\r\n");
+    std::vector<std::string> texts;
+    for (const auto& box : ui.boxes)
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "The entry [App] can not be deleted in the INI file C:\\WINDOWS\\WIN.INI!",
+                         "The entry PATH can not be deleted in the INI file C:\\WINDOWS\\WIN.INI!",
+                     }));
+}
+
+TEST_F(IniUndoTest, RestoresAnIndentedChangedKey)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\n  run=old.exe\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\n  run=new.exe\r\n");
+    record("TopicItem0000", "windows");
+    record("ChangedItem00000000", "  run");
+    record("ChangedItemD00000000", "new.exe");
+    record("ChangedItemOldD00000000", "old.exe");
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+    EXPECT_EQ(live("windows", "run"), "old.exe");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(IniUndoTest, AWhollyChosenDeletedFileComesBackAsItsCopy)
+{
+    const std::string saved = "; kept\r\n[386Enh]\r\ndevice=a.386\r\ndevice=b.386\r\nnot a key\r\n";
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", saved);
+    record("Action", "Deleted");
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), saved);
+}
+
+// With one section left out, the rest is written key by key: the first of
+// two equal keys wins, and the lines before the first header go nowhere.
+TEST_F(IniUndoTest, APartlyChosenDeletedFileIsWrittenKeyByKey)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI",
+                "stray=1\r\n[386Enh]\r\ndevice=a.386\r\ndevice=b.386\r\n[fonts]\r\nArial=ARIAL.FOT\r\n");
+    record("Action", "Deleted");
+    IniUndo job;
+    job.build(kProtocol);
+    IniUndo::Block block = job.blockOf("C:\\WINDOWS\\WIN.INI");
+    std::vector<Row> sections = IniUndo::sectionRows(block);
+    ASSERT_EQ(sections.size(), 2u);
+    sections[1].choice = RestoreChoice::DontRestore;
+    IniUndo::storeSectionChoices(block, sections);
+    job.storeBlock(block);
+    job.restore();
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[386Enh]\r\ndevice=a.386\r\n");
+}

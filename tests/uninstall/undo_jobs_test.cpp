@@ -153,6 +153,25 @@ TEST_F(UndoJobsTest, BuildsTheMergeFileAndRestoresEitherWay)
     }
 }
 
+// The compare reads long lines in pieces; a restored file joins them again.
+TEST_F(UndoJobsTest, RestoresLongLinesWhole)
+{
+    mirror("Textfiles", "File1", "C:\\PATHS.TXT");
+    mirror("Textfiles", "ALIASFile1", "C:\\WORK\\BEFORE.CMP\\PATHS.TXT");
+    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "OrigName", "C:\\PATHS.TXT");
+    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "NewLine0", "2;added");
+    for (size_t length : {size_t{4998}, size_t{4999}, size_t{5000}, size_t{12000}}) {
+        const std::string longLine = std::string(length - 2, 'a') + "bc";
+        temp.writeC("WORK/BEFORE.CMP/PATHS.TXT", "a\r\n" + longLine + "\r\nc\r\n");
+        temp.writeC("PATHS.TXT", "a\r\nadded\r\n" + longLine + "\r\nc\r\n");
+        TextUndo job;
+        job.build(kProtocol);
+        job.storeFileChoices(job.fileRows());
+        job.restore();
+        EXPECT_EQ(temp.readC("PATHS.TXT"), "a\r\n" + longLine + "\r\nc\r\n") << length;
+    }
+}
+
 TEST_F(UndoJobsTest, ACancelInTheTextWalkLeavesTheRestAndNoMergeFiles)
 {
     for (const char* name : {"ONE", "TWO"}) {
