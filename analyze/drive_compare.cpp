@@ -26,7 +26,7 @@ constexpr uint64_t kResultFileLimit = 64512;
 
 struct OldEntry {
     std::string path;    // full path, a directory without trailing backslash
-    std::string folded;  // the path in capitals, the key of the lookup
+    std::string folded;  // the key of the lookup (see lookupKey)
     uint64_t size = 0;
     uint32_t stamp = 0;
     uint8_t attributes = 0;
@@ -81,13 +81,18 @@ public:
         listing_ = 1;
         while (ReadProtocol("DriveINIs", "File" + std::to_string(listing_), 145) != kAbsent)
             ++listing_;
-        WriteProtocol("DriveINIs", "File" + std::to_string(listing_), resultFileName(number_));
     }
 
     // WriteDriveResult: one key, then the move to a new file when this one
     // has passed the limit.
     void write(std::string_view section, std::string_view key, std::string_view value)
     {
+        // A result file is listed with its first key: a drive that could not
+        // be compared lists no file that was never written.
+        if (!listed_) {
+            WriteProtocol("DriveINIs", "File" + std::to_string(listing_), resultFileName(number_));
+            listed_ = true;
+        }
         std::string path = directory() + resultFileName(number_);
         platform::writeProfileString(section, key, value, path, platform::ValueForm::Exact);
         uint64_t size = 0;
@@ -98,7 +103,7 @@ public:
             do
                 ++number_;
             while (exists(number_));
-            WriteProtocol("DriveINIs", "File" + std::to_string(listing_), resultFileName(number_));
+            listed_ = false;
         }
     }
 
@@ -112,6 +117,7 @@ private:
 
     int number_ = 1;
     int listing_ = 1;
+    bool listed_ = false;
 };
 
 // Reads the drive table into the old list; false (with an error recorded)
@@ -192,7 +198,7 @@ public:
         sameNext_.assign(entries_.size(), kNone);
         std::vector<uint32_t> last(entries_.size(), kNone);
         for (uint32_t i = 0; i < entries_.size(); ++i) {
-            entries_[i].folded = platform::toUpperAscii(entries_[i].path);
+            entries_[i].folded = lookupKey(entries_[i].path);
             auto [it, added] = byPath_.try_emplace(entries_[i].folded, Chain{i, i});
             if (!added) {
                 sameNext_[it->second.last] = i;
@@ -289,9 +295,26 @@ public:
 
 private:
     // The first old entry of that path, ignoring case, not matched yet.
+    // The table pads names with blanks and gives them back trimmed, so a
+    // name ending in a blank is matched without it, in every path part.
+    static std::string lookupKey(const std::string& path)
+    {
+        std::string key;
+        key.reserve(path.size());
+        for (char c : path) {
+            if (c == '\\')
+                while (!key.empty() && key.back() == ' ')
+                    key.pop_back();
+            key += c;
+        }
+        while (!key.empty() && key.back() == ' ')
+            key.pop_back();
+        return platform::toUpperAscii(key);
+    }
+
     OldEntry* take(const std::string& path)
     {
-        auto it = byPath_.find(platform::toUpperAscii(path));
+        auto it = byPath_.find(lookupKey(path));
         if (it == byPath_.end() || it->second.first == kNone)
             return nullptr;
         OldEntry& entry = entries_[it->second.first];

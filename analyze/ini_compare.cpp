@@ -2,6 +2,7 @@
 
 #include "analyze/analysis_run.h"
 #include "analyze/text_compare.h"
+#include "common/text_file.h"
 #include "platform/dos_path.h"
 #include "platform/profile.h"
 
@@ -367,7 +368,14 @@ void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, 
 {
     std::string section(savedCopy);
     std::vector<std::string> newLines, oldLines;
-    if (ReadTextLines(monitoredFile, newLines, nullptr, Pumping::None) != 0) {
+    bool opens = common::FileExists(monitoredFile);
+    // Only a file that no longer opens is deleted; one that fails part way
+    // through is an error, or the uninstall would rebuild it whole.
+    if (int error = opens ? ReadTextLines(monitoredFile, newLines, nullptr, Pumping::None) : 0) {
+        AddFileError(monitoredFile, error);
+        return;
+    }
+    if (!opens) {
         WriteProtocol(section, "Action", "Deleted");
     } else if (ReadTextLines(savedCopy, oldLines, nullptr, Pumping::None) == 0) {
         IniFile newFile = structure(FilterIniLines(std::move(newLines)));

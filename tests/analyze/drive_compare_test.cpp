@@ -135,11 +135,24 @@ TEST_F(DriveCompareTest, ADamagedTableIsAnErrorNotADriveFullOfNewFiles)
         platform::forgetProfiles();
         CompareDrive("C.DBF");
         EXPECT_EQ(drive("C:\\A.TXT"), "");
+        EXPECT_EQ(keys("DriveINIs"), Keys{});  // no result file listed that was never written
         EXPECT_NE(platform::readProfileString("Errors", "Error1", "###", kProtocol).find("C.DBF - The table file is damaged"),
                   std::string::npos);
         platform::deleteProfileSection("Errors", kProtocol);
         analyze::run().errorNumber = 1;
     }
+}
+
+// The table gives names back without trailing blanks; such names must
+// still match, or the uninstall would erase them as new.
+TEST_F(DriveCompareTest, NamesEndingInABlankAreNotNew)
+{
+    temp.writeC("DATA /A.TXT", "a");
+    temp.writeC("B.TXT ", "b");
+    freezeC();
+    CompareDrive("C.DBF");
+    EXPECT_EQ(drive("C.DBF"), "NoChange=+;");
+    EXPECT_NE(driveReport().find("   No changes."), std::string::npos);
 }
 
 TEST_F(DriveCompareTest, CancelLeavesDeletedEntriesUnrecorded)
