@@ -8,6 +8,7 @@
 #include "freeze/drive_walk.h"
 #include "platform/dbase_table.h"
 #include "platform/dos_attributes.h"
+#include "platform/machine.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
 #include "platform/profile.h"
@@ -376,7 +377,7 @@ void CompareDrive(std::string_view tableFileName)
     common::PumpOneMessage();
     DriveComparer comparer(entries, results, checksums);
     if (!common::cancelRequested()) {
-        std::string skipped = platform::makeFullDosPath(store::CompareStateDirectory(), "C:\\");
+        std::string skipped = platform::Machine::current().fullPath(store::CompareStateDirectory());
         bool walked = freeze::WalkDrive(std::string(1, letter) + ":", skipped, comparer);
         if (walked && !comparer.recordDeleted())
             return;

@@ -6,6 +6,7 @@
 #include "freeze/freeze_errors.h"
 #include "platform/directory_search.h"
 #include "platform/dos_attributes.h"
+#include "platform/machine.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "store/compare_state.h"
@@ -130,7 +131,7 @@ bool WalkDrive(std::string_view drive, FileEntryList& entries)
         action += " with CRC sum";
     common::ShowWorkAction(action);
     EntryRecorder recorder(entries);
-    return WalkDrive(drive, platform::makeFullDosPath(store::CompareStateDirectory(), "C:\\"), recorder);
+    return WalkDrive(drive, platform::Machine::current().fullPath(store::CompareStateDirectory()), recorder);
 }
 
 void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath)

@@ -147,7 +147,10 @@ int TableWriter::create(std::string_view dosPath, const std::vector<TableField>&
     record_.assign(recordSize, ' ');
     recordReady_ = false;
     records_ = 0;
+    written_ = 0;
+    failed_ = false;
     pending_ = header(fields_, 0, recordSize);
+    headerLength_ = pending_.size();
     return flush();
 }
 
@@ -190,6 +193,8 @@ int TableWriter::insert()
         return TableNotOpen;
     if (!recordReady_)
         return TableNoRecordBuffer;
+    if (failed_)
+        return TableWriteError;
     pending_ += record_;
     ++records_;
     recordReady_ = false;
@@ -202,23 +207,35 @@ int TableWriter::flush()
 {
     if (pending_.empty())
         return TableOk;
-    bool ok = writeAll(fd_, pending_.data(), pending_.size());
+    bool ok = !failed_ && writeAll(fd_, pending_.data(), pending_.size());
     pending_.clear();
-    return ok ? TableOk : TableWriteError;
+    if (ok) {
+        written_ = records_;
+        return TableOk;
+    }
+    // Part of the batch may have reached the disk: cut the file back to
+    // the whole records before it, so the count written on close holds.
+    off_t whole = static_cast<off_t>(headerLength_ + size_t{written_} * record_.size());
+    if (::ftruncate(fd_, whole) == 0)
+        ::lseek(fd_, whole, SEEK_SET);
+    records_ = written_;
+    failed_ = true;
+    return TableWriteError;
 }
 
 int TableWriter::close()
 {
     if (fd_ < 0)
         return TableOk;
+    bool failedBefore = failed_;
     pending_ += '\x1A';
-    int result = flush();
-    if (result == TableOk) {
-        std::string count(4, '\0');
-        putLittle32(count, 0, records_);
-        if (::pwrite(fd_, count.data(), 4, 4) != 4)
-            result = TableWriteError;
-    }
+    int result = failedBefore ? TableWriteError : flush();
+    // The count goes into the header even after an error: it lies in room
+    // the file already has.
+    std::string count(4, '\0');
+    putLittle32(count, 0, written_);
+    if (::pwrite(fd_, count.data(), 4, 4) != 4)
+        result = TableWriteError;
     if (::close(fd_) != 0 && result == TableOk)
         result = TableWriteError;
     fd_ = -1;

@@ -59,7 +59,9 @@ public:
     int replace(size_t fieldIndex, std::string_view text);
     // Appends the record buffer to the table.
     int insert();
-    // Writes the record count and the end mark and closes the file.
+    // Writes the record count and the end mark and closes the file. After a
+    // write error the file holds the header and the records that reached
+    // the disk whole, and the count says so; later inserts are refused.
     int close();
 
     uint32_t recordCount() const { return records_; }
@@ -74,6 +76,9 @@ private:
     bool recordReady_ = false;
     std::string pending_;
     uint32_t records_ = 0;
+    uint32_t written_ = 0;     // records known to be on the disk
+    size_t headerLength_ = 0;  // header and field descriptors
+    bool failed_ = false;
 };
 
 class TableReader {

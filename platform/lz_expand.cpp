@@ -4,6 +4,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/machine.h"
+#include "platform/safe_write.h"
 
 #include <array>
 #include <cctype>
@@ -174,13 +175,10 @@ int64_t lzCopyFile(std::string_view sourceDosPath, std::string_view targetDosPat
     DosFile source;
     if (source.open(sourceDosPath, DosFile::Mode::Read))
         return LzBadInHandle;
-    ResolvedPath target = Machine::current().resolve(targetDosPath);
-    if (target.error && target.error != FileNotFound)
-        return LzBadOutHandle;
-    std::filesystem::path temporary = target.host;
-    temporary += ".tw-expand-" + std::to_string(::getpid());
-    DosFile out;
-    if (out.openHost(temporary, DosFile::Mode::Create))
+    // The target is replaced only when the whole file is expanded; a
+    // read-only target is refused as a plain copy refuses it.
+    FileReplacement out;
+    if (out.begin(targetDosPath))
         return LzBadOutHandle;
 
     std::string buffer(65536, '\0');
@@ -201,10 +199,9 @@ int64_t lzCopyFile(std::string_view sourceDosPath, std::string_view targetDosPat
     };
     int64_t written = 0;
     auto sink = [&](const std::string& chunk) {
-        size_t done = 0;
-        if (out.write(chunk.data(), chunk.size(), done))
+        if (out.write(chunk))
             return false;
-        written += static_cast<int64_t>(done);
+        written += static_cast<int64_t>(chunk.size());
         return true;
     };
 
@@ -230,15 +227,9 @@ int64_t lzCopyFile(std::string_view sourceDosPath, std::string_view targetDosPat
         if (!result && readFailed)
             result = LzReadError;
     }
-    if (out.close() && !result)
+    if (!result && out.commit())
         result = LzWriteError;
-    if (!result && std::rename(temporary.c_str(), target.host.c_str()) != 0)
-        result = LzBadOutHandle;
-    if (result) {
-        ::unlink(temporary.c_str());
-        return result;
-    }
-    return written;
+    return result ? result : written;
 }
 
 std::string lzStoreBytes(std::string_view data, char replacedCharacter)

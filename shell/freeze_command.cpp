@@ -6,6 +6,7 @@
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "freeze/freeze_driver.h"
+#include "platform/file_ops.h"
 #include "store/program_options.h"
 
 #include <csignal>
@@ -39,7 +40,12 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
         std::string current = store::currentCompareState();
         store::EraseCompareState(current.substr(0, current.find('.')));
         common::userInterface().closeWorkDialog();
-        std::fprintf(stderr, "Freeze cancelled; the compare state was erased.\n");
+        // A read-only copy (of a read-only AUTOEXEC.BAT, say) stays behind.
+        if (platform::directoryExists(store::CompareStateDirectory()))
+            std::fprintf(stderr, "Freeze cancelled; %s could not be erased completely.\n",
+                         store::CompareStateDirectory().c_str());
+        else
+            std::fprintf(stderr, "Freeze cancelled; the compare state was erased.\n");
         return ExitCancelled;
     }
     common::userInterface().closeWorkDialog();

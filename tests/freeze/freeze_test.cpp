@@ -4,6 +4,7 @@
 #include "platform/dos_attributes.h"
 #include "platform/dos_time.h"
 #include "platform/file_ops.h"
+#include "platform/machine.h"
 #include "common/program_directory.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
@@ -93,6 +94,25 @@ TEST_F(FreezeTest, RecordsFilesBeforeSubdirectoriesWithReturnRecords)
     FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
     EXPECT_EQ(names(), (Names{"A.TXT", "B.TXT", ".HIDDEN", "IN.TXT", "..", "D1", "F1", "..", "D2", "F2", "..",
                               "DOS", "X.EXE", "..", "EMPTY", "..", "WORK", "NOTES.TXT", ".."}));
+}
+
+// A work path without a drive is taken from the current directory, for
+// the files and for the directory the walk leaves out alike.
+TEST_F(FreezeTest, SkipsTheCompareStateUnderARelativeWorkPath)
+{
+    platform::Machine::current().setCurrentDirectory("C:\\WORK");
+    store::options().workPath = "SUB\\";
+    temp.writeC("WORK/SUB/BEFORE.CMP/OLD.INI", "skipped with its directory");
+    FreezeDrive('C', "SUB\\BEFORE.CMP\\C.DBF");
+    platform::Machine::current().setCurrentDirectory("C:\\");
+    platform::TableReader reader;
+    ASSERT_EQ(reader.open("C:\\WORK\\SUB\\BEFORE.CMP\\C.DBF"), 0);
+    std::vector<std::string> values;
+    for (uint32_t i = 0; i < reader.recordCount(); ++i) {
+        ASSERT_EQ(reader.read(i, values), 0);
+        EXPECT_NE(platform::TableReader::trimmed(values[0]), "OLD.INI");
+    }
+    EXPECT_GT(reader.recordCount(), 0u);
 }
 
 TEST_F(FreezeTest, EncodesSizeDateAttributesAndChecksum)

@@ -93,6 +93,12 @@ TEST_F(LzExpandTest, DamagedFilesFailAndLeaveNoPartialFile)
     temp.writeC("OLD.TXT", "old content");
     EXPECT_LT(lzCopyFile("C:\\BAD.BI_", "C:\\OLD.TXT"), 0);
     EXPECT_EQ(temp.readC("OLD.TXT"), "old content");
+    // A read-only target is refused, as a plain copy refuses it.
+    temp.writeC("GOOD.BI_", lzStoreBytes("new content", 0));
+    temp.writeC("KEPT.TXT", "protected");
+    std::filesystem::permissions(temp.hostC("KEPT.TXT"), std::filesystem::perms::owner_read);
+    EXPECT_EQ(lzCopyFile("C:\\GOOD.BI_", "C:\\KEPT.TXT"), LzBadOutHandle);
+    EXPECT_EQ(temp.readC("KEPT.TXT"), "protected");
 }
 
 TEST_F(LzExpandTest, StoredFormRoundTripsAndPlainFilesAreCopied)
