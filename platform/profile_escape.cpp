@@ -9,10 +9,13 @@ bool isControl(unsigned char c)
     return c < 0x20 || c == 0x7F;
 }
 
-bool hasControl(std::string_view text)
+// Bytes that end a line or the file when it is read again. Other control
+// bytes (a tab inside a value, say) stand in INI files as they are and are
+// left so: Windows programs read those files too.
+bool breaksLine(std::string_view text)
 {
-    for (unsigned char c : text)
-        if (isControl(c))
+    for (char c : text)
+        if (c == '\r' || c == '\n' || c == '\x1A' || c == '\0')
             return true;
     return false;
 }
@@ -93,7 +96,7 @@ bool blankEdge(std::string_view name)
 
 std::string encodeProfileSection(std::string_view name)
 {
-    if (!hasControl(name) && !startsWithMarker(name) && !blankEdge(name))
+    if (!breaksLine(name) && !startsWithMarker(name) && !blankEdge(name))
         return std::string(name);
     size_t last = name.size() - 1;
     return escape(name, [&](size_t i, unsigned char c) {
@@ -103,7 +106,7 @@ std::string encodeProfileSection(std::string_view name)
 
 std::string encodeProfileKey(std::string_view name)
 {
-    bool plain = !hasControl(name) && !startsWithMarker(name) && !blankEdge(name)
+    bool plain = !breaksLine(name) && !startsWithMarker(name) && !blankEdge(name)
                  && name.find('=') == std::string_view::npos
                  && (name.empty() || (name.front() != '[' && name.front() != ';'));
     if (plain)
@@ -116,7 +119,7 @@ std::string encodeProfileKey(std::string_view name)
 
 std::string encodeProfileValue(std::string_view value, ValueForm form)
 {
-    bool plain = !hasControl(value) && !startsWithMarker(value);
+    bool plain = !breaksLine(value) && !startsWithMarker(value);
     if (plain && form == ValueForm::Exact && !value.empty()) {
         bool blankEdge = isProfileBlank(value.front()) || isProfileBlank(value.back());
         bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();

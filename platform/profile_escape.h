@@ -4,8 +4,8 @@
 // that would otherwise break a profile file or read back different.
 //
 // Windows wrote such texts raw: a line break inside a value split the line,
-// and the file read back different. Here a text that holds a control
-// character (a byte below 32, or 127), a name with blanks at either end
+// and the file read back different. Here a text that holds a line break
+// (CR or LF), Ctrl+Z or a NUL byte, a name with blanks at either end
 // (a file name may end in one), or a key name that holds "=" or begins
 // with "[" or ";", is stored as the marker "~esc~" followed by the
 // text with "\" written "\\" and each such byte written "\xHH". A text that

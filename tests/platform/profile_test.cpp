@@ -164,6 +164,18 @@ TEST_F(ProfileTest, NamesWithEdgeBlanksStayDistinct)
     EXPECT_EQ(readProfileString("s", "k", "none", kFile), "none");
 }
 
+// Tabs and other control bytes inside a line stand in INI files as they
+// are: a restored value keeps them raw, and a key holding one is found.
+TEST_F(ProfileTest, TabsInsideALineStayRaw)
+{
+    give("[386Enh]\r\nFoo\tBar=1\r\n");
+    ASSERT_TRUE(writeProfileString("386Enh", "device", "C:\\DRV\\X.386\t;net", kFile));
+    EXPECT_EQ(disk(), "[386Enh]\r\nFoo\tBar=1\r\ndevice=C:\\DRV\\X.386\t;net\r\n");
+    EXPECT_EQ(read("386Enh", "Foo\tBar"), "1");
+    ASSERT_TRUE(deleteProfileKey("386Enh", "Foo\tBar", kFile));
+    EXPECT_EQ(disk(), "[386Enh]\r\ndevice=C:\\DRV\\X.386\t;net\r\n");
+}
+
 TEST_F(ProfileTest, KeepsTheLineEndsAFileUses)
 {
     give("[A]\nx=1");  // Unix line ends, no end on the last line
