@@ -118,6 +118,20 @@ private:
     bool overflowReported_ = false;
 };
 
+// The items of a section no pairing took, as NewItem keys of `topic`.
+void recordNewItems(Section& newSection, int topic, IniRecorder& recorder)
+{
+    int added = 0;
+    for (Item& newItem : newSection.items) {
+        if (newItem.removed || !recorder.fits(added))
+            continue;
+        recorder.write(ItemKey("NewItem", topic, added), newItem.key);
+        recorder.write(ItemKey("NewItemD", topic, added), newItem.value);
+        ++added;
+        newItem.removed = true;
+    }
+}
+
 void compareSections(Section& oldSection, Section& newSection, int& topic, IniRecorder& recorder)
 {
     // Identical items leave both lists.
@@ -143,7 +157,7 @@ void compareSections(Section& oldSection, Section& newSection, int& topic, IniRe
         for (size_t n = 0; n < newSection.items.size(); ++n)
             if (!newSection.items[n].removed)
                 byKey[newSection.items[n].folded].insert(n);
-        int changed = 0, deleted = 0, added = 0;
+        int changed = 0, deleted = 0;
         for (Item& oldItem : oldSection.items) {
             if (oldItem.removed)
                 continue;
@@ -167,27 +181,14 @@ void compareSections(Section& oldSection, Section& newSection, int& topic, IniRe
             }
             oldItem.removed = true;
         }
-        for (Item& newItem : newSection.items) {
-            if (newItem.removed || !recorder.fits(added))
-                continue;
-            recorder.write(ItemKey("NewItem", topic, added), newItem.key);
-            recorder.write(ItemKey("NewItemD", topic, added), newItem.value);
-            ++added;
-            newItem.removed = true;
-        }
+        recordNewItems(newSection, topic, recorder);
         ++topic;
     } else if (oldLeft || newLeft) {
         if (!recorder.fits(topic))
             return;
         recorder.write(ItemKey("TopicItem", topic), oldSection.name);
-        int added = 0, deleted = 0;
-        for (Item& newItem : newSection.items) {
-            if (newItem.removed || !recorder.fits(added))
-                continue;
-            recorder.write(ItemKey("NewItem", topic, added), newItem.key);
-            recorder.write(ItemKey("NewItemD", topic, added), newItem.value);
-            ++added;
-        }
+        int deleted = 0;
+        recordNewItems(newSection, topic, recorder);
         for (Item& oldItem : oldSection.items) {
             if (oldItem.removed || !recorder.fits(deleted))
                 continue;

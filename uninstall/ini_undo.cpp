@@ -20,22 +20,11 @@ namespace {
 
 constexpr const char* kAbsent = "###";
 
-// A value the saved copy holds; nothing when the key is not there, so that
-// no absence marker is ever written into a live file.
 // Names as the profile calls take them: without blanks around (an
 // indented key line of the file names the same key).
 std::string profileName(std::string_view name)
 {
     return std::string(platform::trimProfileBlanks(name));
-}
-
-std::optional<std::string> savedValue(const std::string& savedCopy, const std::string& section, const std::string& key)
-{
-    std::vector<std::string> keys = platform::readProfileKeyNames(profileName(section), savedCopy);
-    if (std::none_of(keys.begin(), keys.end(),
-                     [&](const std::string& k) { return platform::equalsIgnoreCase(k, profileName(key)); }))
-        return std::nullopt;
-    return platform::readProfileString(profileName(section), profileName(key), "", savedCopy);
 }
 
 void appendKey(ChangeList& list, char status, const std::string& key, const std::string& before,
@@ -89,6 +78,15 @@ size_t countKey(const std::string& file, const std::string& section, const std::
     return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](const std::string& k) {
         return platform::equalsIgnoreCase(k, profileName(key));
     }));
+}
+
+// A value the saved copy holds; nothing when the key is not there, so that
+// no absence marker is ever written into a live file.
+std::optional<std::string> savedValue(const std::string& savedCopy, const std::string& section, const std::string& key)
+{
+    if (countKey(savedCopy, section, key) == 0)
+        return std::nullopt;
+    return platform::readProfileString(profileName(section), profileName(key), "", savedCopy);
 }
 
 size_t countSection(const std::string& file, const std::string& section)
