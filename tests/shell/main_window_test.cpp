@@ -1,5 +1,6 @@
 // The main window driven as a user drives it, on the offscreen platform.
 
+#include "main_window_harness.h"
 #include "modal_driver.h"
 
 #include "common/user_interface.h"
@@ -122,12 +123,7 @@ private:
             std::filesystem::create_directories(machine->hostC("TIDEWL/" + name + ".CMP"));
         ui = std::make_unique<CountingUserInterface>();
         common::setUserInterface(ui.get());
-        InstallTextViewer();
-        InstallHelpDocument();
-        window = std::make_unique<MainWindow>();
-        ui->setParentWindow(window.get());
-        window->show();
-        window->setUp();
+        window = testing_support::OpenMainWindow(*ui);
     }
 
 private slots:
@@ -135,10 +131,7 @@ private slots:
 
     void cleanup()
     {
-        window.reset();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == "textViewer" || widget->objectName() == "helpWindow")
-                delete widget;
+        testing_support::CloseMainWindow(window);
         common::setUserInterface(nullptr);
         ui.reset();
         machine.reset();

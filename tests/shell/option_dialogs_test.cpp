@@ -2,6 +2,7 @@
 // platform: file lists with the Open dialog, drives, the work path, the
 // options files, and a freeze and an analysis of what was chosen.
 
+#include "main_window_harness.h"
 #include "modal_driver.h"
 
 #include "common/user_interface.h"
@@ -162,12 +163,7 @@ private:
 
     void openMainWindow()
     {
-        InstallTextViewer();
-        InstallHelpDocument();
-        window = std::make_unique<MainWindow>();
-        ui->setParentWindow(window.get());
-        window->show();
-        window->setUp();
+        window = testing_support::OpenMainWindow(*ui);
     }
 
 private slots:
@@ -175,10 +171,7 @@ private slots:
 
     void cleanup()
     {
-        window.reset();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == "textViewer" || widget->objectName() == "helpWindow")
-                delete widget;
+        testing_support::CloseMainWindow(window);
         common::setUserInterface(nullptr);
         ui.reset();
         machine.reset();
