@@ -77,15 +77,7 @@ TEST_F(UndoJobsTest, GroupsNewFilesUnderTheirDirectoryInEitherOrder)
 
 TEST_F(UndoJobsTest, KeepsANewDirectoryWhileErasingItsChosenFiles)
 {
-    temp.writeC("APP/A.EXE", "a");
-    temp.writeC("APP/B.EXE", "b");
-    temp.writeC("LIB/L.DLL", "l");
-    protocol("DriveINIs", "File1", "DRIV0001.INI");
-    write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
-    write("DRIV0001.INI", "C:\\APP\\A.EXE", "Action", "New");
-    write("DRIV0001.INI", "C:\\APP\\B.EXE", "Action", "New");
-    write("DRIV0001.INI", "C:\\LIB", "Action", "NewDIR");
-    write("DRIV0001.INI", "C:\\LIB\\L.DLL", "Action", "New");
+    newAppAndLib();
     DriveUndo job;
     ASSERT_TRUE(job.build(kProtocol));
     // The user keeps C:\APP and B.EXE; the choices survive a change of row.

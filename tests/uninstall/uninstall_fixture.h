@@ -36,6 +36,21 @@ protected:
     void mirror(std::string_view section, std::string_view key, std::string_view value) { write("Mirror.INI", section, key, value); }
     void protocol(std::string_view section, std::string_view key, std::string_view value) { write("PROTO1.INI", section, key, value); }
 
+    // A protocol whose only drive result file records C:\APP with A.EXE
+    // and B.EXE and C:\LIB with L.DLL, all new, and those files on C:.
+    void newAppAndLib()
+    {
+        temp.writeC("APP/A.EXE", "a");
+        temp.writeC("APP/B.EXE", "b");
+        temp.writeC("LIB/L.DLL", "l");
+        protocol("DriveINIs", "File1", "DRIV0001.INI");
+        write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
+        write("DRIV0001.INI", "C:\\APP\\A.EXE", "Action", "New");
+        write("DRIV0001.INI", "C:\\APP\\B.EXE", "Action", "New");
+        write("DRIV0001.INI", "C:\\LIB", "Action", "NewDIR");
+        write("DRIV0001.INI", "C:\\LIB\\L.DLL", "Action", "New");
+    }
+
     static constexpr const char* kProtocol = "C:\\WORK\\BEFORE.CMP\\PROTO1.INI";
     TempMachine temp;
     RecordingUserInterface ui;

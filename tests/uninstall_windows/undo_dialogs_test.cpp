@@ -46,18 +46,10 @@ void Show(QWidget* dialog)
 
 class UndoDialogsTest : public testing_support::UninstallFixture {
 protected:
-    // C:\APP with A.EXE and B.EXE and C:\LIB with L.DLL, all new.
+    // The new C:\APP and C:\LIB, and a changed file.
     void newDirectories()
     {
-        temp.writeC("APP/A.EXE", "a");
-        temp.writeC("APP/B.EXE", "b");
-        temp.writeC("LIB/L.DLL", "l");
-        protocol("DriveINIs", "File1", "DRIV0001.INI");
-        write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
-        write("DRIV0001.INI", "C:\\APP\\A.EXE", "Action", "New");
-        write("DRIV0001.INI", "C:\\APP\\B.EXE", "Action", "New");
-        write("DRIV0001.INI", "C:\\LIB", "Action", "NewDIR");
-        write("DRIV0001.INI", "C:\\LIB\\L.DLL", "Action", "New");
+        newAppAndLib();
         write("DRIV0001.INI", "C:\\CHANGED.TXT", "Action", "Changed");
     }
     // C:\PATHS.TXT: the saved copy a, x, c; now a, b, c.
