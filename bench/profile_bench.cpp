@@ -3,6 +3,7 @@
 // least any write-through of a key can cost. Prints the ratio and the cost
 // per key at two sizes: the cost per key must not grow with the file.
 
+#include "ratio_reporter.h"
 #include "platform/profile.h"
 #include "support/temp_machine.h"
 
@@ -61,24 +62,12 @@ void PlainAppends(benchmark::State& state)
 BENCHMARK(ProfileWrites)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainAppends)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the real time of every run by name to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(1.0 / 1000);  // milliseconds to seconds
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int count : {10000, 100000}) {
         std::string suffix = "/" + std::to_string(count) + "/iterations:1/real_time";

@@ -3,6 +3,7 @@
 // protocol keys and the report block) against GNU diff on the same pair,
 // in one run. Prints the ratio; the goal is 2 or less.
 
+#include "ratio_reporter.h"
 #include "analyze/analysis_run.h"
 #include "analyze/text_compare.h"
 #include "common/console_user_interface.h"
@@ -107,17 +108,6 @@ void GnuDiff(benchmark::State& state)
 
 BENCHMARK(CompareTextFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GnuDiff)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
