@@ -4,32 +4,18 @@
 // writing PROTO1.INI and PROTO1.TXT there, for tests of single comparisons.
 
 #include "analyze/analysis_run.h"
-#include "common/program_directory.h"
 #include "platform/profile.h"
-#include "resources/string_table.h"
-#include "store/compare_state.h"
-#include "store/program_options.h"
-#include "support/recording_user_interface.h"
-#include "support/temp_machine.h"
-
-#include <gtest/gtest.h>
+#include "support/compare_state_fixture.h"
 
 #include <utility>
 
 namespace testing_support {
 
-class AnalysisFixture : public ::testing::Test {
+class AnalysisFixture : public CompareStateFixture {
 protected:
     void SetUp() override
     {
-        store::ResetOptions();
-        store::options().workPath = "C:\\WORK\\";
-        store::currentCompareState() = "BEFORE.CMP";
-        std::filesystem::create_directories(temp.hostC("WORK/BEFORE.CMP"));
-        // The error texts live on D: so that they stay out of C:'s walk.
-        common::setProgramDirectory("D:\\TIDEWL\\");
-        writeHostFile(temp.folder() / "drive_d" / "TIDEWL" / "ERROR.ENG", resources::errorTextFile());
-        common::setCancelRequested(false);
+        CompareStateFixture::SetUp();
         analyze::AnalysisRun& run = analyze::run();
         run.protocolPath = kProtocol;
         run.protocolStem = "C:\\WORK\\BEFORE.CMP\\PROTO1";
@@ -55,10 +41,6 @@ protected:
         return temp.readC("WORK/BEFORE.CMP/PROTO1.TXT");
     }
     void saved(std::string_view name, std::string_view content) { temp.writeC("WORK/BEFORE.CMP/" + std::string(name), content); }
-
-    static constexpr const char* kProtocol = "C:\\WORK\\BEFORE.CMP\\PROTO1.INI";
-    TempMachine temp;
-    RecordingUserInterface ui;
 };
 
 using Keys = std::vector<std::pair<std::string, std::string>>;

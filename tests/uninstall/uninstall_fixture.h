@@ -3,30 +3,20 @@
 // A machine with the compare state C:\WORK\BEFORE.CMP, for tests that
 // write protocol files by hand and run undo jobs on them.
 
-#include "common/program_directory.h"
 #include "platform/profile.h"
-#include "resources/string_table.h"
-#include "store/compare_state.h"
-#include "store/program_options.h"
-#include "support/recording_user_interface.h"
-#include "support/temp_machine.h"
+#include "support/compare_state_fixture.h"
 
-#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
 namespace testing_support {
 
-class UninstallFixture : public ::testing::Test {
+class UninstallFixture : public CompareStateFixture {
 protected:
     void SetUp() override
     {
-        store::ResetOptions();
-        store::options().workPath = "C:\\WORK\\";
-        store::currentCompareState() = "BEFORE.CMP";
-        std::filesystem::create_directories(temp.hostC("WORK/BEFORE.CMP"));
+        CompareStateFixture::SetUp();
         std::filesystem::create_directories(temp.hostC("WINDOWS/SYSTEM"));
-        common::setProgramDirectory("D:\\TIDEWL\\");
-        writeHostFile(temp.folder() / "drive_d" / "TIDEWL" / "ERROR.ENG", resources::errorTextFile());
-        common::setCancelRequested(false);
     }
     void write(std::string_view file, std::string_view section, std::string_view key, std::string_view value)
     {
@@ -51,9 +41,6 @@ protected:
         write("DRIV0001.INI", "C:\\LIB\\L.DLL", "Action", "New");
     }
 
-    static constexpr const char* kProtocol = "C:\\WORK\\BEFORE.CMP\\PROTO1.INI";
-    TempMachine temp;
-    RecordingUserInterface ui;
 };
 
 }  // namespace testing_support
