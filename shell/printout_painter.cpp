@@ -133,7 +133,10 @@ std::optional<QByteArray> PrintoutPdf(LinePrintout& printout, const store::Print
         QPdfWriter writer(&buffer);
         writer.setTitle(printout.title());
         writer.setCreator("Tidewell");
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        // The printable area of a common printer: a quarter inch off each
+        // edge of the paper.
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
         if (!PreparePrintout(writer, printout, font, screenDpiY)) {
             *error = kNoRoomText;
             return std::nullopt;

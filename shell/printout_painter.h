@@ -47,7 +47,8 @@ struct PaintResult {
 PaintResult PaintPrintout(QPagedPaintDevice& device, LinePrintout& printout, const store::PrintFont& font,
                           int screenDpiY, int first = 0, int last = 0);
 
-// The whole printout as a PDF document on A4 paper. Nothing, with the
+// The whole printout as a PDF document on A4 paper, printable to a
+// quarter inch from its edges. Nothing, with the
 // reason in *error, when the layout leaves no room for text.
 std::optional<QByteArray> PrintoutPdf(LinePrintout& printout, const store::PrintFont& font, int screenDpiY,
                                       int* pages, QString* error);

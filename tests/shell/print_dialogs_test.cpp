@@ -10,6 +10,7 @@
 #include "resources/dialog_layouts.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
+#include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell/page_layout_dialog.h"
 #include "shell/print_commands.h"
@@ -31,6 +32,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include <filesystem>
 #include <memory>
@@ -313,6 +316,39 @@ private slots:
         window->action(CmPrint)->trigger();
         QVERIFY(driver.done());
         QCOMPARE(previewPages, 1);
+    }
+
+    // F1 in either dialog opens its topic, as its Help button does.
+    void f1OpensTheDialogsTopics()
+    {
+        start({"BEFORE"});
+        // The help window made low first, so that every topic can be
+        // scrolled to its top.
+        ShowHelp(HelpContents);
+        QTextBrowser* help = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "helpWindow")
+                help = qobject_cast<QTextBrowser*>(widget);
+        QVERIFY(help);
+        help->resize(560, 40);
+        auto topicShown = [help] { return help->cursorForPosition(QPoint(4, 4)).block().text(); };
+        QString printTopic, layoutTopic;
+        ModalDriver driver;
+        driver.on<PrintQueryDialog>([&](PrintQueryDialog* dialog) {
+            QTest::keyClick(Control<QRadioButton>(dialog, 102), Qt::Key_F1);
+            printTopic = topicShown();
+            press(dialog, IdCancel);
+        });
+        window->action(CmPrint)->trigger();
+        driver.on<PageLayoutDialog>([&](PageLayoutDialog* dialog) {
+            QTest::keyClick(Control<QLineEdit>(dialog, 105), Qt::Key_F1);
+            layoutTopic = topicShown();
+            press(dialog, IdCancel);
+        });
+        window->action(CmPageLayout)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(printTopic, QString("Printing"));
+        QCOMPARE(layoutTopic, QString("Page layout"));
     }
 
     // Margins that leave no room: a box, and no print dialog.
