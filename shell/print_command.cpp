@@ -11,11 +11,9 @@
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
-#include "store/protocol_names.h"
 
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace shell {
@@ -38,24 +36,6 @@ void startGuiApplication()
     static char* argv[] = {name, nullptr};
     // Lives to the end of the program, as the window's application does.
     new QGuiApplication(argc, argv);
-}
-
-// The report of protocol N (nothing: the highest) of the current compare
-// state; false with a box when there is none.
-bool reportPath(std::optional<int> protocol, std::string& path)
-{
-    std::vector<store::ProtocolEntry> reports = store::FindProtocols(".TXT");
-    if (reports.empty()) {
-        common::ShowError("No Analyze available.");
-        return false;
-    }
-    int number = protocol.value_or(reports.back().number);
-    if (std::none_of(reports.begin(), reports.end(), [&](const auto& report) { return report.number == number; })) {
-        common::ShowError("There is no analysis protocol " + std::to_string(number) + ".");
-        return false;
-    }
-    path = store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".TXT";
-    return true;
 }
 
 int writePdf(const char* title, const DocumentLines& lines, const std::string& file)
@@ -148,9 +128,12 @@ int RunPrintCommand(const PrintRequest& request)
         lines = CompareStateDocument();
         break;
     case PrintRequest::Document::Report: {
-        std::string path;
-        if (!selectCompareState(request.name, "No Analyze available.") || !reportPath(request.protocol, path))
+        if (!selectCompareState(request.name, "No Analyze available."))
             return ExitCouldNotRun;
+        std::optional<int> number = chooseProtocol(request.protocol, ".TXT");
+        if (!number)
+            return ExitCouldNotRun;
+        std::string path = store::CompareStateDirectory() + "\\PROTO" + std::to_string(*number) + ".TXT";
         if (int error = ReportDocument(path, lines)) {
             common::ShowError(path + " - " + common::ErrorText(error));
             return ExitCouldNotRun;
