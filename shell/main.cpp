@@ -1,11 +1,10 @@
-// tidewl: the main program. Without a command it shows its main window on
-// the chosen machine; with one it runs the command line.
+// tidewl: the main program. With a command it runs the command line, with
+// no Qt loaded; without one (or to make a PDF file) it becomes the window
+// program beside it.
 
 #include "shell/command_line.h"
 #include "shell/startup.h"
-#include "shell/uninstall_application.h"
-
-#include "platform/machine.h"
+#include "shell/window_program.h"
 
 #include <cstdio>
 #include <string>
@@ -20,15 +19,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tidewl: %s\n\n%s", error.c_str(), shell::kUsage);
         return shell::ExitUsage;
     }
-    if (!options.arguments.empty())
-        return shell::RunCommandLine(options);
-    std::optional<platform::Machine> machine = shell::prepareMachine(options, &error);
-    if (!machine) {
-        std::fprintf(stderr, "tidewl: %s\n", error.c_str());
-        return shell::ExitCouldNotRun;
-    }
-    shell::activateMachine(*machine, options);
-
-    shell::UninstallApplication application(argc, argv);
-    return application.run();
+    if (shell::NeedsWindowProgram(options.arguments))
+        return shell::RunWindowProgram(argv);
+    return shell::RunCommandLine(options);
 }
