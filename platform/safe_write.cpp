@@ -2,6 +2,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/machine.h"
+#include "platform/profile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +35,7 @@ int FileReplacement::begin(std::string_view dosPath)
         if (!ec)
             host = target.string();
     }
+    beforeHostFileUse(host, true);
     return beginHost(host);
 }
 

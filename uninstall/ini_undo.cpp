@@ -12,6 +12,7 @@
 #include "store/compare_state.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace uninstall {
@@ -74,10 +75,7 @@ ChangeStatus statusOf(char status)
 // without regard to case.
 size_t countKey(const std::string& file, const std::string& section, const std::string& key)
 {
-    std::vector<std::string> keys = platform::readProfileKeyNames(profileName(section), file);
-    return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](const std::string& k) {
-        return platform::equalsIgnoreCase(k, profileName(key));
-    }));
+    return platform::countProfileKeys(profileName(section), profileName(key), file);
 }
 
 // A value the saved copy holds; nothing when the key is not there, so that
@@ -141,6 +139,8 @@ void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePa
     }
     list_.push_back({'D', 'x', livePath});
     list_.push_back({'A', ' ', savedCopy});
+    // Each key of the protocol section makes at most two entries.
+    list_.reserve(list_.size() + 2 * platform::countProfileKeys(savedCopy, protocolPath));
     using analyze::ItemKey;
     for (int t = 0; t <= 9999; ++t) {
         std::string section = protocol(ItemKey("NewTopic", t));
@@ -198,6 +198,7 @@ void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePa
 void IniUndo::build(std::string_view protocolPath)
 {
     list_.clear();
+    platform::ProfileBatch reading;  // each file checked against the disk once
     std::string mirror = store::MirrorIniPath();
     auto read = [&](const std::string& key) { return platform::readProfileString("INI-Files", key, kAbsent, mirror); };
     struct Fixed {
@@ -346,17 +347,32 @@ void IniUndo::restore()
     bool fileChosen = false, sectionChosen = false, sectionNew = false, keyChosen = false, keyNew = false;
     bool skipFile = false;  // a deleted file restored whole
     std::set<std::pair<std::string, std::string>> written;
+    // A file's changes are made in memory and the file is replaced once, at
+    // the end of its block (or on cancel, or before a box): a file on disk
+    // is always either as it was or as the block left it.
+    std::optional<platform::ProfileBatch> fileBatch;
+    auto endFile = [&] {
+        if (!fileBatch)
+            return;
+        int error = fileBatch->commit();
+        fileBatch.reset();
+        if (error)
+            common::ShowError("The INI file " + file + " can not be restored: " + common::ErrorText(error));
+    };
     for (size_t i = 0; i < list_.size(); ++i) {
         const ChangeEntry& entry = list_[i];
         if (common::cancelRequested())
             break;
         common::PumpOneMessage();
+        if (entry.is('D') || entry.is('d'))
+            endFile();
         if (entry.is('D')) {
             // A new file starts with no section and no key.
             section.clear();
             key.clear();
             sectionChosen = sectionNew = keyChosen = keyNew = skipFile = false;
             written.clear();
+            fileBatch.emplace();
         }
         if (skipFile)
             continue;
@@ -425,6 +441,7 @@ void IniUndo::restore()
             break;
         }
     }
+    endFile();
 }
 
 }  // namespace uninstall
