@@ -418,7 +418,7 @@ TEST_F(ProfileTest, ABatchOfKeysAddedAtTheEndAppends)
     struct stat after {};
     ::stat(temp.hostC("WINDOWS/TEST.INI").c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);  // appended, not replaced
-    EXPECT_EQ(disk().substr(0, 20), "[A]\r\nx=1\r\nk0=0\r\nk1=1\r\n");
+    EXPECT_EQ(disk().substr(0, 22), "[A]\r\nx=1\r\nk0=0\r\nk1=1\r\n");
 }
 
 TEST_F(ProfileTest, ABatchThatCannotBeWrittenLeavesTheFileAsItWas)
