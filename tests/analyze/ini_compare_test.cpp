@@ -73,12 +73,51 @@ TEST_F(IniCompareTest, RecordsChangedNewAndDeletedEntries)
     }
 }
 
+TEST_F(IniCompareTest, SplitsLinesAndFoldsNamesAsTheProfileCalls)
+{
+    struct Case {
+        const char* name;
+        std::string oldText, newText;
+        Keys expected;
+    } cases[] = {
+        {"a changed value in a file with LF line ends",
+         "[a]\nk=1\n",
+         "[a]\nk=2\n",
+         {{"TopicItem0000", "a"}, {"ChangedItem00000000", "k"}, {"ChangedItemD00000000", "2"},
+          {"ChangedItemOldD00000000", "1"}}},
+        {"only the line ends changed", "[a]\nk=1\nl=2\n", "[a]\r\nk=1\r\nl=2\r\n", {}},
+        {"lone CR line ends", "[s]\rk=old\r[t]\ru=1\r", "[s]\r\nk=old\r\n[t]\nu=2\n",
+         {{"TopicItem0000", "t"}, {"ChangedItem00000000", "u"}, {"ChangedItemD00000000", "2"},
+          {"ChangedItemOldD00000000", "1"}}},
+        {"Windows-1252 letters in names differ only in case",
+         "[S\xE9]\r\nk\xE9y=1\r\n\xFFx=2\r\n",
+         "[S\xC9]\r\nK\xC9Y=1\r\n\x9FX=2\r\n",
+         {}},
+        {"a deleted key is recorded in capitals",
+         "[S\xE9]\r\nk\xE9y=1\r\nother=1\r\n",
+         "[S\xE9]\r\nother=2\r\n",
+         {{"TopicItem0000", "S\xE9"}, {"DelItem00000000", "K\xC9Y"}, {"DelItemD00000000", "1"},
+          {"ChangedItem00000000", "other"}, {"ChangedItemD00000000", "2"}, {"ChangedItemOldD00000000", "1"}}},
+    };
+    for (const Case& c : cases) {
+        platform::deleteProfileSection("C:\\WORK\\BEFORE.CMP\\WIN.INI", kProtocol);
+        EXPECT_EQ(compare(c.oldText, c.newText), c.expected) << c.name;
+    }
+}
+
 TEST_F(IniCompareTest, KeepsLongKeysAndValuesWhole)
 {
     std::string value(400, 'v');
     Keys got = compare("[s]\r\nk=old\r\n", "[s]\r\nk=" + value + "   \r\n");
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[2].second, value);  // trailing blanks go, nothing else
+    // Longer than a text line: still one line, or the uninstall would write
+    // a piece of it back.
+    std::string longer(6000, 'w');
+    platform::deleteProfileSection("C:\\WORK\\BEFORE.CMP\\WIN.INI", kProtocol);
+    got = compare("[s]\r\nk=old\r\n", "[s]\r\nk=" + longer + "\r\n");
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[2].second, longer);
 }
 
 TEST_F(IniCompareTest, WritesTheReportBlock)
