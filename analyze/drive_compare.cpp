@@ -80,7 +80,7 @@ public:
         while (exists(number_))
             ++number_;
         listing_ = 1;
-        while (ReadProtocol("DriveINIs", "File" + std::to_string(listing_), 145) != kAbsent)
+        while (ReadProtocol("DriveINIs", "File" + std::to_string(listing_), platform::kUnlimited) != kAbsent)
             ++listing_;
     }
 
