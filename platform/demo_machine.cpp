@@ -253,12 +253,14 @@ bool writeSamplePackage(const fs::path& driveC, std::string* error)
     if (!writeFile(package / "Install.inf", dosText(script), error))
         return false;
     // The program the script runs: it adds the key [NewApp] Directory= to
-    // WIN.INI, two folders up from the package (C:\WINDOWS\WIN.INI).
+    // the WIN.INI of the machine it runs on ($WINEPREFIX, set by the setup
+    // program), C:\WINDOWS\WIN.INI in any letter case.
     const char* setKey =
         "#!/bin/sh\n"
         "# Adds the NewApp section to WIN.INI, as the sample application's\n"
-        "# own set-up step would.\n"
-        "ini=\"$(dirname \"$0\")/../../WINDOWS/WIN.INI\"\n"
+        "# own set-up step would, on the machine it runs on.\n"
+        "ini=$(find \"$WINEPREFIX/dosdevices/c:/\" -mindepth 2 -maxdepth 2 -ipath '*/windows/win.ini' | head -n 1)\n"
+        "[ -n \"$ini\" ] || { echo \"SETKEY.SH: no WIN.INI on the machine $WINEPREFIX\" >&2; exit 1; }\n"
         "printf '\\r\\n[NewApp]\\r\\nDirectory=%s\\r\\n' \"$1\" >> \"$ini\"\n";
     if (!writeFile(package / "SETKEY.SH", setKey, error))
         return false;

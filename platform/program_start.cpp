@@ -186,7 +186,7 @@ int startProgram(std::string_view commandLine, int showCommand, pid_t* processId
         }
         std::vector<std::string> arguments(words.begin() + 1, words.end());
         if (isHostExecutable(resolved.host))
-            return spawn(resolved.host.string(), arguments, false, processId);
+            return spawn(resolved.host.string(), arguments, true, processId);
         std::string extension = toUpperAscii(splitDosPath(candidate).extension);
         if (extension == ".EXE" || extension == ".COM") {
             std::string wine = findOnHostPath("wine");

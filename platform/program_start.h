@@ -12,7 +12,9 @@
 // - A DOS path of a host executable is started directly with the rest of
 //   the line as its arguments, never through a shell.
 // - A .EXE or .COM file that is no host executable goes to `wine` when it
-//   is installed, with WINEPREFIX set to the machine folder.
+//   is installed.
+// - Both get WINEPREFIX set to the machine folder, so that they work on
+//   the machine they were started on.
 // A name without a directory is looked for in the current directory, the
 // Windows directory and the system directory; without extension ".EXE" is
 // tried too. The call does not wait for the program.
