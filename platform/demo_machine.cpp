@@ -261,7 +261,9 @@ bool writeSamplePackage(const fs::path& driveC, std::string* error)
         "# own set-up step would, on the machine it runs on.\n"
         "ini=$(find \"$WINEPREFIX/dosdevices/c:/\" -mindepth 2 -maxdepth 2 -ipath '*/windows/win.ini' | head -n 1)\n"
         "[ -n \"$ini\" ] || { echo \"SETKEY.SH: no WIN.INI on the machine $WINEPREFIX\" >&2; exit 1; }\n"
-        "printf '\\r\\n[NewApp]\\r\\nDirectory=%s\\r\\n' \"$1\" >> \"$ini\"\n";
+        "# A line break first only where the file's last line has none.\n"
+        "[ -z \"$(tail -c 1 \"$ini\")\" ] || printf '\\r\\n' >> \"$ini\"\n"
+        "printf '[NewApp]\\r\\nDirectory=%s\\r\\n' \"$1\" >> \"$ini\"\n";
     if (!writeFile(package / "SETKEY.SH", setKey, error))
         return false;
     ::chmod((package / "SETKEY.SH").c_str(), 0755);

@@ -3,7 +3,7 @@
 # Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure --parallel 2

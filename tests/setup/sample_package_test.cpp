@@ -93,7 +93,7 @@ TEST_F(SamplePackageTest, ChangesOnlyTheMachineItInstallsOn)
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(prefix.readC("windows/win.ini"), "[windows]\r\n\r\n[NewApp]\r\nDirectory=C:\\NEWAPP\\\r\n");
+    EXPECT_EQ(prefix.readC("windows/win.ini"), "[windows]\r\n[NewApp]\r\nDirectory=C:\\NEWAPP\\\r\n");
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), demoWinIni);
 }
 
