@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 python3-dbfread mscompress attr
+  poppler-utils fonts-dejavu-core
 )
 # Only the test suite needs Wine: one test runs on a 64-bit prefix that
 # wineboot makes (about a minute to install, half a minute to make).
