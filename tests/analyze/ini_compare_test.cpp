@@ -66,20 +66,7 @@ TEST_F(IniCompareTest, RecordsChangedNewAndDeletedEntries)
          "[d]\r\nv=1\r\n[d]\r\nv=2\r\n",
          "[d]\r\nv=1\r\n",
          {{"DelTopic0000", "d"}, {"DelTopicItem00000000", "v"}}},
-    };
-    for (const Case& c : cases) {
-        platform::deleteProfileSection("C:\\WORK\\BEFORE.CMP\\WIN.INI", kProtocol);
-        EXPECT_EQ(compare(c.oldText, c.newText), c.expected) << c.name;
-    }
-}
-
-TEST_F(IniCompareTest, SplitsLinesAndFoldsNamesAsTheProfileCalls)
-{
-    struct Case {
-        const char* name;
-        std::string oldText, newText;
-        Keys expected;
-    } cases[] = {
+        // Lines split and names fold as the profile calls split and fold them.
         {"a changed value in a file with LF line ends",
          "[a]\nk=1\n",
          "[a]\nk=2\n",
@@ -93,6 +80,7 @@ TEST_F(IniCompareTest, SplitsLinesAndFoldsNamesAsTheProfileCalls)
          "[S\xE9]\r\nk\xE9y=1\r\n\xFFx=2\r\n",
          "[S\xC9]\r\nK\xC9Y=1\r\n\x9FX=2\r\n",
          {}},
+        {"the same letters in UTF-8", "[S\xC3\xA9]\r\nk\xC3\xA9y=1\r\n", "[S\xC3\x89]\r\nK\xC3\x89Y=1\r\n", {}},
         {"a deleted key is recorded in capitals",
          "[S\xE9]\r\nk\xE9y=1\r\nother=1\r\n",
          "[S\xE9]\r\nother=2\r\n",

@@ -5,6 +5,7 @@
 #include "platform/profile.h"
 #include "shell/command_line.h"
 #include "support/command_runner.h"
+#include "support/ini_contents.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +37,6 @@ protected:
         writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
     }
 
-    // All sections, keys and values of an INI file as the profile calls read them.
-    std::map<std::string, std::string> iniContents(const std::string& file)
-    {
-        platform::Machine::setCurrent(&temp.machine());
-        platform::forgetProfiles();
-        std::map<std::string, std::string> values;
-        for (const std::string& section : platform::readProfileSectionNames(file))
-            for (const std::string& key : platform::readProfileKeyNames(section, file))
-                values["[" + section + "]" + key] = platform::readProfileString(section, key, "###", file);
-        platform::Machine::setCurrent(nullptr);
-        return values;
-    }
-
     std::string analyzeReport()
     {
         testing::internal::CaptureStdout();
@@ -71,8 +59,8 @@ TEST_F(RoundTripTest, FilesWithLfLineEndsComeBackAsFrozen)
     temp.writeC("APP/LF.TXT", "one\ntwo\n");
     addOptions("INI-Files", "File1=C:\\APP\\LF.INI\r\nFile2=C:\\APP\\ENDS.INI\r\n");
     addOptions("Textfiles", "File1=C:\\APP\\LF.TXT\r\n");
-    std::map<std::string, std::string> lfBefore = iniContents("C:\\APP\\LF.INI");
-    std::map<std::string, std::string> endsBefore = iniContents("C:\\APP\\ENDS.INI");
+    std::map<std::string, std::string> lfBefore = testing_support::IniContents(temp, "C:\\APP\\LF.INI");
+    std::map<std::string, std::string> endsBefore = testing_support::IniContents(temp, "C:\\APP\\ENDS.INI");
     ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
 
     temp.writeC("APP/LF.INI", "[a]\nk=2\nother=x\n[b]\nm=1\n");
@@ -81,8 +69,8 @@ TEST_F(RoundTripTest, FilesWithLfLineEndsComeBackAsFrozen)
     ASSERT_EQ(run({"analyze"}), shell::ExitDone);
     ASSERT_EQ(run({"uninstall"}), shell::ExitDone);
 
-    EXPECT_EQ(iniContents("C:\\APP\\LF.INI"), lfBefore);
-    EXPECT_EQ(iniContents("C:\\APP\\ENDS.INI"), endsBefore);
+    EXPECT_EQ(testing_support::IniContents(temp, "C:\\APP\\LF.INI"), lfBefore);
+    EXPECT_EQ(testing_support::IniContents(temp, "C:\\APP\\ENDS.INI"), endsBefore);
     EXPECT_EQ(temp.readC("APP/LF.INI"), "[a]\nk=1\nother=x\n[b]\nm=1\n");
     std::string report = analyzeReport();
     EXPECT_NE(report.find("   Analyze of C:\\APP\\LF.TXT\r\n   No changes!\r\n"), std::string::npos) << report;
