@@ -252,6 +252,10 @@ bool writeSamplePackage(const fs::path& driveC, std::string* error)
         "EXIT=\n";
     if (!writeFile(package / "Install.inf", dosText(script), error))
         return false;
+    // The setup program as a package carries it: "Install new software..."
+    // starts this system's setup program for it.
+    if (!writeFile(package / "INSTALL.EXE", programBytes("Quillset setup program"), error))
+        return false;
     // The program the script runs: it adds the key [NewApp] Directory= to
     // WIN.INI, two folders up from the package (C:\WINDOWS\WIN.INI).
     const char* setKey =

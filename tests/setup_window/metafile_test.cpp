@@ -1,0 +1,212 @@
+// The metafile player against pictures recorded by Windows' GDI (Wine's,
+// see tests/setup/metafiles/make_metafiles.sh) and against Wine's own
+// rendering of them.
+
+#include "platform/metafile.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string readFile(const std::string& name)
+{
+    std::ifstream in(std::string(TIDEWELL_METAFILES_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Played as the background window plays it: on dark blue, stretched over
+// the whole 320 x 200 area.
+QImage render(const std::string& bytes, platform::MetafileReport* report = nullptr)
+{
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 128));
+    std::string problem;
+    std::optional<platform::Metafile> metafile = platform::ParseMetafile(bytes, &problem);
+    EXPECT_TRUE(metafile) << problem;
+    if (metafile) {
+        QPainter painter(&image);
+        platform::MetafileReport played = platform::PlayMetafile(painter, *metafile, image.rect());
+        if (report)
+            *report = played;
+    }
+    return image;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 24)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QString colourText(QRgb c)
+{
+    return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+struct Sample {
+    int x, y;
+    QRgb colour;
+    const char* what;
+};
+
+struct Picture {
+    const char* name;
+    std::vector<Sample> samples;
+};
+
+class RecordedPicture : public ::testing::TestWithParam<Picture> {};
+
+TEST_P(RecordedPicture, MainShapesAndColoursStandWhereWineDrewThem)
+{
+    const Picture& picture = GetParam();
+    std::string name = picture.name;
+    QImage wine(QString::fromStdString(std::string(TIDEWELL_METAFILES_DIR) + "/" + name + ".BMP"));
+    ASSERT_FALSE(wine.isNull());
+    platform::MetafileReport report;
+    QImage ours = render(readFile(name + ".WMF"), &report);
+    EXPECT_TRUE(report.skipped.empty()) << report.skippedText();
+    EXPECT_FALSE(report.damaged);
+    for (const Sample& sample : picture.samples) {
+        QRgb inWine = wine.pixel(sample.x, sample.y), inOurs = ours.pixel(sample.x, sample.y);
+        EXPECT_TRUE(near(inWine, sample.colour)) << sample.what << ": Wine drew " << colourText(inWine).toStdString();
+        EXPECT_TRUE(near(inOurs, sample.colour)) << sample.what << ": we drew " << colourText(inOurs).toStdString();
+    }
+    // All in all: the pictures differ only along edges and in the text.
+    int same = 0;
+    for (int y = 0; y < wine.height(); ++y)
+        for (int x = 0; x < wine.width(); ++x)
+            same += near(wine.pixel(x, y), ours.pixel(x, y));
+    double share = 100.0 * same / (wine.width() * wine.height());
+    EXPECT_GE(share, 95.0) << name;
+    RecordProperty("same_pixels_percent", QString::number(share, 'f', 1).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wine, RecordedPicture,
+    ::testing::Values(
+        Picture{"SHAPES",
+                {{160, 10, qRgb(192, 192, 192), "grey ground"},
+                 {80, 50, qRgb(255, 0, 0), "red rectangle"},
+                 {232, 50, qRgb(0, 160, 0), "green ellipse"},
+                 {80, 160, qRgb(0, 0, 255), "blue triangle"},
+                 {232, 125, qRgb(255, 255, 0), "yellow round rectangle"},
+                 {232, 160, qRgb(128, 0, 128), "thick purple line"},
+                 {148, 93, qRgb(0, 255, 255), "bitmap, top left"},
+                 {165, 93, qRgb(255, 255, 255), "bitmap, top right"},
+                 {148, 103, qRgb(255, 128, 0), "bitmap, bottom left"},
+                 {165, 103, qRgb(0, 0, 0), "bitmap, bottom right"},
+                 {31, 50, qRgb(0, 0, 0), "black frame of the rectangle"}}},
+        Picture{"PLACED",
+                {{160, 8, qRgb(255, 255, 255), "white ground"},
+                 {80, 100, qRgb(0, 255, 255), "cyan ellipse"},
+                 {192, 100, qRgb(128, 0, 0), "dark red frame of the polypolygon"},
+                 {240, 100, qRgb(255, 255, 255), "its hole"},
+                 {40, 166, qRgb(255, 128, 0), "orange polyline"}}},
+        Picture{"BANDS",
+                {{288, 3, qRgb(0, 0, 255), "first band"},
+                 {256, 128, qRgb(0, 0, 95), "band 20"},
+                 {160, 197, qRgb(0, 0, 7), "last band"}}}),
+    [](const ::testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
+
+// A record header: size in words, function.
+std::string record(uint16_t function, std::initializer_list<int16_t> words)
+{
+    std::string bytes;
+    auto put16 = [&](uint16_t v) {
+        bytes += static_cast<char>(v & 0xFF);
+        bytes += static_cast<char>(v >> 8);
+    };
+    uint32_t size = 3 + static_cast<uint32_t>(words.size());
+    put16(size & 0xFFFF);
+    put16(size >> 16);
+    put16(function);
+    for (int16_t w : words)
+        put16(static_cast<uint16_t>(w));
+    return bytes;
+}
+
+std::string metafileOf(const std::string& records)
+{
+    std::string header = record(0, {}).substr(0, 0);
+    auto put16 = [&](uint16_t v) {
+        header += static_cast<char>(v & 0xFF);
+        header += static_cast<char>(v >> 8);
+    };
+    uint32_t words = static_cast<uint32_t>((18 + records.size()) / 2 + 3);
+    for (uint16_t v : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF), uint16_t(words >> 16),
+                       uint16_t(2), uint16_t(20), uint16_t(0), uint16_t(0)})
+        put16(v);
+    return header + records + record(0, {});
+}
+
+TEST(MetafilePlayer, UnknownRecordsAreListedAndSkippedWithoutHarm)
+{
+    std::string records = record(0x0103, {8}) + record(0x020C, {100, 100})  // anisotropic, 100 x 100
+                          + record(0x0F99, {1, 2, 3, 4})                    // no such record
+                          + record(0x0626, {15, 0})                         // an escape
+                          + record(0x02FC, {0, 0x00FF, 0, 0})               // red brush
+                          + record(0x012D, {0}) + record(0x041B, {100, 100, 0, 0});
+    platform::MetafileReport report;
+    QImage image = render(metafileOf(records), &report);
+    EXPECT_EQ(report.skippedText(), "0x0626 x1, 0x0F99 x1");
+    EXPECT_FALSE(report.damaged);
+    EXPECT_TRUE(near(image.pixel(160, 100), qRgb(255, 0, 0)));
+}
+
+TEST(MetafilePlayer, ARecordRunningPastTheEndStopsThePictureThere)
+{
+    std::string records = record(0x020C, {100, 100}) + record(0x02FC, {0, 0x00FF, 0, 0}) + record(0x012D, {0})
+                          + record(0x041B, {100, 100, 0, 0});
+    // A polygon that claims 30000 points and a record size beyond the file.
+    std::string bad = record(0x0324, {30000, 0, 0});
+    bad[0] = '\x40';
+    bad[1] = '\x9C';
+    std::string bytes = metafileOf(records + bad);
+    bytes.resize(bytes.size() - 6);  // without its end record
+    platform::MetafileReport report;
+    QImage image = render(bytes, &report);
+    EXPECT_TRUE(report.damaged);
+    EXPECT_TRUE(near(image.pixel(10, 10), qRgb(255, 0, 0)));
+
+    // Points beyond the record's own end are not read.
+    platform::MetafileReport shortPolygon;
+    render(metafileOf(records + record(0x0324, {5000, 1, 2})), &shortPolygon);
+    EXPECT_EQ(shortPolygon.skippedText(), "0x0324 x1");
+}
+
+TEST(MetafilePlayer, OnlyMetafilesAreRead)
+{
+    struct Case {
+        std::string bytes;
+        const char* problem;
+    };
+    std::string placeableKey = "\xD7\xCD\xC6\x9A";
+    const Case cases[] = {
+        {"", "it is too short for a metafile"},
+        {"GIF89a, some other picture of sufficient length", "it is no Windows metafile"},
+        {placeableKey + "short", "the placeable header is cut short"},
+        {placeableKey + std::string(18, '\0') + "x", "it is too short for a metafile"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        EXPECT_FALSE(platform::ParseMetafile(c.bytes, &problem));
+        EXPECT_EQ(problem, c.problem);
+    }
+    std::optional<platform::Metafile> placed = platform::ParseMetafile(readFile("PLACED.WMF"));
+    ASSERT_TRUE(placed);
+    ASSERT_TRUE(placed->frame);
+    EXPECT_EQ(*placed->frame, QRect(-500, -500, 1000, 500));
+    std::optional<platform::Metafile> plain = platform::ParseMetafile(readFile("SHAPES.WMF"));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->frame);
+}
+
+}  // namespace
