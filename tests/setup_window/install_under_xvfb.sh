@@ -8,6 +8,7 @@ program="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_DATA_HOME"
 unset WINEPREFIX
 machine="$XDG_DATA_HOME/tidewell/demo-machine"
 package="$machine/drive_c/PACKAGES/NEWAPP"
