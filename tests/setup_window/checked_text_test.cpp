@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using setup_window::CheckedText;
 using setup_window::FieldCheck;
 
@@ -22,6 +24,12 @@ struct Sequence {
     QString accepted;  // the program's own text
     std::vector<Edit> edits;
 };
+
+// Tests are named after their sequence.
+void PrintTo(const Sequence& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class CheckedTextTest : public ::testing::TestWithParam<Sequence> {};
 

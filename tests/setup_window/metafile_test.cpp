@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -61,6 +63,12 @@ struct Picture {
     const char* name;
     std::vector<Sample> samples;
 };
+
+// Tests are named after their picture.
+void PrintTo(const Picture& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class RecordedPicture : public ::testing::TestWithParam<Picture> {};
 
@@ -116,34 +124,33 @@ INSTANTIATE_TEST_SUITE_P(
                  {160, 197, qRgb(0, 0, 7), "last band"}}}),
     [](const ::testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
 
-// A record header: size in words, function.
+void put16(std::string& bytes, uint16_t value)
+{
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>(value >> 8);
+}
+
+// A record: size in words, function, parameters.
 std::string record(uint16_t function, std::initializer_list<int16_t> words)
 {
     std::string bytes;
-    auto put16 = [&](uint16_t v) {
-        bytes += static_cast<char>(v & 0xFF);
-        bytes += static_cast<char>(v >> 8);
-    };
     uint32_t size = 3 + static_cast<uint32_t>(words.size());
-    put16(size & 0xFFFF);
-    put16(size >> 16);
-    put16(function);
-    for (int16_t w : words)
-        put16(static_cast<uint16_t>(w));
+    for (uint16_t value : {uint16_t(size & 0xFFFF), uint16_t(size >> 16), function})
+        put16(bytes, value);
+    for (int16_t word : words)
+        put16(bytes, static_cast<uint16_t>(word));
     return bytes;
 }
 
+// The standard header (a metafile in memory, version 3.0, two objects),
+// the records and the end record.
 std::string metafileOf(const std::string& records)
 {
-    std::string header = record(0, {}).substr(0, 0);
-    auto put16 = [&](uint16_t v) {
-        header += static_cast<char>(v & 0xFF);
-        header += static_cast<char>(v >> 8);
-    };
+    std::string header;
     uint32_t words = static_cast<uint32_t>((18 + records.size()) / 2 + 3);
-    for (uint16_t v : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF), uint16_t(words >> 16),
-                       uint16_t(2), uint16_t(20), uint16_t(0), uint16_t(0)})
-        put16(v);
+    for (uint16_t value : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF), uint16_t(words >> 16),
+                           uint16_t(2), uint16_t(20), uint16_t(0), uint16_t(0)})
+        put16(header, value);
     return header + records + record(0, {});
 }
 

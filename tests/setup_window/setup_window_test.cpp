@@ -103,6 +103,19 @@ protected:
     QString status() const { return dialog()->findChild<QLabel*>(QStringLiteral("id108"))->text(); }
     bool idle() const { return !state.running && button(105)->isEnabled() && button(106)->isEnabled(); }
 
+    // Opens the program on a script of one line and types into a field
+    // that was emptied first.
+    CheckedField* typeIntoEmptyField(int id, const QString& text)
+    {
+        open({"EXIT="});
+        if (!dialog())
+            return nullptr;
+        CheckedField* typed = field(id);
+        typed->clear();
+        type(typed, text);
+        return typed;
+    }
+
     void install(const QString& target)
     {
         field(104)->setText(target);
@@ -176,11 +189,8 @@ TEST_F(SetupWindowTest, RefusedTargetsShowTheirBoxAndLeaveTheProgramIdle)
 
 TEST_F(SetupWindowTest, TypedUmlautsAreSpeltOutAndInitialsMadeCapitals)
 {
-    open({"EXIT="});
-    ASSERT_TRUE(dialog());
-    CheckedField* target = field(104);
-    target->clear();
-    type(target, QStringLiteral("c:\\programme\\über"));
+    CheckedField* target = typeIntoEmptyField(104, QStringLiteral("c:\\programme\\über"));
+    ASSERT_TRUE(target);
     EXPECT_EQ(target->text(), QStringLiteral("C:\\Programme\\Ueber"));
     EXPECT_EQ(target->cursorPosition(), target->text().size());
     EXPECT_EQ(window.beeps(), 0);
@@ -188,11 +198,8 @@ TEST_F(SetupWindowTest, TypedUmlautsAreSpeltOutAndInitialsMadeCapitals)
 
 TEST_F(SetupWindowTest, ThreeRefusedBlanksBeepThriceAndTheThirdNamesTheCharacter)
 {
-    open({"EXIT="});
-    ASSERT_TRUE(dialog());
-    CheckedField* source = field(102);
-    source->clear();
-    type(source, QStringLiteral("d:\\setup"));
+    CheckedField* source = typeIntoEmptyField(102, QStringLiteral("d:\\setup"));
+    ASSERT_TRUE(source);
     ASSERT_EQ(source->text(), QStringLiteral("D:\\Setup"));
     ModalDriver driver;
     driver.answer(QStringLiteral("Das erste war ' '!"), QMessageBox::Ok);
