@@ -125,8 +125,12 @@ void BackgroundWindow::createDialog()
     dialog_ = dialog;
     dialog->place();
     dialog->show();
-    // Placed again now that the window system has given it its frame.
+    // Placed again now that the window system has given it its frame (a
+    // window manager may add it a moment later): a position from the right
+    // or bottom edge counts the frame in.
     dialog->place();
+    if (services_.state().positionX < 0 || services_.state().positionY < 0)
+        QTimer::singleShot(300, dialog, [dialog] { dialog->place(); });
 }
 
 void BackgroundWindow::installPressed()
