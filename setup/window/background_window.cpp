@@ -141,7 +141,8 @@ void BackgroundWindow::installPressed()
     state.sourceText = shell::FileText(dialog_->sourceField()->text());
     state.targetText = shell::FileText(dialog_->targetField()->text());
     if (state.running) {
-        // A second press during a run: beep once and cancel at the next line.
+        // A second press during a run: beep once and cancel at the next
+        // line; a further press does nothing.
         if (!state.cancel) {
             window_.beep();
             state.cancel = true;
@@ -149,6 +150,7 @@ void BackgroundWindow::installPressed()
         dialog_->showRunning(true);
         return;
     }
+    // The request is queued: both buttons wait until it is handled.
     dialog_->disableButtons();
     QCoreApplication::postEvent(this, new InstallRequestEvent);
 }
@@ -162,13 +164,6 @@ void BackgroundWindow::customEvent(QEvent* event)
 void BackgroundWindow::handleInstallRequest()
 {
     setup::SetupState& state = services_.state();
-    if (state.running) {
-        if (!state.cancel) {
-            window_.beep();
-            state.cancel = true;
-        }
-        return;
-    }
     int result = setup::HandleInstallRequest(services_);
     lastResult_ = result;
     if (state.exitWindowsCode) {
