@@ -96,7 +96,7 @@ constexpr uint32_t kBlackness = 0x00000042;
 constexpr uint32_t kWhiteness = 0x00FF0062;
 
 // The largest bitmap decoded: far beyond any picture of the time.
-constexpr int64_t kMaxBitmapPixels = 64LL * 1024 * 1024;
+constexpr int64_t kMaxBitmapPixels = 16LL * 1024 * 1024;
 
 struct Pen {
     int style = 0;  // PS_SOLID
@@ -289,11 +289,16 @@ QImage decodeDib(const uint8_t* p, size_t n, bool paletteIndexes)
         return {};
     }
 
+    size_t stride = static_cast<size_t>(((width * bits + 31) / 32) * 4);
+    bool packed = compression == 1 || compression == 2;
+    // Unpacked bits must all be there before any memory is taken for them.
+    if (!packed && at + stride * height > n)
+        return {};
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
     if (image.isNull())
         return {};
     auto rowOf = [&](int64_t stored) { return static_cast<int>(topDown ? stored : height - 1 - stored); };
-    if (compression == 1 || compression == 2) {
+    if (packed) {
         std::vector<uint8_t> indexes;
         if (!unpackRle(p + at, n - at, static_cast<int>(width), static_cast<int>(height), compression == 2, indexes))
             return {};
@@ -304,9 +309,6 @@ QImage decodeDib(const uint8_t* p, size_t n, bool paletteIndexes)
         }
         return image;
     }
-    size_t stride = static_cast<size_t>(((width * bits + 31) / 32) * 4);
-    if (at + stride * height > n)
-        return {};
     auto channel = [](uint32_t value, uint32_t mask) {
         if (!mask)
             return 0;

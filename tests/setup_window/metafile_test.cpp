@@ -189,6 +189,56 @@ TEST(MetafilePlayer, ARecordRunningPastTheEndStopsThePictureThere)
     EXPECT_EQ(shortPolygon.skippedText(), "0x0324 x1");
 }
 
+// A bitmap record (StretchDIBits) of `dib` stretched over 0, 0, 100, 100.
+std::string stretchDib(int width, int height, const std::string& dib)
+{
+    std::string bytes;
+    uint32_t size = 3 + 11 + static_cast<uint32_t>((dib.size() + 1) / 2);
+    for (uint16_t value : {uint16_t(size & 0xFFFF), uint16_t(size >> 16), uint16_t(0x0F43), uint16_t(0x0020),
+                           uint16_t(0x00CC), uint16_t(0), uint16_t(height), uint16_t(width), uint16_t(0), uint16_t(0),
+                           uint16_t(100), uint16_t(100), uint16_t(0), uint16_t(0)})
+        put16(bytes, value);
+    bytes += dib;
+    if (dib.size() % 2)
+        bytes += '\0';
+    return bytes;
+}
+
+// A BITMAPINFOHEADER.
+std::string dibHeader(int width, int height, int bits, int compression, int colours)
+{
+    std::string header;
+    for (uint32_t value : {40u, uint32_t(width), uint32_t(height)}) {
+        put16(header, static_cast<uint16_t>(value & 0xFFFF));
+        put16(header, static_cast<uint16_t>(value >> 16));
+    }
+    put16(header, 1);
+    put16(header, static_cast<uint16_t>(bits));
+    for (uint32_t value : {uint32_t(compression), 0u, 0u, 0u, uint32_t(colours), 0u}) {
+        put16(header, static_cast<uint16_t>(value & 0xFFFF));
+        put16(header, static_cast<uint16_t>(value >> 16));
+    }
+    return header;
+}
+
+TEST(MetafilePlayer, BitmapsPackedByRunsAndBitmapsBeyondTheirRecord)
+{
+    // Two colours (red, blue) and two rows, bottom first: blue, then red.
+    std::string colours = std::string("\0\0\xFF\0", 4) + std::string("\xFF\0\0\0", 4);
+    std::string runs = std::string("\x02\x01\0\0\x02\0\0\x01", 8);
+    std::string packed = stretchDib(2, 2, dibHeader(2, 2, 8, 1, 2) + colours + runs);
+    platform::MetafileReport report;
+    QImage image = render(metafileOf(record(0x020C, {100, 100}) + packed), &report);
+    EXPECT_TRUE(report.skipped.empty()) << report.skippedText();
+    EXPECT_TRUE(near(image.pixel(160, 50), qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(image.pixel(160, 150), qRgb(0, 0, 255)));
+
+    // A bitmap that claims 4000 x 4000 pixels in a few bytes is not drawn.
+    std::string claimed = stretchDib(4000, 4000, dibHeader(4000, 4000, 24, 0, 0) + std::string(12, '\x7F'));
+    render(metafileOf(record(0x020C, {100, 100}) + claimed), &report);
+    EXPECT_EQ(report.skippedText(), "0x0F43 x1");
+}
+
 TEST(MetafilePlayer, OnlyMetafilesAreRead)
 {
     struct Case {
