@@ -3,6 +3,7 @@
 // rendering of them.
 
 #include "platform/metafile.h"
+#include "support/temp_machine.h"
 
 #include <QImage>
 #include <QPainter>
@@ -237,6 +238,18 @@ TEST(MetafilePlayer, BitmapsPackedByRunsAndBitmapsBeyondTheirRecord)
     std::string claimed = stretchDib(4000, 4000, dibHeader(4000, 4000, 24, 0, 0) + std::string(12, '\x7F'));
     render(metafileOf(record(0x020C, {100, 100}) + claimed), &report);
     EXPECT_EQ(report.skippedText(), "0x0F43 x1");
+}
+
+TEST(MetafilePlayer, TheSamplePackagesPictureIsPlayedWhole)
+{
+    testing_support::TempMachine temp(testing_support::TempMachine::Layout::Demo);
+    platform::MetafileReport report;
+    QImage image = render(temp.readC("PACKAGES/NEWAPP/NEWAPP.WMF"), &report);
+    EXPECT_TRUE(report.skipped.empty()) << report.skippedText();
+    EXPECT_FALSE(report.damaged);
+    EXPECT_EQ(report.played, 5 + 32 * 4 + 7);
+    EXPECT_TRUE(near(image.pixel(300, 1), qRgb(0, 0, 255)));
+    EXPECT_TRUE(near(image.pixel(300, 198), qRgb(0, 0, 7)));
 }
 
 TEST(MetafilePlayer, OnlyMetafilesAreRead)
