@@ -103,6 +103,17 @@ protected:
     QString status() const { return dialog()->findChild<QLabel*>(QStringLiteral("id108"))->text(); }
     bool idle() const { return !state.running && button(105)->isEnabled() && button(106)->isEnabled(); }
 
+    // A script long enough to act on while it runs: 20000 status lines,
+    // then a copy that a cancelled run never reaches.
+    void openLongRun()
+    {
+        std::vector<std::string> script;
+        for (int i = 0; i < 20000; ++i)
+            script.push_back("STATUS=Line " + std::to_string(i));
+        script.push_back("COPY=FILE.TXT");
+        open(script);
+    }
+
     // Opens the program on a script of one line and types into a field
     // that was emptied first.
     CheckedField* typeIntoEmptyField(int id, const QString& text)
@@ -249,11 +260,7 @@ TEST_F(SetupWindowTest, AnEmptyScriptShowsTheDialogThenTheBoxThenEnds)
 
 TEST_F(SetupWindowTest, ASecondInstallPressDuringARunCancelsIt)
 {
-    std::vector<std::string> script;
-    for (int i = 0; i < 20000; ++i)
-        script.push_back("STATUS=Line " + std::to_string(i));
-    script.push_back("COPY=FILE.TXT");
-    open(script);
+    openLongRun();
     ASSERT_TRUE(dialog());
     bool pressedDuringRun = false;
     QTimer::singleShot(50, [&] {
@@ -449,11 +456,7 @@ TEST_F(SetupWindowTest, TheSessionMayNotEndWhileARunIsInstalling)
 
 TEST_F(SetupWindowTest, AnEndRequestDuringARunCancelsItAndEndsTheProgramAfterIt)
 {
-    std::vector<std::string> script;
-    for (int i = 0; i < 20000; ++i)
-        script.push_back("STATUS=Line " + std::to_string(i));
-    script.push_back("COPY=FILE.TXT");
-    open(script);
+    openLongRun();
     ASSERT_TRUE(dialog());
     QTimer::singleShot(50, [&] { background->requestEnd(); });
     install(QStringLiteral("C:\\APP"));
