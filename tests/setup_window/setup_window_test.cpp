@@ -103,6 +103,20 @@ protected:
     QString status() const { return dialog()->findChild<QLabel*>(QStringLiteral("id108"))->text(); }
     bool idle() const { return !state.running && button(105)->isEnabled() && button(106)->isEnabled(); }
 
+    // Acts once, as soon as a run is installing (between its lines).
+    void whenInstalling(std::function<void()> act)
+    {
+        auto* poll = new QTimer(background.get());
+        poll->setInterval(1);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, act] {
+            if (!state.installing)
+                return;
+            poll->stop();
+            act();
+        });
+        poll->start();
+    }
+
     // A script long enough to act on while it runs: 20000 status lines,
     // then a copy that a cancelled run never reaches.
     void openLongRun()
@@ -263,7 +277,7 @@ TEST_F(SetupWindowTest, ASecondInstallPressDuringARunCancelsIt)
     openLongRun();
     ASSERT_TRUE(dialog());
     bool pressedDuringRun = false;
-    QTimer::singleShot(50, [&] {
+    whenInstalling([&] {
         pressedDuringRun = state.installing;
         EXPECT_EQ(button(105)->text(), QStringLiteral("&Abbruch"));
         EXPECT_FALSE(button(106)->isEnabled());
@@ -458,7 +472,7 @@ TEST_F(SetupWindowTest, AnEndRequestDuringARunCancelsItAndEndsTheProgramAfterIt)
 {
     openLongRun();
     ASSERT_TRUE(dialog());
-    QTimer::singleShot(50, [&] { background->requestEnd(); });
+    whenInstalling([&] { background->requestEnd(); });
     install(QStringLiteral("C:\\APP"));
     ASSERT_TRUE(waitFor([this] { return finished.has_value(); }));
     EXPECT_EQ(*finished, 6);
