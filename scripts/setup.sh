@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth python3 python3-dbfread mscompress attr
+  xvfb xauth xdotool libx11-dev python3 python3-dbfread mscompress attr
   poppler-utils fonts-dejavu-core
 )
 # Only the test suite needs Wine: one test runs on a 64-bit prefix that
