@@ -8,6 +8,7 @@
 #include "freeze/drive_walk.h"
 #include "platform/dbase_table.h"
 #include "platform/dos_attributes.h"
+#include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
@@ -210,10 +211,9 @@ public:
 
     bool changed() const { return changed_; }
 
-    void file(const std::string& directory, const std::string& searchPath,
-              const platform::DirectoryEntry& entry) override
+    void file(const freeze::WalkFolder& folder, const platform::DirectoryEntry& entry) override
     {
-        std::string path = directory + "\\" + entry.name;
+        std::string path = folder.path() + "\\" + entry.name;
         OldEntry* old = take(path);
         Report& report = run().report;
         if (!old) {
@@ -244,8 +244,9 @@ public:
                        + ")";
         }
         if (checksums_) {
-            int error = 0;
-            uint16_t crc = freeze::FileCrc(searchPath, entry.name, &error);
+            platform::DosFile file;
+            int error = folder.openFile(entry.name, file);
+            uint16_t crc = error ? 0 : freeze::FileCrc(file, &error);
             if (error) {
                 AddAnalysisError(path, false);
                 crc = 0;
@@ -264,13 +265,14 @@ public:
         }
     }
 
-    void enterDirectory(const std::string& path, const platform::DirectoryEntry&) override
+    bool enterDirectory(const freeze::WalkFolder&, const std::string& path, const platform::DirectoryEntry&) override
     {
         if (!take(path)) {
             results_.write(path, "Action", "NewDIR");
             run().report.line("   + New directory: " + path);
             changed_ = true;
         }
+        return true;
     }
 
     // What the walk did not meet was deleted; false when cancelled.
@@ -377,7 +379,9 @@ void CompareDrive(std::string_view tableFileName)
     common::PumpOneMessage();
     DriveComparer comparer(entries, results, checksums);
     if (!common::cancelRequested()) {
-        std::string skipped = platform::Machine::current().fullPath(store::CompareStateDirectory());
+        std::vector<platform::HostIdentity> skipped;
+        if (auto compareState = platform::identityOf(store::CompareStateDirectory()))
+            skipped.push_back(*compareState);
         bool walked = freeze::WalkDrive(std::string(1, letter) + ":", skipped, comparer);
         if (walked && !comparer.recordDeleted())
             return;

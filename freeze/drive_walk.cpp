@@ -1,48 +1,55 @@
 #include "freeze/drive_walk.h"
 
 #include "common/user_interface.h"
-#include "platform/dos_attributes.h"
 #include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
-#include <vector>
+#include <algorithm>
+#include <deque>
 
 namespace freeze {
 
-namespace {
+int WalkFolder::openFile(std::string_view name, platform::DosFile& file) const
+{
+    return file.openInFolder(*tree_, name);
+}
 
-// One directory being walked: its listing and how far the pass over its
-// subdirectories has come. A stack of these gives the same order as going
-// back up by listing the parent again, at a cost linear in the entries.
-struct Level {
-    std::string path;
-    std::vector<platform::DirectoryEntry> listing;
-    size_t next = 0;
-};
-
+// A stack of the folders being walked, each with its listing and how far
+// the pass over its subfolders has come; the tree holds their handles.
 class Walk {
 public:
-    Walk(std::string_view skipped, DriveWalkVisitor& visitor) : skipped_(skipped), visitor_(visitor) {}
+    Walk(const std::vector<platform::HostIdentity>& skipped, DriveWalkVisitor& visitor)
+        : skipped_(skipped), visitor_(visitor)
+    {
+    }
 
     bool run(const std::string& drive)
     {
+        if (int error = tree_.openDrive(drive.empty() ? '\0' : drive[0])) {
+            visitor_.unseenDirectory(drive, error);
+            return !common::cancelRequested();
+        }
         begin(drive);
-        while (!levels_.empty()) {
+        while (!folders_.empty()) {
             if (common::cancelRequested())
                 return false;
-            Level& level = levels_.back();
+            WalkFolder& folder = folders_.back();
             bool descended = false;
-            while (level.next < level.listing.size() && !common::cancelRequested()) {
-                const platform::DirectoryEntry& entry = level.listing[level.next++];
+            while (folder.next_ < folder.listing_.folders.size() && !common::cancelRequested()) {
+                const platform::DirectoryEntry& entry = folder.listing_.folders[folder.next_++];
                 common::PumpOneMessage();
-                if (!(entry.attributes & platform::AttrDirectory) || entry.name == "." || entry.name == "..")
+                if (std::find(skipped_.begin(), skipped_.end(), entry.identity) != skipped_.end())
                     continue;
-                std::string path = level.path + "\\" + entry.name;
-                if (platform::equalsIgnoreCase(path, skipped_))
+                std::string path = folder.path_ + "\\" + entry.name;
+                if (!visitor_.enterDirectory(folder, path, entry))
                     continue;
-                platform::DirectoryEntry directory = entry;
-                visitor_.enterDirectory(path, directory);
-                begin(path);  // may move the levels: `level` is not used again
+                if (int error = tree_.enter(entry)) {
+                    visitor_.unseenDirectory(path, error);
+                    visitor_.leaveDirectory();
+                    continue;
+                }
+                begin(path);  // may move the folders: `folder` is not used again
                 descended = true;
                 break;
             }
@@ -50,9 +57,13 @@ public:
                 continue;
             if (common::cancelRequested())
                 return false;
-            levels_.pop_back();
-            if (!levels_.empty())
+            folders_.pop_back();
+            if (!folders_.empty()) {
                 visitor_.leaveDirectory();
+                // A parent that cannot be found again keeps its remaining
+                // subfolders from being entered: each is told as unseen.
+                tree_.leave();
+            }
         }
         return !common::cancelRequested();
     }
@@ -61,34 +72,40 @@ private:
     void begin(const std::string& path)
     {
         common::PumpOneMessage();
-        std::string search = path + "\\*.*";
-        common::ShowWorkFile(platform::toLowerAscii(search));
-        Level level;
-        level.path = path;
-        int error = platform::listDirectory(search, platform::AttrAll, level.listing);
-        if (error && error != platform::PathNotFound && error != platform::InvalidDrive)
-            visitor_.unreadableDirectory(path, error);
-        for (const platform::DirectoryEntry& entry : level.listing) {
+        common::ShowWorkFile(platform::toLowerAscii(path + "\\*.*"));
+        folders_.emplace_back(path, tree_);
+        WalkFolder& folder = folders_.back();
+        tree_.list(folder.listing_);
+        if (folder.listing_.error) {
+            // What could be read of it is not the whole folder: nothing of
+            // it is told, so that nothing counts as seen.
+            visitor_.unseenDirectory(path, folder.listing_.error);
+            folder.listing_ = platform::FolderListing{};
+            return;
+        }
+        for (const std::string& name : folder.listing_.withoutDosForm)
+            visitor_.nameWithoutDosForm(folder, name);
+        for (const platform::DirectoryEntry& entry : folder.listing_.files) {
             if (common::cancelRequested())
                 break;
             common::PumpOneMessage();
-            if (entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel))
-                continue;
-            visitor_.file(path, search, entry);
+            visitor_.file(folder, entry);
         }
-        levels_.push_back(std::move(level));
+        for (const platform::DirectoryEntry& entry : folder.listing_.otherFileSystems) {
+            if (std::find(skipped_.begin(), skipped_.end(), entry.identity) == skipped_.end())
+                visitor_.otherFileSystem(folder, path + "\\" + entry.name, entry);
+        }
     }
 
-    std::string skipped_;
+    const std::vector<platform::HostIdentity>& skipped_;
     DriveWalkVisitor& visitor_;
-    std::vector<Level> levels_;
+    platform::DirectoryTree tree_;
+    std::deque<WalkFolder> folders_;
 };
 
-}  // namespace
-
-bool WalkDrive(std::string_view drive, std::string_view skippedDirectory, DriveWalkVisitor& visitor)
+bool WalkDrive(std::string_view drive, const std::vector<platform::HostIdentity>& skipped, DriveWalkVisitor& visitor)
 {
-    Walk walk(skippedDirectory, visitor);
+    Walk walk(skipped, visitor);
     return walk.run(std::string(drive));
 }
 

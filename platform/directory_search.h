@@ -22,11 +22,19 @@
 
 namespace platform {
 
+// Which host file or folder an entry is, whatever names lead to it.
+struct HostIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const HostIdentity&) const = default;
+};
+
 struct DirectoryEntry {
     std::string name;  // the host name as it is, long names included
     uint8_t attributes = 0;
     uint64_t size = 0;
     uint32_t stamp = 0;  // packed DOS date and time
+    HostIdentity identity;
 };
 
 // Lists every matching entry; returns 0, or 3 when the directory does not

@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include "platform/directory_tree.h"
 #include "platform/dos_error.h"
 #include "platform/machine.h"
 
@@ -78,6 +79,24 @@ int DosFile::openHost(const std::filesystem::path& host, Mode mode)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
     host_ = host;
+    return NoError;
+}
+
+int DosFile::openInFolder(const DirectoryTree& tree, std::string_view name)
+{
+    close();
+    std::string hostName(name);
+    int fd = ::openat(tree.folderHandle(), hostName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ELOOP ? AccessDenied : dosErrorFromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return AccessDenied;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+    host_ = hostName;
     return NoError;
 }
 

@@ -16,6 +16,8 @@
 
 namespace platform {
 
+class DirectoryTree;
+
 class DosFile {
 public:
     enum class Mode {
@@ -36,6 +38,9 @@ public:
     int open(std::string_view dosPath, Mode mode);
     // The same for a host path that the caller already resolved.
     int openHost(const std::filesystem::path& host, Mode mode);
+    // Opens a file of the folder a directory tree stands in, for reading;
+    // a link or anything but a regular file gives 5.
+    int openInFolder(const DirectoryTree& tree, std::string_view name);
 
     bool isOpen() const { return fd_ >= 0; }
 
