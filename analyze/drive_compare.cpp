@@ -275,6 +275,13 @@ public:
         return true;
     }
 
+    // Left out, so that it is never reported as new under a DOS path that
+    // names another file; the analysis says so.
+    void nameWithoutDosForm(const freeze::WalkFolder& folder, std::string_view hostName) override
+    {
+        AddAnalysisError(freeze::NameWithoutDosFormText(folder.path(), hostName), false);
+    }
+
     // What the walk did not meet was deleted; false when cancelled.
     bool recordDeleted()
     {

@@ -61,6 +61,10 @@ public:
         if (error != platform::InvalidDrive && error != platform::PathNotFound)
             AddFreezeError(path, error);
     }
+    void nameWithoutDosForm(const WalkFolder& folder, std::string_view hostName) override
+    {
+        AddFreezeErrorText(NameWithoutDosFormText(folder.path(), hostName));
+    }
 
 private:
     FileEntryList& entries_;

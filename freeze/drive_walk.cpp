@@ -6,6 +6,7 @@
 #include "platform/dos_path.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 
 namespace freeze {
@@ -102,6 +103,22 @@ private:
     platform::DirectoryTree tree_;
     std::deque<WalkFolder> folders_;
 };
+
+std::string NameWithoutDosFormText(std::string_view folder, std::string_view hostName)
+{
+    std::string shown;
+    for (char c : hostName) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return "\"" + shown + "\" in " + std::string(folder) + " - The name has no DOS form; left out";
+}
 
 bool WalkDrive(std::string_view drive, const std::vector<platform::HostIdentity>& skipped, DriveWalkVisitor& visitor)
 {

@@ -59,6 +59,10 @@ public:
     virtual void nameWithoutDosForm(const WalkFolder& folder, std::string_view hostName) {}
 };
 
+// The error recorded for a host name that no DOS path can name:
+// `"a\b" in C:\X - ...`, control characters shown as \xHH.
+std::string NameWithoutDosFormText(std::string_view folder, std::string_view hostName);
+
 // Walks a drive ("C:"); pumps one message per directory and per entry and
 // shows each directory's search path in lower case on the file line. A
 // drive that does not exist is not walked and told as unseen. Returns

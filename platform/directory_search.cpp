@@ -134,6 +134,10 @@ void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pat
         bool isDirectory = S_ISDIR(st.st_mode);
         if (!isDirectory && !S_ISREG(st.st_mode))
             continue;
+        if (!hasDosForm(name)) {
+            contents.withoutDosForm.push_back(std::move(name));
+            continue;
+        }
         DirectoryEntry entry;
         entry.name = std::move(name);
         entry.attributes = hostAttributesInCurrentDirectory(item->d_name, st);

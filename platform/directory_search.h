@@ -13,7 +13,8 @@
 // belongs to another mounted file system than its drive's root is left out
 // too, so no walk can loop, hang or wander into /proc. The order is the
 // same every time: ".", "..", the volume label, then the names sorted
-// without regard to case.
+// without regard to case. Host names that have no DOS form (see
+// `hasDosForm`) are never listed.
 
 #include <cstdint>
 #include <string>

@@ -181,7 +181,20 @@ TEST_F(FreezeTest, WidensFieldsInsteadOfCuttingNamesOrSizes)
     EXPECT_EQ(records[0].name, longName);
     EXPECT_EQ(records[1].name, "HUGE.BIN");
     EXPECT_EQ(records[1].size, "0000000140000000");
-    EXPECT_EQ(records[2].name, "line\nbreak.txt");
+}
+
+// A name that no DOS path can name is left out with an error, never
+// recorded under a DOS path that names another file.
+TEST_F(FreezeTest, LeavesOutNamesWithoutADosForm)
+{
+    temp.writeC("X/a/b", "the file C:\\X\\a\\b");
+    temp.writeC("X/a\\b", "another file");
+    temp.writeC("line\nbreak.txt", "y");
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    EXPECT_EQ(names(), (Names{"WORK", "..", "X", "a", "b", "..", ".."}));
+    EXPECT_EQ(mirror("Errors", "Error1"), "\"line\\x0Abreak.txt\" in C: - The name has no DOS form; left out");
+    EXPECT_EQ(mirror("Errors", "Error2"), "\"a\\b\" in C:\\X - The name has no DOS form; left out");
+    EXPECT_EQ(mirror("Errors", "Error3"), "###");
 }
 
 TEST_F(FreezeTest, KeepsStandardWidthsForDosSizedDrives)

@@ -84,3 +84,23 @@ TEST(DirectoryTree, RefusesWhatChangedSinceTheListing)
     EXPECT_EQ(file.openInFolder(tree, "LINK.TXT"), AccessDenied);
     EXPECT_EQ(tree.openDrive('Q'), InvalidDrive);
 }
+
+TEST(DirectoryTree, ListsFilesFoldersAndWhatItLeavesOut)
+{
+    TempMachine temp;
+    temp.writeC("b.txt", "b");
+    temp.writeC("A.TXT", "a");
+    temp.writeC("SUB/X", "x");
+    temp.writeC("back\\slash", "no DOS form");
+    DirectoryTree tree;
+    ASSERT_EQ(tree.openDrive('C'), 0);
+    FolderListing listing;
+    tree.list(listing);
+    EXPECT_EQ(listing.error, 0);
+    EXPECT_EQ(names(listing.files), (Names{"A.TXT", "b.txt"}));
+    EXPECT_EQ(names(listing.folders), Names{"SUB"});
+    EXPECT_EQ(listing.withoutDosForm, Names{"back\\slash"});
+    EXPECT_TRUE(listing.holdsExactly("b.txt"));
+    EXPECT_FALSE(listing.holdsExactly("B.TXT"));
+    EXPECT_TRUE(listing.holdsExactly("SUB"));
+}

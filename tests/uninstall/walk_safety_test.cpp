@@ -53,3 +53,28 @@ TEST(WalkSafety, FoldersDeeperThanAHostPathAreWalked)
     EXPECT_NE(report.find("   + New file: " + deep.dosPath("C:\\DEEP") + "\\NEW.TXT\r\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("+ New directory"), std::string::npos) << report;
 }
+
+// A host name holding a backslash would be the DOS path of another file:
+// "X/a\b" names the unchanged X/a/b, "X/..\WINDOWS\WIN.INI" the system's
+// WIN.INI. Such names are left out of both walks, so the uninstall never
+// erases what they would name.
+TEST(WalkSafety, NamesWithoutADosFormNeverNameAnotherFile)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    temp.writeC("X/a/b", "the user's file");
+    temp.writeC("X/ODD\x01NAME", "frozen with a control character");
+    std::string winIni = temp.readC("WINDOWS/WIN.INI");
+    ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+    EXPECT_NE(freezeErrors(temp).find("\"ODD\\x01NAME\" in C:\\X - The name has no DOS form; left out"),
+              std::string::npos);
+
+    temp.writeC("X/a\\b", "planted");
+    temp.writeC("X/..\\WINDOWS\\WIN.INI", "planted");
+    std::string report = analyze(temp);
+    EXPECT_EQ(report.find("+ New file"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"a\\b\" in C:\\X - The name has no DOS form; left out"), std::string::npos) << report;
+    ASSERT_EQ(run(temp, {"uninstall"}), shell::ExitDone);
+    EXPECT_EQ(temp.readC("X/a/b"), "the user's file");
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), winIni);
+    EXPECT_EQ(temp.readC("X/a\\b"), "planted");  // not named, so not erased either
+}
