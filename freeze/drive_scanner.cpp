@@ -56,10 +56,19 @@ public:
         return true;
     }
     void leaveDirectory() override { entries_.addReturn(); }
+    // What the walk could not see is recorded, so that the analysis never
+    // takes what is there later for new.
     void unseenDirectory(const std::string& path, int error) override
     {
-        if (error != platform::InvalidDrive && error != platform::PathNotFound)
-            AddFreezeError(path, error);
+        AddFreezeError(path, error);
+        entries_.addUnseen(error);
+    }
+    void otherFileSystem(const WalkFolder&, const std::string& path, const platform::DirectoryEntry& entry) override
+    {
+        AddFreezeErrorText(path + " - " + kOtherFileSystemText);
+        entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, 0);
+        entries_.addUnseen(0);
+        entries_.addReturn();
     }
     void nameWithoutDosForm(const WalkFolder& folder, std::string_view hostName) override
     {

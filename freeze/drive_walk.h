@@ -59,6 +59,9 @@ public:
     virtual void nameWithoutDosForm(const WalkFolder& folder, std::string_view hostName) {}
 };
 
+// Why a folder where another file system is mounted is not walked.
+inline constexpr const char* kOtherFileSystemText = "Another file system is mounted here; not monitored";
+
 // The error recorded for a host name that no DOS path can name:
 // `"a\b" in C:\X - ...`, control characters shown as \xHH.
 std::string NameWithoutDosFormText(std::string_view folder, std::string_view hostName);

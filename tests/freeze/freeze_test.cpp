@@ -12,6 +12,7 @@
 #include "store/program_options.h"
 #include "support/recording_user_interface.h"
 #include "support/temp_machine.h"
+#include "support/unreadable_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,28 @@ TEST_F(FreezeTest, LeavesOutNamesWithoutADosForm)
     EXPECT_EQ(mirror("Errors", "Error1"), "\"line\\x0Abreak.txt\" in C: - The name has no DOS form; left out");
     EXPECT_EQ(mirror("Errors", "Error2"), "\"a\\b\" in C:\\X - The name has no DOS form; left out");
     EXPECT_EQ(mirror("Errors", "Error3"), "###");
+}
+
+// What the walk could not see is recorded where it stands, so that the
+// analysis never takes what is found there later for new.
+TEST_F(FreezeTest, RecordsWhatItCouldNotSee)
+{
+    temp.writeC("PRIV/SECRET.TXT", "s");
+    temp.writeC("PUBLIC/A.TXT", "a");
+    {
+        testing_support::UnreadableFolder unreadable(temp.hostC("PRIV"));
+        ASSERT_TRUE(unreadable.unreadable());
+        FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    }
+    std::vector<Record> records = table();
+    EXPECT_EQ(names(), (Names{"PRIV", "<not seen>", "..", "PUBLIC", "A.TXT", "..", "WORK", ".."}));
+    EXPECT_EQ(records[1].attr, 0x88);  // the volume-label bit, which no file or directory has
+    EXPECT_EQ(records[1].size, "00000005");
+    EXPECT_EQ(mirror("Errors", "Error1"), "C:\\PRIV - File access denied");
+    // A drive that is not there is not seen either.
+    FreezeDrive('Q', "C:\\WORK\\BEFORE.CMP\\Q.DBF");
+    EXPECT_EQ(names("Q.DBF"), Names{"<not seen>"});
+    EXPECT_EQ(mirror("Errors", "Error2"), "Q: - Invalid drive");
 }
 
 TEST_F(FreezeTest, KeepsStandardWidthsForDosSizedDrives)

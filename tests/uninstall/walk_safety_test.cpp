@@ -7,10 +7,12 @@
 #include "support/command_runner.h"
 #include "support/deep_folders.h"
 #include "support/temp_machine.h"
+#include "support/unreadable_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sys/mount.h>
 
 using testing_support::TempMachine;
 
@@ -77,4 +79,41 @@ TEST(WalkSafety, NamesWithoutADosFormNeverNameAnotherFile)
     EXPECT_EQ(temp.readC("X/a/b"), "the user's file");
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), winIni);
     EXPECT_EQ(temp.readC("X/a\\b"), "planted");  // not named, so not erased either
+}
+
+// A folder the freeze could not read is not compared later, when it can be
+// read: its files are not new, and the uninstall keeps them.
+TEST(WalkSafety, AFolderTheFreezeCouldNotReadIsNeverErased)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    temp.writeC("PRIV/LETTER.TXT", "the user's letter");
+    {
+        testing_support::UnreadableFolder unreadable(temp.hostC("PRIV"));
+        ASSERT_TRUE(unreadable.unreadable());
+        ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+    }
+    EXPECT_NE(freezeErrors(temp).find("C:\\PRIV - File access denied"), std::string::npos) << freezeErrors(temp);
+    std::string report = analyze(temp);
+    EXPECT_NE(report.find("   ? Not compared: C:\\PRIV ("), std::string::npos) << report;
+    EXPECT_EQ(report.find("+ New file"), std::string::npos) << report;
+    ASSERT_EQ(run(temp, {"uninstall"}), shell::ExitDone);
+    EXPECT_EQ(temp.readC("PRIV/LETTER.TXT"), "the user's letter");
+}
+
+// The files of a folder where another file system was mounted at the
+// freeze were never seen: when the mount is gone they are not new.
+TEST(WalkSafety, FilesUnderAMountPointAreNeverErased)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    temp.writeC("MNT/UNDER.TXT", "hidden by the mount at the freeze");
+    if (::mount("tmpfs", temp.hostC("MNT").c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no file system can be mounted here";
+    int frozen = run(temp, {"freeze", "before"});
+    ::umount(temp.hostC("MNT").c_str());
+    ASSERT_EQ(frozen, shell::ExitDone);
+    std::string report = analyze(temp);
+    EXPECT_NE(report.find("   ? Not compared: C:\\MNT ("), std::string::npos) << report;
+    EXPECT_EQ(report.find("+ New"), std::string::npos) << report;
+    ASSERT_EQ(run(temp, {"uninstall"}), shell::ExitDone);
+    EXPECT_EQ(temp.readC("MNT/UNDER.TXT"), "hidden by the mount at the freeze");
 }
