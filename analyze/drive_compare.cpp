@@ -430,10 +430,7 @@ void CompareDrive(std::string_view tableFileName)
     DriveComparer comparer(old, results, checksums);
     std::string drive = std::string(1, letter) + ":";
     if (!common::cancelRequested() && comparer.rootSeen(drive)) {
-        std::vector<platform::HostIdentity> skipped;
-        if (auto compareState = platform::identityOf(store::CompareStateDirectory()))
-            skipped.push_back(*compareState);
-        bool walked = freeze::WalkDrive(drive, skipped, comparer);
+        bool walked = freeze::WalkDrive(drive, comparer);
         if (walked && !comparer.recordDeleted())
             return;
     }

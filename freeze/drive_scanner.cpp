@@ -151,10 +151,7 @@ bool WalkDrive(std::string_view drive, FileEntryList& entries)
         action += " with CRC sum";
     common::ShowWorkAction(action);
     EntryRecorder recorder(entries);
-    std::vector<platform::HostIdentity> skipped;
-    if (auto compareState = platform::identityOf(store::CompareStateDirectory()))
-        skipped.push_back(*compareState);
-    return WalkDrive(drive, skipped, recorder);
+    return WalkDrive(drive, recorder);
 }
 
 void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath)

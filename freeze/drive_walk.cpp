@@ -4,6 +4,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "store/program_data.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,14 +17,45 @@ int WalkFolder::openFile(std::string_view name, platform::DosFile& file) const
     return file.openInFolder(*tree_, name);
 }
 
+namespace {
+
+// The program's own data as the walk meets it: folders by their identity,
+// so that no other path (letter case, a relative work path, a link in the
+// machine) hides one; files by their folder and name.
+struct SkippedData {
+    std::vector<platform::HostIdentity> folders;
+    std::vector<std::pair<platform::HostIdentity, std::string>> files;
+
+    SkippedData()
+    {
+        store::ProgramData data = store::FindProgramData();
+        for (const std::string& folder : data.folders)
+            if (auto identity = platform::identityOf(folder))
+                folders.push_back(*identity);
+        for (const std::string& file : data.files)
+            if (auto identity = platform::identityOf(platform::directoryOf(file) + "\\"))
+                files.emplace_back(*identity, platform::fileNameOf(file));
+    }
+    bool folder(const platform::DirectoryEntry& entry) const
+    {
+        return std::find(folders.begin(), folders.end(), entry.identity) != folders.end();
+    }
+    bool file(const platform::HostIdentity& folder, const std::string& name) const
+    {
+        for (const auto& [identity, fileName] : files)
+            if (identity == folder && platform::equalsIgnoreCase(fileName, name))
+                return true;
+        return false;
+    }
+};
+
+}  // namespace
+
 // A stack of the folders being walked, each with its listing and how far
 // the pass over its subfolders has come; the tree holds their handles.
 class Walk {
 public:
-    Walk(const std::vector<platform::HostIdentity>& skipped, DriveWalkVisitor& visitor)
-        : skipped_(skipped), visitor_(visitor)
-    {
-    }
+    explicit Walk(DriveWalkVisitor& visitor) : visitor_(visitor) {}
 
     bool run(const std::string& drive)
     {
@@ -40,7 +72,7 @@ public:
             while (folder.next_ < folder.listing_.folders.size() && !common::cancelRequested()) {
                 const platform::DirectoryEntry& entry = folder.listing_.folders[folder.next_++];
                 common::PumpOneMessage();
-                if (std::find(skipped_.begin(), skipped_.end(), entry.identity) != skipped_.end())
+                if (skipped_.folder(entry))
                     continue;
                 std::string path = folder.path_ + "\\" + entry.name;
                 if (!visitor_.enterDirectory(folder, path, entry))
@@ -86,19 +118,21 @@ private:
         }
         for (const std::string& name : folder.listing_.withoutDosForm)
             visitor_.nameWithoutDosForm(folder, name);
+        platform::HostIdentity identity = tree_.folderIdentity();
         for (const platform::DirectoryEntry& entry : folder.listing_.files) {
             if (common::cancelRequested())
                 break;
             common::PumpOneMessage();
+            if (!skipped_.files.empty() && skipped_.file(identity, entry.name))
+                continue;
             visitor_.file(folder, entry);
         }
-        for (const platform::DirectoryEntry& entry : folder.listing_.otherFileSystems) {
-            if (std::find(skipped_.begin(), skipped_.end(), entry.identity) == skipped_.end())
+        for (const platform::DirectoryEntry& entry : folder.listing_.otherFileSystems)
+            if (!skipped_.folder(entry))
                 visitor_.otherFileSystem(folder, path + "\\" + entry.name, entry);
-        }
     }
 
-    const std::vector<platform::HostIdentity>& skipped_;
+    SkippedData skipped_;
     DriveWalkVisitor& visitor_;
     platform::DirectoryTree tree_;
     std::deque<WalkFolder> folders_;
@@ -120,9 +154,9 @@ std::string NameWithoutDosFormText(std::string_view folder, std::string_view hos
     return "\"" + shown + "\" in " + std::string(folder) + " - The name has no DOS form; left out";
 }
 
-bool WalkDrive(std::string_view drive, const std::vector<platform::HostIdentity>& skipped, DriveWalkVisitor& visitor)
+bool WalkDrive(std::string_view drive, DriveWalkVisitor& visitor)
 {
-    Walk walk(skipped, visitor);
+    Walk walk(visitor);
     return walk.run(std::string(drive));
 }
 

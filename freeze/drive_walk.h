@@ -3,8 +3,9 @@
 // The walk of a drive in the order of the drive tables: a directory's files
 // first, then each subdirectory followed by its whole contents. The freeze
 // records what it meets; the analysis compares it. Folders are reached by
-// handle from their parents, so no depth is too deep; the folders given as
-// skipped are left out wherever they are met.
+// handle from their parents, so no depth is too deep. The program's own
+// data (store/program_data.h) is left out wherever it is met, whatever
+// path names it.
 
 #include "platform/directory_tree.h"
 
@@ -70,7 +71,6 @@ std::string NameWithoutDosFormText(std::string_view folder, std::string_view hos
 // shows each directory's search path in lower case on the file line. A
 // drive that does not exist is not walked and told as unseen. Returns
 // false when the walk was cancelled.
-bool WalkDrive(std::string_view drive, const std::vector<platform::HostIdentity>& skipped,
-               DriveWalkVisitor& visitor);
+bool WalkDrive(std::string_view drive, DriveWalkVisitor& visitor);
 
 }  // namespace freeze

@@ -151,6 +151,11 @@ int DirectoryTree::folderHandle() const
     return levels_.empty() ? -1 : levels_.back().fd;
 }
 
+HostIdentity DirectoryTree::folderIdentity() const
+{
+    return levels_.empty() ? HostIdentity{} : levels_.back().identity;
+}
+
 std::optional<HostIdentity> identityOf(std::string_view dosPath)
 {
     ResolvedPath resolved = Machine::current().resolve(dosPath);

@@ -50,6 +50,7 @@ public:
     int leave();
     // The handle of the current folder, for opening its files.
     int folderHandle() const;
+    HostIdentity folderIdentity() const;
 
     // How many folder handles the tree keeps open at most; deeper folders
     // open their parent again through ".." on the way back.

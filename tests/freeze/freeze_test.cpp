@@ -116,6 +116,25 @@ TEST_F(FreezeTest, SkipsTheCompareStateUnderARelativeWorkPath)
     EXPECT_GT(reader.recordCount(), 0u);
 }
 
+// The program's own data is left out of the walk: every compare state of
+// the work path and the program directory, or, when that is a drive root,
+// the program's files in it.
+TEST_F(FreezeTest, LeavesOutTheProgramsOwnData)
+{
+    temp.writeC("WORK/OTHER.CMP/Mirror.INI", "[Comment]\r\n");
+    temp.writeC("WORK/.HIDDEN.CMP/Mirror.INI", "[Comment]\r\n");
+    temp.writeC("WORK/NOTES.TXT", "n");
+    temp.writeC("TIDEWL/ERROR.ENG", "e");
+    temp.writeC("tidewl.ini", "options at the root");
+    temp.writeC("README.TXT", "r");
+    common::setProgramDirectory("C:\\TIDEWL\\");
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    EXPECT_EQ(names(), (Names{"README.TXT", "tidewl.ini", "WORK", "NOTES.TXT", ".."}));
+    common::setProgramDirectory("C:\\");
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    EXPECT_EQ(names(), (Names{"README.TXT", "TIDEWL", "ERROR.ENG", "..", "WORK", "NOTES.TXT", ".."}));
+}
+
 TEST_F(FreezeTest, EncodesSizeDateAttributesAndChecksum)
 {
     store::options().crcCheck = true;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <sys/mount.h>
 
@@ -116,4 +117,37 @@ TEST(WalkSafety, FilesUnderAMountPointAreNeverErased)
     EXPECT_EQ(report.find("+ New"), std::string::npos) << report;
     ASSERT_EQ(run(temp, {"uninstall"}), shell::ExitDone);
     EXPECT_EQ(temp.readC("MNT/UNDER.TXT"), "hidden by the mount at the freeze");
+}
+
+// The program's own data is never on the list: compare state B, frozen
+// after A, is not new in A's analysis and `uninstall A` cannot erase it;
+// nor a file the program puts into its own directory. Both with the
+// compare states in the program directory and in a work path of their own.
+TEST(WalkSafety, TheProgramsOwnDataIsNeverNew)
+{
+    for (const char* workPath : {"C:\\TIDEWL\\", "C:\\WORK\\"}) {
+        SCOPED_TRACE(workPath);
+        TempMachine temp(TempMachine::Layout::Demo);
+        std::string options = temp.readC("TIDEWL/TIDEWL.INI");
+        options.replace(options.find("Path=C:\\TIDEWL\\"), 15, std::string("Path=") + workPath);
+        testing_support::writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+        std::string work = std::string(workPath).substr(3);
+        std::replace(work.begin(), work.end(), '\\', '/');
+        std::filesystem::create_directories(temp.hostC(work));
+
+        ASSERT_EQ(run(temp, {"freeze", "a"}), shell::ExitDone);
+        ASSERT_EQ(run(temp, {"freeze", "b"}), shell::ExitDone);
+        temp.writeC(work + ".OTHER.CMP/Mirror.INI", "[Comment]\r\n");  // whatever its name
+        temp.writeC("TIDEWL/TIDEWL.HTM", "the help the program puts there");
+        std::string mirrorB = temp.readC(work + "B.CMP/Mirror.INI");
+
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(run(temp, {"analyze", "a", "--view"}), shell::ExitDone);
+        std::string report = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(report.find("+ New"), std::string::npos) << report;
+        ASSERT_EQ(run(temp, {"uninstall", "a"}), shell::ExitDone);
+        EXPECT_EQ(temp.readC(work + "B.CMP/Mirror.INI"), mirrorB);
+        EXPECT_TRUE(std::filesystem::exists(temp.hostC(work + "B.CMP/C.DBF")));
+        EXPECT_TRUE(std::filesystem::exists(temp.hostC("TIDEWL/TIDEWL.HTM")));
+    }
 }
