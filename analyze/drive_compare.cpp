@@ -211,7 +211,7 @@ public:
     void file(const freeze::WalkFolder& folder, const platform::DirectoryEntry& entry) override
     {
         std::string path = folder.path() + "\\" + entry.name;
-        OldEntry* old = take(path);
+        OldEntry* old = take(path, folder.listing());
         Report& report = run().report;
         if (!old) {
             results_.write(path, "Action", "New");
@@ -262,9 +262,10 @@ public:
         }
     }
 
-    bool enterDirectory(const freeze::WalkFolder&, const std::string& path, const platform::DirectoryEntry&) override
+    bool enterDirectory(const freeze::WalkFolder& parent, const std::string& path,
+                        const platform::DirectoryEntry&) override
     {
-        OldEntry* old = take(path);
+        OldEntry* old = take(path, parent.listing());
         if (!old) {
             results_.write(path, "Action", "NewDIR");
             run().report.line("   + New directory: " + path);
@@ -301,9 +302,10 @@ public:
             matchSubtree(entered_.back());
     }
 
-    void otherFileSystem(const freeze::WalkFolder&, const std::string& path, const platform::DirectoryEntry&) override
+    void otherFileSystem(const freeze::WalkFolder& parent, const std::string& path,
+                         const platform::DirectoryEntry&) override
     {
-        if (OldEntry* old = take(path))
+        if (OldEntry* old = take(path, parent.listing()))
             matchSubtree(static_cast<uint32_t>(old - entries_.data()));
         notCompared(path, freeze::kOtherFileSystemText);
     }
@@ -337,8 +339,11 @@ public:
     }
 
 private:
-    // The first old entry of that path, ignoring case, not matched yet.
-    OldEntry* take(const std::string& path)
+    // The old entry of that path not matched yet: the one of exactly that
+    // name first; else the first that equals it ignoring case, unless the
+    // folder holds that entry's own name too (that one is the same file,
+    // and this one is new).
+    OldEntry* take(const std::string& path, const platform::FolderListing& folder)
     {
         auto it = byPath_.find(lookupKey(path));
         if (it == byPath_.end())
@@ -347,12 +352,24 @@ private:
         // Entries of a folder that was not compared are matched already.
         while (first != kNone && entries_[first].matched)
             first = sameNext_[first];
-        if (first == kNone)
+        uint32_t chosen = kNone;
+        for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
+            const OldEntry& entry = entries_[i];
+            if (entry.matched)
+                continue;
+            if (entry.path == path) {
+                chosen = i;
+                break;
+            }
+            if (chosen == kNone && !folder.holdsExactly(std::string_view(entry.path).substr(entry.path.rfind('\\') + 1)))
+                chosen = i;
+        }
+        if (chosen == kNone)
             return nullptr;
-        OldEntry& entry = entries_[first];
-        first = sameNext_[first];
-        entry.matched = true;
-        return &entry;
+        entries_[chosen].matched = true;
+        while (first != kNone && entries_[first].matched)
+            first = sameNext_[first];
+        return &entries_[chosen];
     }
 
     void matchSubtree(uint32_t directory)

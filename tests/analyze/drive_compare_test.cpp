@@ -208,3 +208,21 @@ TEST_F(DriveCompareTest, ReportsWhatCouldNotBeSeenAsNotCompared)
     EXPECT_EQ(drive("D:\\", "DRIV0002.INI"), "Action=NotCompared;");
     EXPECT_EQ(drive("D:\\DATA\\LATER.TXT", "DRIV0002.INI"), "");
 }
+
+// A file whose name differs from a frozen one only in letter case is the
+// new one; the file of exactly the frozen name is the frozen one, which
+// must never be reported new.
+TEST_F(DriveCompareTest, TheEntryOfExactlyTheFrozenNameIsTheFrozenOne)
+{
+    temp.writeC("readme.txt", "the user's");
+    temp.writeC("DIR/X", "x");
+    freezeC();
+    temp.writeC("README.TXT", "new");
+    temp.writeC("dir/Y", "in a new folder");
+    CompareDrive("C.DBF");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   + New file: C:\\README.TXT\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   + New directory: C:\\dir\r\n   + New file: C:\\dir\\Y\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("readme.txt"), std::string::npos) << text;
+    EXPECT_EQ(text.find("C:\\DIR"), std::string::npos) << text;
+}
