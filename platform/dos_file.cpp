@@ -71,7 +71,14 @@ int DosFile::openHost(const std::filesystem::path& host, Mode mode)
     int fd = ::open(host.c_str(), flags, 0666);
     if (fd < 0)
         return dosErrorFromErrno(errno);
-    // The file may have been swapped for something else since the stat.
+    return adopt(fd, host);
+}
+
+int DosFile::adopt(int fd, const std::filesystem::path& host)
+{
+    // The file may have been swapped for something else since it was
+    // looked at: only a regular file is kept.
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return AccessDenied;
@@ -89,15 +96,7 @@ int DosFile::openInFolder(const DirectoryTree& tree, std::string_view name)
     int fd = ::openat(tree.folderHandle(), hostName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return errno == ELOOP ? AccessDenied : dosErrorFromErrno(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return AccessDenied;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    fd_ = fd;
-    host_ = hostName;
-    return NoError;
+    return adopt(fd, hostName);
 }
 
 int DosFile::read(void* buffer, size_t count, size_t& got)

@@ -56,6 +56,9 @@ public:
     const std::filesystem::path& hostPath() const { return host_; }
 
 private:
+    // Keeps an opened handle when it is a regular file; 5 otherwise.
+    int adopt(int fd, const std::filesystem::path& host);
+
     int fd_ = -1;
     std::filesystem::path host_;
 };
