@@ -309,6 +309,10 @@ std::optional<std::string> Machine::dosPathOf(const fs::path& hostPath) const
             names.emplace_back(rest.substr(pos, next - pos));
         pos = next + 1;
     }
+    // A host name that no DOS name can hold would name another path.
+    for (const std::string& name : names)
+        if (!hasDosForm(name))
+            return std::nullopt;
     return joinDosPath(static_cast<char>('A' + bestDrive), names);
 }
 

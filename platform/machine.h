@@ -58,7 +58,8 @@ public:
     ResolvedPath resolve(std::string_view dosPath) const;
 
     // The DOS path of a host path, through the drive whose root is the
-    // longest prefix of it (Z: maps the host root in the demo machine).
+    // longest prefix of it (Z: maps the host root in the demo machine);
+    // nothing when a name on the way has no DOS form.
     std::optional<std::string> dosPathOf(const std::filesystem::path& hostPath) const;
 
     // The machine every part of the program works on.

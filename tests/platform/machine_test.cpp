@@ -61,6 +61,9 @@ TEST(Machine, GivesHostPathsTheirDosPath)
     EXPECT_EQ(temp.machine().dosPathOf(temp.hostC()), "C:\\");
     EXPECT_EQ(temp.machine().dosPathOf(temp.folder() / "drive_d" / "NEW.TXT"), "D:\\NEW.TXT");
     EXPECT_FALSE(temp.machine().dosPathOf("/etc/hostname").has_value());
+    // "X/a\b" is not C:\X\a\b, which is another file.
+    temp.writeC("X/a\\b", "x");
+    EXPECT_FALSE(temp.machine().dosPathOf(temp.hostC("X/a\\b")).has_value());
 }
 
 TEST(Machine, TakesTheWindowsDirectoryFromMachineIni)
