@@ -90,11 +90,29 @@ def add_bulk_folder(drive_c, files, rng):
         (folder / ("F%05d.DAT" % index)).write_bytes(pseudo_bytes(rng, rng.randint(256, 12 * 1024)))
 
 
+# The package's own set-up step, as installers of the time had: notes added
+# to a long text file, a new WIN.INI section of many keys and many new keys
+# in SYSTEM.INI's [386Enh], so that the uninstall's text and INI restores
+# take long enough to be hit.
+SETUP_STEP = r"""#!/bin/sh
+c="$(dirname "$0")/../.."
+i=1
+while [ $i -le 40 ]; do printf 'NewApp note %d\r\n' $i >> "$c/DOS/README.TXT"; i=$((i+1)); done
+{
+  printf '\r\n[NewAppFonts]\r\n'
+  i=1
+  while [ $i -le 60 ]; do printf 'Font%d=NEWAPP%d.FON\r\n' $i $i; i=$((i+1)); done
+} >> "$c/WINDOWS/WIN.INI"
+awk '{ print } /^\[386Enh\]/ { for (i = 1; i <= 60; i++) printf "NewAppDevice%d=VNEWAPP%d.386\r\n", i, i }' \
+  "$c/WINDOWS/SYSTEM.INI" > "$c/WINDOWS/SYSTEM.NEW" && mv "$c/WINDOWS/SYSTEM.NEW" "$c/WINDOWS/SYSTEM.INI"
+"""
+
+
 def widen_package(package, files, big_kb, rng):
     """Adds COPY lines (with their checksums, so the script stays as it is)
     for many small files, one large file and one large compressed file, a
-    newer display driver over the one in the system directory, and a step
-    that adds a line to C:\DOS\README.TXT."""
+    newer display driver over the one in the system directory, and the
+    package's set-up step."""
     driver = pseudo_bytes(rng, 3000)
     (package / "VGA.DRV").write_bytes(driver)
     lines = ["DIR={#}SYSTEM", "COPY=VGA.DRV[%04X]" % byte_sum(driver), "DIR=DATA", "DIR="]
@@ -110,16 +128,22 @@ def widen_package(package, files, big_kb, rng):
         packed = szdd_literals(big[::-1], "N")
         (package / "BIG.BI_").write_bytes(packed)
         lines.append("COPY=BIG.BI_[%04X]" % byte_sum(packed))
+    lines.append("EXECWAIT=4,{o}SETUP.SH")
     script = (package / "Install.inf").read_bytes().decode("latin-1")
-    marker = "EXECWAIT="
-    at = script.index(marker)
-    lines.append("EXECWAIT=4,{o}SETTEXT.SH")
+    at = script.index("EXECWAIT=")
     script = script[:at] + "\r\n".join(lines) + "\r\n" + script[at:]
     (package / "Install.inf").write_bytes(script.encode("latin-1"))
-    step = package / "SETTEXT.SH"
-    step.write_text("#!/bin/sh\n"
-                    "printf 'NewApp 1.0 is installed in C:\\\\NEWAPP.\\r\\n' >> \"$(dirname \"$0\")/../../DOS/README.TXT\"\n")
+    step = package / "SETUP.SH"
+    step.write_text(SETUP_STEP)
     step.chmod(0o755)
+
+
+def lengthen_readme(drive_c):
+    """C:\\DOS\\README.TXT as a long text file, which the text restore
+    rebuilds whole."""
+    readme = drive_c / "DOS" / "README.TXT"
+    lines = b"".join(b"Line %d of the DOS notes.\r\n" % i for i in range(1, 20001))
+    readme.write_bytes(readme.read_bytes() + lines)
 
 
 def monitor_more(options):
@@ -246,7 +270,7 @@ class Check:
                 kind = "erased a file the run only changes"
             else:
                 kind = "file neither old nor new"
-            self.fail(kind, "%s %s" % (moment, dos_name(path)))
+            self.fail("%s (%s)" % (kind, moment), dos_name(path))
         return leftovers
 
 
@@ -354,6 +378,7 @@ class Campaign:
         add_bulk_folder(fresh / "drive_c", self.args.bulk_files, rng)
         widen_package(fresh / "drive_c" / "PACKAGES" / "NEWAPP", self.args.package_files, self.args.big_kb, rng)
         monitor_more(fresh / "drive_c" / "TIDEWL" / "TIDEWL.INI")
+        lengthen_readme(fresh / "drive_c")
         self.bases["fresh"] = Reference(fresh)
 
         chain = [("freeze", "fresh", "frozen"), ("install", "frozen", "installed"),
@@ -404,7 +429,10 @@ class Campaign:
         rng = random.Random("%d/%d" % (self.args.seed, index))
         command = rng.choice(self.args.commands)
         kill = rng.choice([signal.SIGKILL, signal.SIGTERM])
-        delay = rng.uniform(0.0, self.durations[command])
+        # Half of the kills anywhere in the run, half in its last third,
+        # where the tables, protocols and restores are written.
+        duration = self.durations[command]
+        delay = rng.uniform(0.0, duration) if rng.random() < 0.5 else rng.uniform(0.6 * duration, 0.95 * duration)
         start, end = self.STAGES[command]
         old, new = self.bases[start], self.bases[end]
         machine = self.work / ("trial%d" % index)
@@ -435,11 +463,11 @@ class Campaign:
             check.fail("killed run crashes", sign)
 
         now = snapshot(drive)
-        leftovers = check.compare(drive, now, old, new, "after the kill:")
+        leftovers = check.compare(drive, now, old, new, "after the kill")
         cancelled = kill == signal.SIGTERM and not finished and code != 0
         if cancelled:
             for path in leftovers:
-                check.fail("left behind after SIGTERM", dos_name(path))
+                self.left_behind(check, path, "after SIGTERM")
             self.check_cancel_cleanup(command, drive, check)
 
         getattr(self, "next_after_" + command)(machine, drive, old, new, check)
@@ -455,10 +483,10 @@ class Campaign:
             for protocol in state.glob("PROTO*.INI"):
                 check.fail("protocol left after SIGTERM", dos_name("TIDEWL/%s.CMP/%s" % (COMPARE_STATE, protocol.name)))
 
-    def leftovers_after(self, drive, old, new, check, label):
-        for path in check.compare(drive, snapshot(drive), old, new, "after %s:" % label):
-            kind = "temporary file" if TEMP_NAME.match(path.rsplit("/", 1)[-1]) else "file"
-            check.fail("%s left behind after the next run" % kind, dos_name(path))
+    @staticmethod
+    def left_behind(check, path, moment):
+        kind = "temporary file" if TEMP_NAME.match(path.rsplit("/", 1)[-1]) else "file"
+        check.fail("%s left behind (%s)" % (kind, moment), dos_name(path))
 
     def next_after_freeze(self, machine, drive, old, new, check):
         # `list` shows the compare states; then the analysis of the
@@ -468,7 +496,8 @@ class Campaign:
         judge_next(check, "list", code, err)
         code, err = self.programs.run("analyze", machine)
         if not judge_next(check, "analyze", code, err) or code != 0:
-            self.leftovers_after(drive, old, old, check, "analyze")
+            for path in check.compare(drive, snapshot(drive), old, old, "after the next analyze"):
+                self.left_behind(check, path, "after the next analyze")
             return
         code, err = self.programs.run("uninstall", machine)
         judge_next(check, "uninstall", code, err)
@@ -492,11 +521,11 @@ class Campaign:
             for path in sorted(set(done.state) | set(now)):
                 if now.get(path) != done.state.get(path):
                     kind = ("uninstall reported success but undid only part"
-                            if now.get(path) == old.state.get(path) else "file neither old nor new")
-                    check.fail(kind, "after uninstall: %s" % dos_name(path))
+                            if now.get(path) == old.state.get(path) else "file neither old nor new (after the uninstall)")
+                    check.fail(kind, dos_name(path))
         else:
-            for path in check.compare(drive, now, old, done, "after uninstall:", allow_between=False):
-                check.fail("file left behind after the next run", dos_name(path))
+            for path in check.compare(drive, now, old, done, "after the uninstall", allow_between=False):
+                self.left_behind(check, path, "after the uninstall")
 
     def next_after_uninstall(self, machine, drive, old, new, check):
         # A second uninstall finishes the job and removes what the killed
@@ -505,13 +534,12 @@ class Campaign:
         if not judge_next(check, "uninstall", code, err):
             return
         now = snapshot(drive)
-        for path in check.compare(drive, now, old, new, "after the next uninstall:"):
-            kind = "temporary file" if TEMP_NAME.match(path.rsplit("/", 1)[-1]) else "file"
-            check.fail("%s left behind after the next run" % kind, dos_name(path))
+        for path in check.compare(drive, now, old, new, "after the next uninstall"):
+            self.left_behind(check, path, "after the next uninstall")
         if code == 0:
             for path in sorted(set(new.state) | set(now)):
-                if now.get(path) != new.state.get(path) and now.get(path) == old.state.get(path):
-                    check.fail("next uninstall reported success but left a change", dos_name(path))
+                if (path in old.state or path in new.state) and now.get(path) != new.state.get(path):
+                    check.fail("next uninstall reported success but did not finish", dos_name(path))
 
     def next_after_install(self, machine, drive, old, new, check):
         # Installing again works, touches only what the install touches,
@@ -524,10 +552,9 @@ class Campaign:
         for path in sorted(set(old.state) | set(new.state) | set(now)):
             was, will, is_ = old.state.get(path), new.state.get(path), now.get(path)
             if was is None and will is None:
-                kind = "temporary file" if TEMP_NAME.match(path.rsplit("/", 1)[-1]) else "file"
-                check.fail("%s left behind after the next run" % kind, dos_name(path))
+                self.left_behind(check, path, "after the next install")
             elif was == will and is_ != was:
-                check.fail("changed a file the run does not change", "after the next install: %s" % dos_name(path))
+                check.fail("changed a file the run does not change (after the next install)", dos_name(path))
             elif code == 0 and was is None and will is not None:
                 # The group file is made through the profile calls: a second
                 # run may add to it; every other new file is a copy.
