@@ -612,7 +612,7 @@ def main():
 
 
 def reproducer(args, index):
-    words = ["python3", os.path.relpath(Path(__file__).resolve())]
+    words = ["python3", str(Path(__file__).resolve())]
     if args.tidewl == args.build / "shell" / "tidewl" and args.install == args.build / "setup" / "install":
         words += ["--build", str(args.build)]
     else:
