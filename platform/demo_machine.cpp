@@ -125,7 +125,12 @@ const DemoFile kFiles[] = {
      "DriveList=C\n"
      "CRCCheck=+\n"
      "[Analyse-Options]\n"
-     "CRCUse=+\n"},
+     "CRCUse=+\n"
+     "[Print]\n"
+     "UseHeader=+\n"
+     "UseFooter=+\n"
+     "Header=\\LTidewell\\RPage \\p of \\S\n"
+     "Footer=\\C- \\p -\n"},
     {"WINDOWS/SYSTEM/COMMDLG.DLL", "common dialogs", true},
     {"WINDOWS/SYSTEM/LZEXPAND.DLL", "file expansion", true},
     {"WINDOWS/SYSTEM/TOOLHELP.DLL", "tool helper", true},

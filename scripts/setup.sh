@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 python3-dbfread mscompress attr
+  poppler-utils fonts-dejavu-core
 )
 
 missing=()
