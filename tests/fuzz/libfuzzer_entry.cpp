@@ -9,17 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace fuzz {
-
-void FuzzFailure(std::string_view target, std::string_view what)
-{
-    std::fprintf(stderr, "\n%.*s: %.*s\n", static_cast<int>(target.size()), target.data(),
-                 static_cast<int>(what.size()), what.data());
-    std::abort();
-}
-
-}  // namespace fuzz
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const char* state = std::getenv("TIDEWELL_FUZZ_STATE");

@@ -265,17 +265,6 @@ extern "C" const char* __ubsan_default_options()
     return "halt_on_error=1:abort_on_error=1:print_stacktrace=1";
 }
 
-namespace fuzz {
-
-void FuzzFailure(std::string_view target, std::string_view what)
-{
-    std::fprintf(stderr, "\nreader_fuzz: %.*s: %.*s\n", static_cast<int>(target.size()), target.data(),
-                 static_cast<int>(what.size()), what.data());
-    std::abort();
-}
-
-}  // namespace fuzz
-
 int main(int argc, char** argv)
 {
     fs::path corpus;

@@ -279,6 +279,13 @@ void szdd(std::string_view input)
 
 }  // namespace
 
+void FuzzFailure(std::string_view target, std::string_view what)
+{
+    std::fprintf(stderr, "\n%.*s: %.*s\n", static_cast<int>(target.size()), target.data(),
+                 static_cast<int>(what.size()), what.data());
+    std::abort();
+}
+
 const std::vector<Target>& targets()
 {
     static const std::vector<Target> all = {

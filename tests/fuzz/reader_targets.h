@@ -38,7 +38,7 @@ bool prepareMachine(const std::filesystem::path& stateFolder);
 void removeMachine();
 
 // Called when a target finds a broken promise: reports it and aborts, so
-// that the driver saves the input.
+// that the driver (or libFuzzer) saves the input.
 [[noreturn]] void FuzzFailure(std::string_view target, std::string_view what);
 
 }  // namespace fuzz
