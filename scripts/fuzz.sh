@@ -14,7 +14,9 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDEWELL_SANITIZE=ON \
+# -O1 with line tables only: half the compile time of -O2 -g, and still
+# sanitizer reports with file and line.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS="-O1 -g1" -DTIDEWELL_SANITIZE=ON \
   -DTIDEWELL_BUILD_FUZZ=ON -DTIDEWELL_BUILD_TESTS=OFF -DTIDEWELL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build-fuzz --parallel 2 --target reader_fuzz
 cmake --build build --parallel 2 --target tidewl setup_install make-install-dat

@@ -242,9 +242,10 @@ def dos_name(path):
 class Check:
     """The failures found in one trial."""
 
-    def __init__(self):
+    def __init__(self, strict_ini=False):
         self.failures = []  # (kind, detail)
         self.partial_ini = 0
+        self.strict_ini = strict_ini
 
     def fail(self, kind, detail=""):
         self.failures.append((kind, detail))
@@ -260,9 +261,12 @@ class Check:
             if was is None and will is None:
                 leftovers.append(path)
                 continue
-            if (allow_between and is_ is not None and is_[0] == "file" and path.upper().endswith(INI_SUFFIXES)
+            if (allow_between and was != will and is_ is not None and is_[0] == "file"
+                    and path.upper().endswith(INI_SUFFIXES)
                     and lines_whole_between(old.ini.get(path), new.ini.get(path), (drive / path).read_bytes())):
                 self.partial_ini += 1
+                if self.strict_ini:
+                    self.fail("INI file between old and new (%s)" % moment, dos_name(path))
                 continue
             if was == will:
                 kind = "erased a file the run does not change" if is_ is None else "changed a file the run does not change"
@@ -438,7 +442,7 @@ class Campaign:
         machine = self.work / ("trial%d" % index)
         copy_machine(old.machine, machine)
         drive = machine / "drive_c"
-        check = Check()
+        check = Check(self.args.strict_ini)
 
         process = subprocess.Popen(self.programs.argv(command, machine), env=self.programs.env,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -581,6 +585,8 @@ def main():
                         help="small files added to the sample package")
     parser.add_argument("--big-kb", type=int, default=DEFAULTS["big_kb"], help="size of the package's large files")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
+    parser.add_argument("--strict-ini", action="store_true",
+                        help="count an INI file between old and new (each line whole) as a failure")
     args = parser.parse_args()
     args.tidewl = args.tidewl or args.build / "shell" / "tidewl"
     args.install = args.install or args.build / "setup" / "install"
@@ -623,6 +629,8 @@ def reproducer(args, index):
     for option in ("bulk_files", "package_files", "big_kb"):
         if getattr(args, option) != DEFAULTS[option]:
             words += ["--" + option.replace("_", "-"), str(getattr(args, option))]
+    if args.strict_ini:
+        words.append("--strict-ini")
     return " ".join(shlex.quote(word) for word in words)
 
 
