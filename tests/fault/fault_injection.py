@@ -20,10 +20,12 @@ SIGKILL or SIGTERM after a random delay and then checks:
   analysis undid everything, a repeated uninstall or install finishes the
   job, and no file a killed run left behind outlives the next run.
 
-The machine is the demo machine with a bulk folder on C: (so that the walks
-take long enough to be hit) and a widened sample package (many small files,
-a large one and a large compressed one, so that the install's copying and
-expanding and the uninstall's erasing can be hit).
+The machine is the demo machine widened so that each phase of each command
+lasts long enough to be hit: a bulk folder on C: for the walks, a long
+monitored text file, and a sample package with many more files, a large
+plain and a large compressed one, a newer driver over a saved system file
+and a set-up step that adds many INI keys and text lines, for the install's
+copying and expanding and the uninstall's erasing and restoring.
 
 Exit status: 0 when every trial passed, 1 when a trial failed, 2 when the
 set-up failed.
@@ -433,8 +435,8 @@ class Campaign:
         rng = random.Random("%d/%d" % (self.args.seed, index))
         command = rng.choice(self.args.commands)
         kill = rng.choice([signal.SIGKILL, signal.SIGTERM])
-        # Half of the kills anywhere in the run, half in its last third,
-        # where the tables, protocols and restores are written.
+        # Half of the kills anywhere in the run, half late in it, where the
+        # tables, protocols and restores are written.
         duration = self.durations[command]
         delay = rng.uniform(0.0, duration) if rng.random() < 0.5 else rng.uniform(0.6 * duration, 0.95 * duration)
         start, end = self.STAGES[command]
@@ -444,23 +446,26 @@ class Campaign:
         drive = machine / "drive_c"
         check = Check(self.args.strict_ini)
 
-        process = subprocess.Popen(self.programs.argv(command, machine), env=self.programs.env,
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, start_new_session=True)
-        try:
-            process.wait(timeout=delay)
-            finished = True
-        except subprocess.TimeoutExpired:
-            finished = False
-            os.kill(process.pid, kill)
-        try:
-            _, err = process.communicate(timeout=SIGTERM_GRACE)
-        except subprocess.TimeoutExpired:
-            check.fail("run does not end on SIGTERM", "still running %d s after the signal" % SIGTERM_GRACE)
+        # The error stream goes to a file: a full pipe must not hold the run.
+        with tempfile.TemporaryFile(dir=self.work) as log:
+            process = subprocess.Popen(self.programs.argv(command, machine), env=self.programs.env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
+                                       start_new_session=True)
+            try:
+                process.wait(timeout=delay)
+                finished = True
+            except subprocess.TimeoutExpired:
+                finished = False
+                os.kill(process.pid, kill)
+            try:
+                process.wait(timeout=SIGTERM_GRACE)
+            except subprocess.TimeoutExpired:
+                check.fail("run does not end on SIGTERM", "still running %d s after the signal" % SIGTERM_GRACE)
+                stop_group(process)
+                process.wait()
             stop_group(process)
-            _, err = process.communicate()
-        stop_group(process)
-        err = err.decode("latin-1")
+            log.seek(0)
+            err = log.read().decode("latin-1")
         code = process.returncode
         sign = crashed(code, err) if code != -kill else None
         if sign:
