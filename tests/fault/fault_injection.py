@@ -95,19 +95,27 @@ def add_bulk_folder(drive_c, files, rng):
 # The package's own set-up step, as installers of the time had: notes added
 # to a long text file, a new WIN.INI section of many keys and many new keys
 # in SYSTEM.INI's [386Enh], so that the uninstall's text and INI restores
-# take long enough to be hit.
+# take long enough to be hit. It writes each file whole beside the old one
+# and moves it over, so that a kill of the step (the script ends the run's
+# process group) tears no file; its temporary files are its own, not the
+# program's.
 SETUP_STEP = r"""#!/bin/sh
 c="$(dirname "$0")/../.."
-i=1
-while [ $i -le 40 ]; do printf 'NewApp note %d\r\n' $i >> "$c/DOS/README.TXT"; i=$((i+1)); done
 {
+  cat "$c/DOS/README.TXT"
+  i=1
+  while [ $i -le 40 ]; do printf 'NewApp note %d\r\n' $i; i=$((i+1)); done
+} > "$c/DOS/README.NEW" && mv "$c/DOS/README.NEW" "$c/DOS/README.TXT"
+{
+  cat "$c/WINDOWS/WIN.INI"
   printf '\r\n[NewAppFonts]\r\n'
   i=1
   while [ $i -le 60 ]; do printf 'Font%d=NEWAPP%d.FON\r\n' $i $i; i=$((i+1)); done
-} >> "$c/WINDOWS/WIN.INI"
+} > "$c/WINDOWS/WIN.NEW" && mv "$c/WINDOWS/WIN.NEW" "$c/WINDOWS/WIN.INI"
 awk '{ print } /^\[386Enh\]/ { for (i = 1; i <= 60; i++) printf "NewAppDevice%d=VNEWAPP%d.386\r\n", i, i }' \
   "$c/WINDOWS/SYSTEM.INI" > "$c/WINDOWS/SYSTEM.NEW" && mv "$c/WINDOWS/SYSTEM.NEW" "$c/WINDOWS/SYSTEM.INI"
 """
+SETUP_STEP_TEMPORARIES = {"DOS/README.NEW", "WINDOWS/WIN.NEW", "WINDOWS/SYSTEM.NEW"}
 
 
 def widen_package(package, files, big_kb, rng):
@@ -261,7 +269,8 @@ class Check:
             if is_ == was or is_ == will:
                 continue
             if was is None and will is None:
-                leftovers.append(path)
+                if path not in SETUP_STEP_TEMPORARIES:
+                    leftovers.append(path)
                 continue
             if (allow_between and was != will and is_ is not None and is_[0] == "file"
                     and path.upper().endswith(INI_SUFFIXES)
@@ -561,7 +570,8 @@ class Campaign:
         for path in sorted(set(old.state) | set(new.state) | set(now)):
             was, will, is_ = old.state.get(path), new.state.get(path), now.get(path)
             if was is None and will is None:
-                self.left_behind(check, path, "after the next install")
+                if path not in SETUP_STEP_TEMPORARIES:
+                    self.left_behind(check, path, "after the next install")
             elif was == will and is_ != was:
                 check.fail("changed a file the run does not change (after the next install)", dos_name(path))
             elif code == 0 and was is None and will is not None:
