@@ -1,7 +1,8 @@
 #include "platform/profile_document.h"
 
-#include "platform/dos_path.h"
+#include "platform/name_case.h"
 #include "platform/profile_escape.h"
+#include "platform/profile_lines.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,7 +13,7 @@ namespace {
 
 std::string folded(std::string_view name)
 {
-    return toUpperAscii(trimProfileBlanks(name));
+    return nameToUpper(trimProfileBlanks(name));
 }
 
 uint32_t hashOf(std::string_view foldedName)
@@ -71,30 +72,19 @@ ProfileDocument ProfileDocument::parse(std::string content)
     bool newLineChosen = false;
     // The lines go to one vector sized once, then each section takes its
     // own, so that no vector grows line by line.
+    std::vector<ProfileLine> pieces = splitProfileLines(bytes);
     std::vector<Line> lines;
-    lines.reserve(1 + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')
-                                          + std::count(bytes.begin(), bytes.end(), '\r')));
+    lines.reserve(pieces.size());
     std::vector<size_t> starts = {0};  // where each section's lines start
     size_t names = 0;                  // the length of all key names
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t lf = bytes.find('\n', pos);
+    for (const ProfileLine& piece : pieces) {
         Line line;
-        if (lf == std::string_view::npos) {
-            line.text = bytes.substr(pos);
-            pos = bytes.size();
-        } else {
-            size_t textEnd = lf;
-            if (textEnd > pos && bytes[textEnd - 1] == '\r')
-                --textEnd;
-            line.text = bytes.substr(pos, textEnd - pos);
-            line.ending = bytes.substr(textEnd, lf + 1 - textEnd);
-            pos = lf + 1;
-            if (!newLineChosen) {
-                // New lines take the line end that the file already uses.
-                document.newLine_ = line.ending;
-                newLineChosen = true;
-            }
+        line.text = piece.text;
+        line.ending = piece.end;
+        if (!newLineChosen && !line.ending.empty()) {
+            // New lines take the line end that the file already uses.
+            document.newLine_ = line.ending;
+            newLineChosen = true;
         }
         std::string_view trimmed = trimProfileBlanks(line.text);
         if (!trimmed.empty() && trimmed.front() == '[') {

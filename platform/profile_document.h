@@ -80,7 +80,7 @@ private:
 
     struct Line {
         std::string_view text;    // without the line end
-        std::string_view ending;  // "\r\n", "\n" or empty for a last line without one
+        std::string_view ending;  // "\r\n", "\n", "\r" or empty for a last line without one
         Kind kind = Kind::Blank;
         bool hasValue = false;
         // The key name and the value, blanks trimmed, as places in the text
