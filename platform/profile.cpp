@@ -576,9 +576,17 @@ bool writeProfileStrings(std::string_view section, const std::vector<std::pair<s
     return editProfile(file, [&](ProfileDocument& document) {
         ProfileDocument::Edit all;
         all.appended = true;
+        size_t bytes = 0;
+        for (const auto& [key, value] : keys)
+            bytes += key.size() + value.size() + 3;
+        all.appendedText.reserve(bytes);
+        bool first = true;
         for (const auto& [key, value] : keys) {
             ProfileDocument::Edit edit =
                 document.setValue(storedSection, encodeProfileKey(key), encodeProfileValue(value, form));
+            if (first)
+                document.reserveKeys(storedSection, keys.size());  // the section exists now
+            first = false;
             if (!edit.changed)
                 continue;
             all.changed = true;

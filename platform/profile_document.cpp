@@ -118,8 +118,6 @@ ProfileDocument ProfileDocument::parse(std::string content)
     lines.erase(at(starts[longest + 1]), lines.end());
     lines.erase(lines.begin(), at(starts[longest]));
     document.sections_[longest].lines = std::move(lines);
-    for (Section& section : document.sections_)
-        document.reindexKeys(section);
     document.reindexSections();
     return document;
 }
@@ -167,6 +165,8 @@ bool ProfileDocument::listed(const Line& line)
 
 const ProfileDocument::KeyPlace* ProfileDocument::findKey(const Section& section, std::string_view foldedKey) const
 {
+    if (!section.indexed)
+        reindexKeys(section);
     if (section.slots.empty())
         return nullptr;
     uint32_t hash = hashOf(foldedKey);
@@ -184,7 +184,7 @@ ProfileDocument::KeyPlace* ProfileDocument::findKey(Section& section, std::strin
     return const_cast<KeyPlace*>(findKey(static_cast<const Section&>(section), foldedKey));
 }
 
-void ProfileDocument::placeSlots(Section& section, size_t slots)
+void ProfileDocument::placeSlots(const Section& section, size_t slots)
 {
     section.slots.assign(slots, 0);
     size_t mask = slots - 1;
@@ -196,7 +196,7 @@ void ProfileDocument::placeSlots(Section& section, size_t slots)
     }
 }
 
-ProfileDocument::KeyPlace& ProfileDocument::keyPlace(Section& section, std::string_view foldedKey)
+ProfileDocument::KeyPlace& ProfileDocument::keyPlace(const Section& section, std::string_view foldedKey) const
 {
     if (2 * (section.keys.size() + 1) > section.slots.size())
         placeSlots(section, std::max<size_t>(8, 2 * section.slots.size()));
@@ -217,10 +217,10 @@ ProfileDocument::KeyPlace& ProfileDocument::keyPlace(Section& section, std::stri
     return key;
 }
 
-void ProfileDocument::indexKey(Section& section, size_t line)
+void ProfileDocument::indexKey(const Section& section, size_t line, std::string_view foldedName) const
 {
     const Line& entry = section.lines[line];
-    KeyPlace& key = keyPlace(section, folded(entry.name()));
+    KeyPlace& key = keyPlace(section, foldedName);
     if (key.count == 0)
         key.first = static_cast<uint32_t>(line);
     ++key.count;
@@ -228,8 +228,9 @@ void ProfileDocument::indexKey(Section& section, size_t line)
         ++key.listed;
 }
 
-void ProfileDocument::reindexKeys(Section& section)
+void ProfileDocument::reindexKeys(const Section& section) const
 {
+    section.indexed = true;
     section.keys.clear();
     section.slots.clear();
     size_t entries = 0;
@@ -244,11 +245,12 @@ void ProfileDocument::reindexKeys(Section& section)
     section.slots.assign(slots, 0);
     for (size_t i = 0; i < section.lines.size(); ++i)
         if (section.lines[i].kind == Kind::Entry)
-            indexKey(section, i);
+            indexKey(section, i, folded(section.lines[i].name()));
 }
 
 void ProfileDocument::reindexSections()
 {
+    lastSection_ = 0;
     firstSection_.clear();
     for (size_t i = 1; i < sections_.size(); ++i) {
         auto [it, added] = firstSection_.try_emplace(folded(sections_[i].name), SectionPlace{i, 0});
@@ -258,14 +260,19 @@ void ProfileDocument::reindexSections()
 
 ProfileDocument::Section* ProfileDocument::findSection(std::string_view name)
 {
-    auto it = firstSection_.find(folded(name));
-    return it == firstSection_.end() ? nullptr : &sections_[it->second.first];
+    return const_cast<Section*>(static_cast<const ProfileDocument*>(this)->findSection(name));
 }
 
 const ProfileDocument::Section* ProfileDocument::findSection(std::string_view name) const
 {
+    if (lastSection_ != 0 && name == lastName_)
+        return &sections_[lastSection_];
     auto it = firstSection_.find(folded(name));
-    return it == firstSection_.end() ? nullptr : &sections_[it->second.first];
+    if (it == firstSection_.end())
+        return nullptr;
+    lastName_ = name;
+    lastSection_ = it->second.first;
+    return &sections_[lastSection_];
 }
 
 std::optional<std::string_view> ProfileDocument::findValue(std::string_view section, std::string_view key) const
@@ -292,6 +299,22 @@ std::vector<std::string> ProfileDocument::keyNames(std::string_view section) con
         if (listed(line))
             names.emplace_back(line.name());
     return names;
+}
+
+void ProfileDocument::reserveKeys(std::string_view sectionName, size_t count)
+{
+    Section* section = findSection(sectionName);
+    if (!section)
+        return;
+    if (!section->indexed)
+        reindexKeys(*section);
+    section->lines.reserve(section->lines.size() + count);
+    section->keys.reserve(section->keys.size() + count);
+    size_t slots = std::max<size_t>(8, section->slots.size());
+    while (slots < 2 * (section->keys.size() + count))
+        slots <<= 1;
+    if (slots != section->slots.size())
+        placeSlots(*section, slots);
 }
 
 size_t ProfileDocument::keyCount(std::string_view section) const
@@ -402,7 +425,8 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
         return edit;
     }
 
-    if (KeyPlace* place = findKey(*section, folded(keyText))) {
+    std::string foldedKey = folded(keyText);
+    if (KeyPlace* place = findKey(*section, foldedKey)) {
         KeyPlace& key = *place;
         Line& line = section->lines[key.first];
         if (line.hasValue && line.value() == valueText)
@@ -429,7 +453,7 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
         edit.appendedText += line.text;
         edit.appendedText += line.ending;
         section->lines.push_back(line);
-        indexKey(*section, section->lines.size() - 1);
+        indexKey(*section, section->lines.size() - 1, foldedKey);
         return edit;
     }
     if (insertAt == section->lines.size()) {
@@ -439,7 +463,7 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
     }
     section->lines.insert(section->lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                           makeEntryLine(keyText, valueText, newLine_));
-    indexKey(*section, insertAt);
+    indexKey(*section, insertAt, foldedKey);
     return edit;
 }
 

@@ -49,6 +49,8 @@ public:
     // Every key name of the first section of that name, duplicates
     // included; lines without "=", comments and blank lines left out.
     std::vector<std::string> keyNames(std::string_view section) const;
+    // Room for `count` more keys in a section that exists.
+    void reserveKeys(std::string_view section, size_t count);
     // How many names keyNames gives, and how many of them are this key's.
     size_t keyCount(std::string_view section) const;
     size_t keyCount(std::string_view section, std::string_view key) const;
@@ -107,8 +109,10 @@ private:
         std::vector<Line> lines;
         // Every name that had an entry, and an open-addressing table of them:
         // a power of two of slots, at most half used, each 0 or a place + 1.
-        std::vector<KeyPlace> keys;
-        std::vector<uint32_t> slots;
+        // Made when the section is first looked into.
+        mutable std::vector<KeyPlace> keys;
+        mutable std::vector<uint32_t> slots;
+        mutable bool indexed = false;
     };
 
     // Sections of one name: the first, and how many there are.
@@ -124,10 +128,10 @@ private:
 
     KeyPlace* findKey(Section& section, std::string_view foldedKey) const;
     const KeyPlace* findKey(const Section& section, std::string_view foldedKey) const;
-    KeyPlace& keyPlace(Section& section, std::string_view foldedKey);
-    static void placeSlots(Section& section, size_t slots);
-    void indexKey(Section& section, size_t line);
-    void reindexKeys(Section& section);
+    KeyPlace& keyPlace(const Section& section, std::string_view foldedKey) const;
+    static void placeSlots(const Section& section, size_t slots);
+    void indexKey(const Section& section, size_t line, std::string_view foldedName) const;
+    void reindexKeys(const Section& section) const;
     void reindexSections();
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
@@ -141,9 +145,13 @@ private:
     // views point there, so neither ever moves.
     std::unique_ptr<std::string> source_;
     std::unique_ptr<std::deque<std::string>> texts_;
-    std::string foldedNames_;  // the key names of the indexes, folded
+    mutable std::string foldedNames_;  // the key names of the indexes, folded
     std::vector<Section> sections_;  // sections_[0] holds the lines before the first header
     std::unordered_map<std::string, SectionPlace> firstSection_;  // folded name -> sections of that name
+    // The section found last, by the name as asked for: a job asks for the
+    // same one many times over.
+    mutable std::string lastName_;
+    mutable size_t lastSection_ = 0;  // 0: none
 };
 
 }  // namespace platform
