@@ -89,6 +89,7 @@ void keepWhatIsNotProven(std::vector<Group>& groups)
 bool DriveUndo::build(std::string_view protocolPath)
 {
     list_.clear();
+    platform::ProfileBatch reading;  // each result file checked against the disk once
     std::vector<std::string> resultFiles;
     for (int n = 1;; ++n) {
         std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);

@@ -153,6 +153,7 @@ bool WriteRestoredFile(std::string_view mergeFile, std::string_view monitoredFil
 
 void TextUndo::build(std::string_view protocolPath)
 {
+    platform::ProfileBatch reading;  // the protocol checked against the disk once
     list_.clear();
     std::string mirror = store::MirrorIniPath();
     std::set<std::string> taken;
