@@ -5,6 +5,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/machine.h"
+#include "platform/no_links.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -85,7 +86,7 @@ int setFileStamp(std::string_view dosPath, uint32_t stamp)
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = hostTimeFromDosStamp(stamp);
     times[1].tv_nsec = 0;
-    if (::utimensat(AT_FDCWD, resolved.host.c_str(), times, 0) != 0)
+    if (::utimensat(AT_FDCWD, resolved.host.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
         return dosErrorFromErrno(errno);
     return NoError;
 }
@@ -104,16 +105,24 @@ int deleteFile(std::string_view dosPath)
     ResolvedPath resolved = Machine::current().resolve(dosPath);
     if (resolved.error)
         return resolved.error;
+    // The name is erased inside its folder as opened without links, so a
+    // folder swapped for a link meanwhile cannot lead the erase elsewhere.
+    std::string name;
+    int folder = openParentWithoutLinks(resolved.host, name);
+    if (folder < 0)
+        return errno == ELOOP ? PathNotFound : dosErrorFromErrno(errno);
     struct stat st {};
-    if (::lstat(resolved.host.c_str(), &st) != 0)
-        return dosErrorFromErrno(errno);
-    if (S_ISDIR(st.st_mode))
-        return AccessDenied;
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-        return AccessDenied;
-    if (::unlink(resolved.host.c_str()) != 0)
-        return dosErrorFromErrno(errno);
-    return NoError;
+    int error = NoError;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        error = dosErrorFromErrno(errno);
+    else if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
+        error = AccessDenied;
+    else if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        error = AccessDenied;
+    else if (::unlinkat(folder, name.c_str(), 0) != 0)
+        error = dosErrorFromErrno(errno);
+    ::close(folder);
+    return error;
 }
 
 int renameFile(std::string_view fromDosPath, std::string_view toDosPath)
@@ -155,14 +164,20 @@ int removeDirectory(std::string_view dosPath)
         return PathNotFound;
     if (resolved.error)
         return resolved.error;
+    std::string name;
+    int folder = openParentWithoutLinks(resolved.host, name);
+    if (folder < 0)
+        return errno == ELOOP ? PathNotFound : dosErrorFromErrno(errno);
     struct stat st {};
-    if (::lstat(resolved.host.c_str(), &st) != 0)
-        return dosErrorFromErrno(errno);
-    if (!S_ISDIR(st.st_mode))
-        return PathNotFound;
-    if (::rmdir(resolved.host.c_str()) != 0)
-        return dosErrorFromErrno(errno);
-    return NoError;
+    int error = NoError;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        error = dosErrorFromErrno(errno);
+    else if (!S_ISDIR(st.st_mode))
+        error = PathNotFound;
+    else if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0)
+        error = dosErrorFromErrno(errno);
+    ::close(folder);
+    return error;
 }
 
 bool directoryExists(std::string_view dosPath)

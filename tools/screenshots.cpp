@@ -10,9 +10,11 @@
 #include "platform/demo_machine.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
+#include "resources/classic_look.h"
 #include "resources/dialog_layouts.h"
 #include "shell/analyze_options_dialog.h"
 #include "shell/choose_path_dialog.h"
+#include "shell/dos_file_dialog.h"
 #include "shell/drives_dialog.h"
 #include "shell/freeze_options_dialog.h"
 #include "shell/help_window.h"
@@ -72,6 +74,9 @@ bool saveOptionDialogs(const QString& folder)
     ok &= saveDialog<shell::AnalyzeOptionsDialog>(folder + "/analyze-options.png");
     ok &= saveDialog<shell::SystemOptionsDialog>(folder + "/system-options.png");
     ok &= saveDialog<shell::ChoosePathDialog>(folder + "/choose-path.png", nullptr, std::string("C:\\WINDOWS\\"));
+    shell::FileDialogSpec iniFiles{"Append INI files", "INI files *.INI (*.ini);;All files *.* (*)", "C:\\WINDOWS", "",
+                                   "ini", false, true};
+    ok &= saveDialog<shell::DosFileDialog>(folder + "/file-dialog.png", nullptr, iniFiles);
     return ok;
 }
 
@@ -80,6 +85,7 @@ bool saveOptionDialogs(const QString& folder)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    resources::UseClassicLook();
     QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs/screenshots");
     QDir().mkpath(folder);
 

@@ -4,9 +4,11 @@
 #include "common/user_interface.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
+#include "platform/machine.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
 
+#include <set>
 #include <unordered_map>
 
 namespace uninstall {
@@ -15,6 +17,7 @@ namespace {
 
 constexpr const char* kAbsent = "###";
 constexpr const char* kCaption = "Tidewell V1.5c";
+constexpr const char* kRefused = "The protocol names a path that the analysis never writes; it is left alone.";
 
 bool isGroup(const ChangeEntry& entry)
 {
@@ -49,7 +52,11 @@ bool DriveUndo::build(std::string_view protocolPath)
         std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);
         if (value == kAbsent)
             break;
-        resultFiles.push_back(value);
+        // A result file lies in the compare state's directory itself.
+        if (value.empty() || value.find_first_of("\\/:") != std::string::npos || value == "." || value == "..")
+            common::ErrorBox(kCaption, value + "\n\r" + kRefused);
+        else
+            resultFiles.push_back(value);
     }
     if (resultFiles.empty())
         return false;
@@ -63,6 +70,7 @@ bool DriveUndo::build(std::string_view protocolPath)
         return groups[it->second];
     };
     char lastDrive = '\0';
+    std::set<char> refusedDrives;
     for (const std::string& file : resultFiles) {
         std::string path = store::CompareStateDirectory() + "\\" + file;
         platform::FileStatus status;
@@ -73,6 +81,18 @@ bool DriveUndo::build(std::string_view protocolPath)
         for (const std::string& name : platform::readProfileSectionNames(path)) {
             if (name.find(":\\") == std::string::npos)
                 continue;
+            // Only paths as the analysis writes them are erased: one that
+            // climbs with "..", or lies on a drive that is never walked,
+            // was not written by it.
+            if (!platform::isPlainDosPath(name)) {
+                common::ErrorBox(kCaption, name + "\n\r" + kRefused);
+                continue;
+            }
+            if (std::string refusal = platform::Machine::current().walkRefusal(name[0]); !refusal.empty()) {
+                if (refusedDrives.insert(platform::toUpperAscii(name[0])).second)
+                    common::ErrorBox(kCaption, refusal);
+                continue;
+            }
             if (platform::toUpperAscii(name[0]) != lastDrive) {
                 lastDrive = platform::toUpperAscii(name[0]);
                 std::string drive = name.substr(0, 1) + ":\\";

@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "uninstall/settle_restored.h"
 
 #include <algorithm>
 #include <set>
@@ -346,17 +347,28 @@ void IniUndo::restore()
     bool fileChosen = false, sectionChosen = false, sectionNew = false, keyChosen = false, keyNew = false;
     bool skipFile = false;  // a deleted file restored whole
     std::set<std::pair<std::string, std::string>> written;
+    // The file being restored and its saved copy, once something was done
+    // to it: settled when the walk leaves it.
+    std::string savedCopy;
+    bool acted = false;
+    auto settle = [&] {
+        if (acted)
+            SettleRestoredFile(savedCopy, file, Sameness::BlankLinesAside);
+        acted = false;
+    };
     for (size_t i = 0; i < list_.size(); ++i) {
         const ChangeEntry& entry = list_[i];
         if (common::cancelRequested())
             break;
         common::PumpOneMessage();
         if (entry.is('D')) {
+            settle();
             // A new file starts with no section and no key.
             section.clear();
             key.clear();
             sectionChosen = sectionNew = keyChosen = keyNew = skipFile = false;
             written.clear();
+            savedCopy = i + 1 < list_.size() && list_[i + 1].is('A') ? list_[i + 1].text : std::string();
         }
         if (skipFile)
             continue;
@@ -372,6 +384,7 @@ void IniUndo::restore()
                     error = platform::replaceWholeFile(file, content);
                 if (error)
                     common::ShowError("The INI file " + file + " can not be restored: " + common::ErrorText(error));
+                acted = !error;
                 skipFile = true;
             }
             break;
@@ -389,7 +402,7 @@ void IniUndo::restore()
                 if (countSection(file, section) > 1)
                     common::ShowError("The entry [" + section + "] can not be deleted in the INI file " + file + "!");
                 else
-                    platform::deleteProfileSection(section, file);
+                    acted |= platform::deleteProfileSection(section, file);
             }
             break;
         case 't':
@@ -403,7 +416,7 @@ void IniUndo::restore()
                 if (countKey(file, section, key) > 1)
                     common::ShowError("The entry " + key + " can not be deleted in the INI file " + file + "!");
                 else
-                    platform::deleteProfileKey(section, key, file);
+                    acted |= platform::deleteProfileKey(section, key, file);
             }
             break;
         case 's':
@@ -419,12 +432,14 @@ void IniUndo::restore()
             if (countKey(file, section, key) > 1)
                 common::ShowError("The entry " + key + " can not be written in the INI file " + file + "!");
             else
-                platform::writeProfileString(section, key, entry.text, file);
+                acted |= platform::writeProfileString(section, key, entry.text, file);
             break;
         default:
             break;
         }
     }
+    if (!common::cancelRequested())
+        settle();
 }
 
 }  // namespace uninstall
