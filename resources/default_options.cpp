@@ -30,6 +30,12 @@ std::string defaultOptionsFile(std::string_view windowsDirectory, std::string_vi
     line("CRCCheck=+");
     line("[Analyse-Options]");
     line("CRCUse=+");
+    // Printouts carry the program's name and the page numbers.
+    line("[Print]");
+    line("UseHeader=+");
+    line("UseFooter=+");
+    line("Header=\\LTidewell\\RPage \\p of \\S");
+    line("Footer=\\C- \\p -");
     return text;
 }
 

@@ -4,7 +4,7 @@
 // start-up files, the INI files that setup programs change (Program
 // Manager's groups and Control Panel's settings besides WIN.INI and
 // SYSTEM.INI) and drive C: with checksums, the compare states kept in the
-// program directory.
+// program directory, printouts with a header and a footer.
 
 #include <functional>
 #include <string>

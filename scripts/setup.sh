@@ -8,7 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth python3 python3-dbfread mscompress attr
+  xvfb xauth xdotool libx11-dev python3 python3-dbfread mscompress attr
+  poppler-utils fonts-dejavu-core
 )
 
 missing=()

@@ -21,6 +21,8 @@
 #include "shell/main_window.h"
 #include "shell/monitor_files_dialog.h"
 #include "shell/other_files_dialog.h"
+#include "shell/page_layout_dialog.h"
+#include "shell/print_query_dialog.h"
 #include "shell/system_options_dialog.h"
 #include "shell/qt_user_interface.h"
 #include "shell/work_dialog.h"
@@ -77,6 +79,8 @@ bool saveOptionDialogs(const QString& folder)
     shell::FileDialogSpec iniFiles{"Append INI files", "INI files *.INI (*.ini);;All files *.* (*)", "C:\\WINDOWS", "",
                                    "ini", false, true};
     ok &= saveDialog<shell::DosFileDialog>(folder + "/file-dialog.png", nullptr, iniFiles);
+    ok &= saveDialog<shell::PrintQueryDialog>(folder + "/print.png", nullptr, true, true);
+    ok &= saveDialog<shell::PageLayoutDialog>(folder + "/page-layout.png");
     return ok;
 }
 

@@ -79,4 +79,21 @@ TEST_F(SamplePackageTest, TheInstallProgramRunsItInBatchForm)
     EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
+TEST_F(SamplePackageTest, WithoutADisplayTheWindowsPointToTheBatchForm)
+{
+    std::string package = (temp.hostC("PACKAGES") / "NEWAPP").string();
+    std::string output = (temp.folder() / "output.txt").string();
+    std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '")
+                          + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp.folder().string() + "' --package '"
+                          + package + "' > '" + output + "' 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 69);
+    std::string said = testing_support::readHostFile(output);
+    EXPECT_NE(said.find("no display"), std::string::npos) << said;
+    EXPECT_NE(said.find("--batch"), std::string::npos) << said;
+    EXPECT_NE(said.find("xvfb-run"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("NEWAPP")));
+}
+
 }  // namespace

@@ -108,7 +108,9 @@ TEST(CommandLine, WritesTheStartOptionsWhereNoneAre)
               "[Uninstall-System]\r\nPath=C:\\TIDEWL\\\r\nQueryQuit=+\r\n"
               "[Textfiles]\r\nAutoexec=C:\\AUTOEXEC.BAT\r\n"
               "[INI-Files]\r\nWinINI=C:\\WINDOWS\\WIN.INI\r\nFile1=C:\\WINDOWS\\PROGMAN.INI\r\n"
-              "[Drives]\r\nDriveList=C\r\nCRCCheck=+\r\n[Analyse-Options]\r\nCRCUse=+\r\n");
+              "[Drives]\r\nDriveList=C\r\nCRCCheck=+\r\n[Analyse-Options]\r\nCRCUse=+\r\n"
+              "[Print]\r\nUseHeader=+\r\nUseFooter=+\r\nHeader=\\LTidewell\\RPage \\p of \\S\r\n"
+              "Footer=\\C- \\p -\r\n");
 
     temp.writeC("TIDEWL/TideWL.INI", "[Drives]\r\nDriveList=D\r\n");
     EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
