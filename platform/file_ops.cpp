@@ -27,6 +27,31 @@ int resolveExisting(std::string_view dosPath, ResolvedPath& resolved, struct sta
     return NoError;
 }
 
+// Erases a file, or an empty directory, by its name inside its folder as
+// opened without links, so that a folder swapped for a link meanwhile
+// cannot lead the erase elsewhere. A link itself is never erased.
+int eraseName(const std::filesystem::path& host, bool directory)
+{
+    std::string name;
+    int folder = openParentWithoutLinks(host, name);
+    if (folder < 0)
+        return errno == ELOOP ? PathNotFound : dosErrorFromErrno(errno);
+    struct stat st {};
+    int error = NoError;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        error = dosErrorFromErrno(errno);
+    else if (directory && !S_ISDIR(st.st_mode))
+        error = PathNotFound;
+    else if (!directory && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
+        error = AccessDenied;
+    else if (!directory && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        error = AccessDenied;  // the read-only attribute
+    else if (::unlinkat(folder, name.c_str(), directory ? AT_REMOVEDIR : 0) != 0)
+        error = dosErrorFromErrno(errno);
+    ::close(folder);
+    return error;
+}
+
 }  // namespace
 
 int getFileStatus(std::string_view dosPath, FileStatus& status)
@@ -105,24 +130,7 @@ int deleteFile(std::string_view dosPath)
     ResolvedPath resolved = Machine::current().resolve(dosPath);
     if (resolved.error)
         return resolved.error;
-    // The name is erased inside its folder as opened without links, so a
-    // folder swapped for a link meanwhile cannot lead the erase elsewhere.
-    std::string name;
-    int folder = openParentWithoutLinks(resolved.host, name);
-    if (folder < 0)
-        return errno == ELOOP ? PathNotFound : dosErrorFromErrno(errno);
-    struct stat st {};
-    int error = NoError;
-    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        error = dosErrorFromErrno(errno);
-    else if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
-        error = AccessDenied;
-    else if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-        error = AccessDenied;
-    else if (::unlinkat(folder, name.c_str(), 0) != 0)
-        error = dosErrorFromErrno(errno);
-    ::close(folder);
-    return error;
+    return eraseName(resolved.host, false);
 }
 
 int renameFile(std::string_view fromDosPath, std::string_view toDosPath)
@@ -164,20 +172,7 @@ int removeDirectory(std::string_view dosPath)
         return PathNotFound;
     if (resolved.error)
         return resolved.error;
-    std::string name;
-    int folder = openParentWithoutLinks(resolved.host, name);
-    if (folder < 0)
-        return errno == ELOOP ? PathNotFound : dosErrorFromErrno(errno);
-    struct stat st {};
-    int error = NoError;
-    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        error = dosErrorFromErrno(errno);
-    else if (!S_ISDIR(st.st_mode))
-        error = PathNotFound;
-    else if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0)
-        error = dosErrorFromErrno(errno);
-    ::close(folder);
-    return error;
+    return eraseName(resolved.host, true);
 }
 
 bool directoryExists(std::string_view dosPath)
