@@ -295,13 +295,17 @@ bool writeSamplePackage(const fs::path& driveC, std::string* error)
         || !writeFile(package / "NEWAPP.WMF", samplePicture(), error))
         return false;
     // The program the script runs: it adds the key [NewApp] Directory= to
-    // WIN.INI, two folders up from the package (C:\WINDOWS\WIN.INI).
+    // the WIN.INI of the machine it runs on ($WINEPREFIX, set by the setup
+    // program), C:\WINDOWS\WIN.INI in any letter case.
     const char* setKey =
         "#!/bin/sh\n"
         "# Adds the NewApp section to WIN.INI, as the sample application's\n"
-        "# own set-up step would.\n"
-        "ini=\"$(dirname \"$0\")/../../WINDOWS/WIN.INI\"\n"
-        "printf '\\r\\n[NewApp]\\r\\nDirectory=%s\\r\\n' \"$1\" >> \"$ini\"\n";
+        "# own set-up step would, on the machine it runs on.\n"
+        "ini=$(find \"$WINEPREFIX/dosdevices/c:/\" -mindepth 2 -maxdepth 2 -ipath '*/windows/win.ini' | head -n 1)\n"
+        "[ -n \"$ini\" ] || { echo \"SETKEY.SH: no WIN.INI on the machine $WINEPREFIX\" >&2; exit 1; }\n"
+        "# A line break first only where the file's last line has none.\n"
+        "[ -z \"$(tail -c 1 \"$ini\")\" ] || printf '\\r\\n' >> \"$ini\"\n"
+        "printf '[NewApp]\\r\\nDirectory=%s\\r\\n' \"$1\" >> \"$ini\"\n";
     if (!writeFile(package / "SETKEY.SH", setKey, error))
         return false;
     ::chmod((package / "SETKEY.SH").c_str(), 0755);

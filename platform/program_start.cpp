@@ -211,7 +211,7 @@ int startProgram(std::string_view commandLine, int showCommand, pid_t* processId
         }
         std::vector<std::string> arguments(words.begin() + 1, words.end());
         if (isHostExecutable(resolved.host))
-            return spawn(resolved.host.string(), arguments, false, processId);
+            return spawn(resolved.host.string(), arguments, true, processId);
         if (isPackageSetupProgram(candidate))
             return spawn(setupProgram().string(),
                          {"--machine", machine.folder().string(), "--package", resolved.host.parent_path().string()},

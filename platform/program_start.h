@@ -12,7 +12,9 @@
 // - A DOS path of a host executable is started directly with the rest of
 //   the line as its arguments, never through a shell.
 // - A .EXE or .COM file that is no host executable goes to `wine` when it
-//   is installed, with WINEPREFIX set to the machine folder.
+//   is installed.
+// - Both get WINEPREFIX set to the machine folder, so that they work on
+//   the machine they were started on.
 // - A package's INSTALL.EXE that is no host executable, with the script
 //   Install.inf or Install.dat beside it, is this system's setup program
 //   (set by the main program): that program is started on the package's
