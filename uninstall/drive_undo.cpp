@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kAbsent = "###";
 constexpr const char* kCaption = "Tidewell V1.5c";
-constexpr const char* kRefused = "The protocol names a path that the analysis never writes; it is left alone.";
 
 bool isGroup(const ChangeEntry& entry)
 {
@@ -41,6 +40,21 @@ struct Group {
 void failure(const std::string& path, int error)
 {
     common::ErrorBox(kCaption, path + "\n\r" + common::ErrorText(error));
+}
+
+// Paths the analysis never writes (one that climbs with "..", a result
+// file outside the compare state): left alone, and the user is told once.
+void tellRefused(const std::vector<std::string>& refused)
+{
+    if (refused.empty())
+        return;
+    std::string text = "The protocol names paths that the analysis never writes; they are left alone:";
+    constexpr size_t kShown = 10;
+    for (size_t i = 0; i < refused.size() && i < kShown; ++i)
+        text += "\n" + refused[i];
+    if (refused.size() > kShown)
+        text += "\n... and " + std::to_string(refused.size() - kShown) + " more";
+    common::ErrorBox(kCaption, text);
 }
 
 // A new file or directory that the compare state does not prove new is
@@ -92,19 +106,21 @@ void keepWhatIsNotProven(std::vector<Group>& groups)
 bool DriveUndo::build(std::string_view protocolPath)
 {
     list_.clear();
-    std::vector<std::string> resultFiles;
+    std::vector<std::string> resultFiles, refused;
     for (int n = 1;; ++n) {
         std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);
         if (value == kAbsent)
             break;
         // A result file lies in the compare state's directory itself.
         if (value.empty() || value.find_first_of("\\/:") != std::string::npos || value == "." || value == "..")
-            common::ErrorBox(kCaption, value + "\n\r" + kRefused);
+            refused.push_back(value);
         else
             resultFiles.push_back(value);
     }
-    if (resultFiles.empty())
+    if (resultFiles.empty()) {
+        tellRefused(refused);
         return false;
+    }
 
     std::vector<Group> groups;
     std::unordered_map<std::string, size_t> byText;  // folded text -> first group
@@ -130,7 +146,7 @@ bool DriveUndo::build(std::string_view protocolPath)
             // climbs with "..", or lies on a drive that is never walked,
             // was not written by it.
             if (!platform::isPlainDosPath(name)) {
-                common::ErrorBox(kCaption, name + "\n\r" + kRefused);
+                refused.push_back(name);
                 continue;
             }
             if (std::string refusal = platform::Machine::current().walkRefusal(name[0]); !refusal.empty()) {
@@ -166,6 +182,7 @@ bool DriveUndo::build(std::string_view protocolPath)
             }
         }
     }
+    tellRefused(refused);
     keepWhatIsNotProven(groups);
     for (const Group& group : groups) {
         list_.push_back(group.entry);

@@ -153,7 +153,7 @@ TEST(EndToEnd, TheSamplePackageLeavesNothingBehind)
     const std::vector<std::string> profileFiles = {"C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\SYSTEM.INI",
                                                    "C:\\WINDOWS\\PROGMAN.INI", "C:\\WINDOWS\\CONTROL.INI"};
     for (const std::string& file : profileFiles)
-        inisBefore[file] = iniContents(temp, file);
+        inisBefore[file] = testing_support::IniContents(temp, file);
     ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
 
     std::string command = std::string("'") + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp.folder().string()
@@ -195,7 +195,7 @@ TEST(EndToEnd, TheSamplePackageLeavesNothingBehind)
     for (const std::string& path : differing)
         EXPECT_TRUE(path == "WINDOWS/WIN.INI" || path == "WINDOWS/PROGMAN.INI") << path;
     for (const std::string& file : profileFiles)
-        EXPECT_EQ(iniContents(temp, file), inisBefore[file]) << file;
+        EXPECT_EQ(testing_support::IniContents(temp, file), inisBefore[file]) << file;
 
     // A second analysis of the same compare state records nothing.
     testing::internal::CaptureStdout();

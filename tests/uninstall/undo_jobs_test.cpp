@@ -155,8 +155,12 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     for (const char* row : {"NEW.EXE:11 ", "NEW.DAT:11 ", "WIN.INI:13 ", "OLD.DAT:13 ", "MIXED.TXT:13 ", "LETTER.TXT:13 ",
                             "Mirror.INI:13 ", "X.TXT:13 "})
         EXPECT_NE(files.find(row), std::string::npos) << row << " in " << files;
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text.substr(0, ui.boxes[0].text.find('\n')),
+    // A path that climbs with ".." is not even looked at: it would name
+    // another file than the one the analysis saw.
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, "The protocol names paths that the analysis never writes; they are left alone:\n"
+                                "C:\\APP\\..\\WINDOWS\\WIN.INI");
+    EXPECT_EQ(ui.boxes[1].text.substr(0, ui.boxes[1].text.find('\n')),
               "The compare state does not prove that these are new; they are kept:");
 
     PresetDialogs dialogs;
@@ -169,7 +173,7 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     EXPECT_EQ(temp.readC("PRIV/LETTER.TXT"), "the user's");
     EXPECT_EQ(temp.readC("WORK/LATER.CMP/Mirror.INI"), "another compare state");
     EXPECT_EQ(temp.readC("../drive_d/X.TXT"), "a drive without a table");
-    EXPECT_EQ(ui.boxes.size(), 2u);  // the notice again, and no failure
+    EXPECT_EQ(ui.boxes.size(), 4u);  // both notes again, and no failure
 }
 
 TEST_F(UndoJobsTest, BuildsTheMergeFileAndRestoresEitherWay)
@@ -286,10 +290,12 @@ TEST_F(UndoJobsTest, RestoresAutoexecAndConfigFirstWhenTheyChanged)
 // A protocol names only paths the analysis writes. One that climbs out of
 // the drive with "..", reaches through a link (a new directory that is a
 // link to the user's home) or lies on the host root erases nothing outside
-// the drive, nor the file of the drive that "C:\..\X" would come to.
+// the drive, nor the file of the drive that "C:\..\X" would come to, even
+// where the drive table would prove such a file new.
 TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
 {
     namespace fs = std::filesystem;
+    freezeC();
     fs::path home = temp.folder() / "home";
     testing_support::writeHostFile(home / "PLANTED.TXT", "mine");
     testing_support::writeHostFile(temp.folder() / "PLANTED.TXT", "mine");
@@ -306,10 +312,10 @@ TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
     protocol("DriveINIs", "File2", "..\\..\\..\\RESULT.INI");
     write("DRIV0001.INI", "C:\\..\\PLANTED.TXT", "Action", "New");
     write("DRIV0001.INI", "C:\\..\\..\\PLANTED.TXT", "Action", "New");
+    write("DRIV0001.INI", "C:\\.\\PLANTED.TXT", "Action", "New");
     write("DRIV0001.INI", "C:\\NEWDIR", "Action", "NewDIR");
     write("DRIV0001.INI", "C:\\NEWDIR\\PLANTED.TXT", "Action", "New");
     write("DRIV0001.INI", "C:\\LINK.TXT", "Action", "New");
-    write("DRIV0001.INI", "C:\\.\\PLANTED.TXT", "Action", "New");
     std::string onHostRoot = "Z:\\" + (temp.folder() / "PLANTED.TXT").relative_path().string();
     std::replace(onHostRoot.begin(), onHostRoot.end(), '/', '\\');
     write("DRIV0001.INI", onHostRoot, "Action", "New");
@@ -321,6 +327,12 @@ TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
     EXPECT_EQ(temp.readC("PLANTED.TXT"), "the user's");
     EXPECT_TRUE(fs::is_symlink(temp.hostC("NEWDIR")));
     EXPECT_TRUE(fs::is_symlink(temp.hostC("LINK.TXT")));
-    // Each refusal and failure was said.
-    EXPECT_GE(ui.boxes.size(), 6u);
+    // Each refusal was said: the climbing paths and the outside result file
+    // in one box, the host root in its own, and the erases through links
+    // failed each with its box.
+    ASSERT_GE(ui.boxes.size(), 3u);
+    EXPECT_EQ(ui.boxes[0].text, "Drive Z: is the host root and is never walked.");
+    EXPECT_EQ(ui.boxes[1].text, "The protocol names paths that the analysis never writes; they are left alone:\n"
+                                "..\\..\\..\\RESULT.INI\nC:\\..\\PLANTED.TXT\nC:\\..\\..\\PLANTED.TXT\n"
+                                "C:\\.\\PLANTED.TXT");
 }
