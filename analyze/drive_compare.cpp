@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "store/compare_state.h"
 #include "store/drive_table.h"
+#include "store/program_data.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -317,11 +318,14 @@ public:
         AddAnalysisError(freeze::NameWithoutDosFormText(folder.path(), hostName), false);
     }
 
-    // What the walk did not meet was deleted; false when cancelled.
+    // What the walk did not meet was deleted; false when cancelled. The
+    // program's own data, which the walk leaves out and a table of an
+    // older freeze may hold, is not.
     bool recordDeleted()
     {
+        store::ProgramData programData = store::FindProgramData();
         for (OldEntry& entry : entries_) {
-            if (entry.matched)
+            if (entry.matched || store::IsProgramData(programData, entry.path))
                 continue;
             if (common::cancelRequested())
                 return false;
