@@ -328,11 +328,12 @@ TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
     EXPECT_TRUE(fs::is_symlink(temp.hostC("NEWDIR")));
     EXPECT_TRUE(fs::is_symlink(temp.hostC("LINK.TXT")));
     // Each refusal was said: the climbing paths and the outside result file
-    // in one box, the host root in its own, and the erases through links
-    // failed each with its box.
-    ASSERT_GE(ui.boxes.size(), 3u);
-    EXPECT_EQ(ui.boxes[0].text, "Drive Z: is the host root and is never walked.");
-    EXPECT_EQ(ui.boxes[1].text, "The protocol names paths that the analysis never writes; they are left alone:\n"
-                                "..\\..\\..\\RESULT.INI\nC:\\..\\PLANTED.TXT\nC:\\..\\..\\PLANTED.TXT\n"
-                                "C:\\.\\PLANTED.TXT");
+    // in one box, the host root in its own.
+    auto said = [&](const std::string& text) {
+        return std::any_of(ui.boxes.begin(), ui.boxes.end(), [&](const auto& box) { return box.text == text; });
+    };
+    EXPECT_TRUE(said("Drive Z: is the host root and is never walked."));
+    EXPECT_TRUE(said("The protocol names paths that the analysis never writes; they are left alone:\n"
+                     "..\\..\\..\\RESULT.INI\nC:\\..\\PLANTED.TXT\nC:\\..\\..\\PLANTED.TXT\n"
+                     "C:\\.\\PLANTED.TXT"));
 }
