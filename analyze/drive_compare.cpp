@@ -440,6 +440,12 @@ void CompareDrive(std::string_view tableFileName)
     report.line();
     report.line("   Analyze of " + description);
 
+    // A compare state taken before such drives were refused may list one.
+    if (std::string refusal = platform::Machine::current().walkRefusal(letter); !refusal.empty()) {
+        AddAnalysisError(refusal, false);
+        return;
+    }
+
     bool checksums = run().crcCheck && run().crcUse;
     common::ShowWorkAction("Reading old drive structure");
     OldDrive old;

@@ -318,16 +318,9 @@ public:
         ResolvedPath resolved = machine.resolve(dosPath);
         if (resolved.error != NoError && resolved.error != FileNotFound)
             return std::nullopt;
+        // A link is refused by the machine: what it names may lie outside
+        // the drive.
         std::string host = resolved.host.string();
-        struct stat st {};
-        if (resolved.error == NoError && ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            // A link is followed to the file it names, so that a rewrite
-            // replaces that file, not the link.
-            std::error_code ec;
-            std::filesystem::path target = std::filesystem::canonical(resolved.host, ec);
-            if (!ec)
-                host = target.string();
-        }
         if (resolved.error == NoError)
             hosts_.emplace(std::move(key), host);
         return host;

@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "uninstall/settle_restored.h"
 
 #include <algorithm>
 #include <optional>
@@ -393,19 +394,31 @@ void IniUndo::restore()
         if (error)
             common::ShowError("The INI file " + file + " can not be restored: " + common::ErrorText(error));
     };
+    // The file being restored and its saved copy, once something was done
+    // to it: settled when the walk leaves it.
+    std::string savedCopy;
+    bool acted = false;
+    auto settle = [&] {
+        endFile();
+        if (acted)
+            SettleRestoredFile(savedCopy, file, Sameness::BlankLinesAside);
+        acted = false;
+    };
     for (size_t i = 0; i < list_.size(); ++i) {
         const ChangeEntry& entry = list_[i];
         if (common::cancelRequested())
             break;
         common::PumpOneMessage();
-        if (entry.is('D') || entry.is('d'))
+        if (entry.is('d'))
             endFile();
         if (entry.is('D')) {
+            settle();
             // A new file starts with no section and no key.
             section.clear();
             key.clear();
             sectionChosen = sectionNew = keyChosen = keyNew = skipFile = false;
             written.clear();
+            savedCopy = i + 1 < list_.size() && list_[i + 1].is('A') ? list_[i + 1].text : std::string();
             fileBatch.emplace();
         }
         if (skipFile)
@@ -427,6 +440,7 @@ void IniUndo::restore()
                     error = platform::replaceWholeFile(file, content);
                 if (error)
                     common::ShowError("The INI file " + file + " can not be restored: " + common::ErrorText(error));
+                acted = !error;
                 skipFile = true;
             }
             break;
@@ -444,7 +458,7 @@ void IniUndo::restore()
                 if (countSection(file, section) > 1)
                     common::ShowError("The entry [" + section + "] can not be deleted in the INI file " + file + "!");
                 else
-                    platform::deleteProfileSection(section, file);
+                    acted |= platform::deleteProfileSection(section, file);
             }
             break;
         case 't':
@@ -458,7 +472,7 @@ void IniUndo::restore()
                 if (countKey(file, section, key) > 1)
                     common::ShowError("The entry " + key + " can not be deleted in the INI file " + file + "!");
                 else
-                    platform::deleteProfileKey(section, key, file);
+                    acted |= platform::deleteProfileKey(section, key, file);
             }
             break;
         case 's':
@@ -474,13 +488,15 @@ void IniUndo::restore()
             if (countKey(file, section, key) > 1)
                 common::ShowError("The entry " + key + " can not be written in the INI file " + file + "!");
             else
-                platform::writeProfileString(section, key, entry.text, file);
+                acted |= platform::writeProfileString(section, key, entry.text, file);
             break;
         default:
             break;
         }
     }
     endFile();
+    if (!common::cancelRequested())
+        settle();
 }
 
 }  // namespace uninstall

@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "uninstall/settle_restored.h"
 
 #include <cstdlib>
 #include <set>
@@ -157,11 +158,7 @@ void TextUndo::build(std::string_view protocolPath)
     list_.clear();
     std::string mirror = store::MirrorIniPath();
     std::set<std::string> taken;
-    for (int n = 1;; ++n) {
-        std::string file = platform::readProfileString("Textfiles", "File" + std::to_string(n), kAbsent, mirror);
-        if (file == kAbsent)
-            break;
-        std::string alias = platform::readProfileString("Textfiles", "ALIASFile" + std::to_string(n), kAbsent, mirror);
+    auto addFile = [&](const std::string& file, const std::string& alias, bool restoreUnchanged) {
         std::string action = platform::readProfileString(alias, "Action", "", protocolPath);
         std::string aliasName = platform::fileNameOf(alias);
         std::string savedCopy = store::CompareStateDirectory() + "\\" + aliasName;
@@ -183,10 +180,25 @@ void TextUndo::build(std::string_view protocolPath)
             }
             status = added.empty() && deleted.empty() ? ' ' : 'x';
         }
-        list_.push_back({'D', status, file});
+        list_.push_back({status != ' ' || restoreUnchanged ? 'D' : 'd', status, file});
         list_.push_back({'A', ' ', aliasName});
         list_.push_back({'T', ' ', merge});
         BuildMergeFile(savedCopy, merge, added, deleted);
+    };
+    // AUTOEXEC.BAT and CONFIG.SYS first; the machine starts from them, so
+    // they are rewritten only when the installation changed them.
+    for (auto [fileKey, aliasKey] : {std::pair{"Autoexec", "ALIASAuto"}, std::pair{"Config", "ALIASConfig"}}) {
+        std::string file = platform::readProfileString("Textfiles", fileKey, kAbsent, mirror);
+        std::string alias = platform::readProfileString("Textfiles", aliasKey, kAbsent, mirror);
+        if (file != kAbsent && alias != kAbsent)
+            addFile(file, alias, false);
+    }
+    for (int n = 1;; ++n) {
+        std::string file = platform::readProfileString("Textfiles", "File" + std::to_string(n), kAbsent, mirror);
+        if (file == kAbsent)
+            break;
+        std::string alias = platform::readProfileString("Textfiles", "ALIASFile" + std::to_string(n), kAbsent, mirror);
+        addFile(file, alias, true);
     }
 }
 
@@ -259,7 +271,7 @@ void TextUndo::storeLineChoices(std::string_view monitoredPath, const std::vecto
 
 void TextUndo::restore()
 {
-    std::string target;
+    std::string target, savedCopy;
     bool restoring = false;
     for (ChangeEntry& entry : list_) {
         if (common::cancelRequested())
@@ -269,9 +281,11 @@ void TextUndo::restore()
             target = entry.text;
             restoring = entry.kind == 'D';
             common::ShowWorkFile(entry.text);
+        } else if (entry.kind == 'A') {
+            savedCopy = store::CompareStateDirectory() + "\\" + entry.text;
         } else if (entry.kind == 'T') {
-            if (restoring)
-                WriteRestoredFile(entry.text, target);
+            if (restoring && WriteRestoredFile(entry.text, target))
+                SettleRestoredFile(savedCopy, target, Sameness::Bytes);
             if (platform::deleteFile(entry.text) != 0)
                 plainBox(common::InsertName("An error occured while deleting the temp file $.", entry.text));
             entry.kind = 't';  // done
