@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/program_start.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
 #include "store/program_options.h"
 
 #include <cstdio>
@@ -88,8 +89,13 @@ std::string protocolPath(int number)
 
 }  // namespace
 
-void CompareSystemState()
+AnalysisResult CompareSystemState()
 {
+    store::CompareStateCheck check = store::CheckCompareState();
+    if (!check.usable()) {
+        common::ShowError(store::UnusableCompareStateText(check));
+        return AnalysisResult::Refused;
+    }
     unsigned previousMode = platform::setErrorMode(platform::FailCriticalErrors | platform::NoOpenFileErrorBox);
     AnalysisRun& state = run();
     state.errorNumber = 1;
@@ -153,13 +159,16 @@ void CompareSystemState()
     compareList("SaveFiles", "", compareSaved);
 
     report.close();
+    AnalysisResult result = AnalysisResult::Done;
     if (common::cancelRequested()) {
         platform::deleteFile(state.protocolPath);
         platform::forgetProfiles();
+        result = AnalysisResult::Cancelled;
     } else {
         platform::startProgram("notepad " + state.protocolStem, platform::ShowNormal);
     }
     platform::setErrorMode(previousMode);
+    return result;
 }
 
 int LastProtocolNumber()

@@ -29,12 +29,16 @@ int RunAnalyzeCommand(const std::string& name, bool view)
         });
     }
     auto previous = std::signal(SIGINT, onInterrupt);
-    analyze::CompareSystemState();
+    analyze::AnalysisResult result = analyze::CompareSystemState();
     std::signal(SIGINT, previous);
     platform::setTextViewer(nullptr);
     common::userInterface().closeWorkDialog();
 
-    if (common::cancelRequested()) {
+    if (result == analyze::AnalysisResult::Refused)
+        return ExitCouldNotRun;
+    if (result == analyze::AnalysisResult::Failed)
+        return ExitDoneWithErrors;
+    if (result == analyze::AnalysisResult::Cancelled) {
         std::fprintf(stderr, "Analysis cancelled; the protocol was deleted.\n");
         return ExitCancelled;
     }

@@ -5,6 +5,7 @@
 #include "shell/command_support.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
 #include "freeze/freeze_driver.h"
 #include "platform/file_ops.h"
 #include "store/program_options.h"
@@ -50,12 +51,16 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
     }
     common::userInterface().closeWorkDialog();
     std::vector<std::string> errors = store::ReadFreezeErrors();
-    if (errors.empty()) {
+    if (errors.empty() && result == freeze::kFreezeDone) {
         std::printf("Freeze complete.\n");
     } else {
         std::printf("Errors occured while freezing.\n");
         for (const std::string& error : errors)
             std::printf("%s\n", error.c_str());
+    }
+    if (result == freeze::kFreezeIncomplete) {
+        common::ShowError(store::IncompleteFreezeText());
+        return ExitDoneWithErrors;
     }
     return ExitDone;
 }
@@ -68,6 +73,9 @@ int RunListCommand()
         store::currentCompareState() = name + ".CMP";
         store::CompareStateInfo info = store::ReadCompareStateInfo();
         std::string firstLine = info.comment.substr(0, info.comment.find_first_of("\r\n"));
+        std::string tag = store::CheckCompareState().tag();
+        if (!tag.empty())
+            firstLine = tag + " " + firstLine;
         std::printf("%-8s  %s  %s\n", name.c_str(), info.dateLine.c_str(), firstLine.c_str());
     }
     return ExitDone;

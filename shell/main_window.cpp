@@ -24,6 +24,7 @@
 #include "shell/session.h"
 #include "shell/system_options_dialog.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
 #include "store/program_options.h"
 #include "store/protocol_names.h"
 
@@ -397,7 +398,10 @@ void MainWindow::RunFreeze()
     if (!common::userInterface().openWorkDialog())
         return;
     int result = freeze::FreezeSystemState();
-    if (result == freeze::kFreezeCancelled) {
+    if (result == freeze::kFreezeIncomplete) {
+        FinishRun("");
+        common::ShowError(store::IncompleteFreezeText());
+    } else if (result == freeze::kFreezeCancelled) {
         std::string name = store::currentCompareState();
         name = name.substr(0, name.rfind(".CMP"));
         store::EraseCompareState(name);
@@ -417,10 +421,13 @@ void MainWindow::RunAnalyze()
 {
     if (!common::userInterface().openWorkDialog())
         return;
-    analyze::CompareSystemState();
+    analyze::AnalysisResult result = analyze::CompareSystemState();
+    if (result == analyze::AnalysisResult::Refused)
+        common::userInterface().closeWorkDialog();
     FinishRun("");
     CompareStateChanged();
-    ViewResults();
+    if (result == analyze::AnalysisResult::Done)
+        ViewResults();
 }
 
 void MainWindow::RunUninstall()

@@ -150,7 +150,9 @@ private slots:
         QVERIFY(Control<QPushButton>(window.get(), IdDelete)->isEnabled());
         QVERIFY(!Control<QPushButton>(window.get(), IdViewResults)->isEnabled());
         QCOMPARE(text(*window, IdDateLine), QString("Date can not be read."));
-        QCOMPARE(text(*window, IdComment), QString("No comment is registered."));
+        // A compare-state directory without Mirror.INI cannot be used, and the panel says so.
+        QCOMPARE(text(*window, IdComment),
+                 QString("Cannot be used: its Mirror.INI is missing or cannot be read.\nNo comment is registered."));
         // the read rules of a missing options file
         QVERIFY(!store::options().queryQuit);
         QVERIFY(!store::options().crcCheck);
