@@ -13,6 +13,7 @@
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/staged_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -92,12 +93,12 @@ public:
         // be compared lists no file that was never written.
         if (!listed_) {
             WriteProtocol("DriveINIs", "File" + std::to_string(listing_), resultFileName(number_));
+            path_ = StartResultFile(directory() + resultFileName(number_));
             listed_ = true;
         }
-        std::string path = directory() + resultFileName(number_);
-        platform::writeProfileString(section, key, value, path, platform::ValueForm::Exact);
+        WriteResult(path_, section, key, value);
         uint64_t size = 0;
-        if (platform::getFileSize(path, size) == 0 && size > kResultFileLimit) {
+        if (platform::getFileSize(path_, size) == 0 && size > kResultFileLimit) {
             ++listing_;
             // A number still held by another protocol's file is skipped, so
             // that no file mixes two protocols.
@@ -110,12 +111,16 @@ public:
 
 private:
     static std::string directory() { return store::CompareStateDirectory() + "\\"; }
+    // Taken by a finished protocol or by a drive of this run.
     static bool exists(int number)
     {
         platform::FileStatus status;
-        return platform::getFileStatus(directory() + resultFileName(number), status) == 0;
+        std::string path = directory() + resultFileName(number);
+        return platform::getFileStatus(path, status) == 0
+               || platform::getFileStatus(store::StagingPath(path), status) == 0;
     }
 
+    std::string path_;
     int number_ = 1;
     int listing_ = 1;
     bool listed_ = false;

@@ -97,14 +97,18 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         return ExitCouldNotRun;
     }
     if (dryRun) {
-        printDryRun(store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI");
+        std::string protocolPath = store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI";
+        if (!uninstall::ProtocolUsable(protocolPath))
+            return ExitCouldNotRun;
+        printDryRun(protocolPath);
         return ExitDone;
     }
     uninstall::PresetDialogs dialogs;
     auto previous = std::signal(SIGINT, onInterrupt);
     uninstall::UninstallResult result = uninstall::RunUninstall(dialogs, number);
     std::signal(SIGINT, previous);
-    if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned)
+    if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned
+        || result == uninstall::UninstallResult::Refused)
         return ExitCouldNotRun;
     return result == uninstall::UninstallResult::Stopped ? ExitCancelled : ExitDone;
 }

@@ -1,7 +1,9 @@
 #include "uninstall/uninstall_driver.h"
 
 #include "common/user_interface.h"
+#include "platform/dos_path.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
 #include "store/protocol_names.h"
 
 namespace uninstall {
@@ -129,6 +131,22 @@ bool UndoSavedFiles(UninstallDialogs& dialogs, const std::string& protocolPath)
     return restoreWith("Erase new files", [&] { job.restore(); });
 }
 
+bool ProtocolUsable(const std::string& protocolPath)
+{
+    store::CompareStateCheck check = store::CheckCompareState();
+    if (!check.usable()) {
+        common::ShowError(store::UnusableCompareStateText(check));
+        return false;
+    }
+    if (!store::ProtocolIsWhole(protocolPath)) {
+        common::ShowError("The analysis protocol " + platform::fileNameOf(protocolPath)
+                          + " is not whole: its analysis did not finish, or an earlier version wrote it. "
+                            "Nothing was changed; analyze again.");
+        return false;
+    }
+    return true;
+}
+
 UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> protocolNumber)
 {
     std::vector<store::ProtocolEntry> protocols = store::FindProtocols(".INI");
@@ -159,6 +177,8 @@ UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> proto
         return UninstallResult::Abandoned;
     }
     std::string protocolPath = store::CompareStateDirectory() + "\\" + *file;
+    if (!ProtocolUsable(protocolPath))
+        return UninstallResult::Refused;
     if (UndoDrives(dialogs, protocolPath) && UndoTextFiles(dialogs, protocolPath) && UndoIniFiles(dialogs, protocolPath)
         && UndoSavedFiles(dialogs, protocolPath))
         return UninstallResult::Done;

@@ -45,9 +45,16 @@ public:
 enum class UninstallResult {
     NoProtocol,  // "No Analyze available."
     Abandoned,   // the protocol choice was cancelled
+    Refused,     // the compare state or the protocol is not whole; nothing was changed
     Stopped,     // a job stopped the following jobs (a cancel)
     Done,
 };
+
+// Whether the compare state and a protocol of it can be undone: false,
+// after a box that says why, when the compare state cannot be used or the
+// protocol lacks its end mark (an analysis cut short, or one of the
+// earlier version).
+bool ProtocolUsable(const std::string& protocolPath);
 
 // Runs the uninstall on the current compare state. `protocolNumber`
 // chooses a protocol without the dialog's list being shown.

@@ -24,7 +24,12 @@ protected:
                                      platform::ValueForm::Exact);
     }
     void mirror(std::string_view section, std::string_view key, std::string_view value) { write("Mirror.INI", section, key, value); }
-    void protocol(std::string_view section, std::string_view key, std::string_view value) { write("PROTO1.INI", section, key, value); }
+    // A key of a protocol that its analysis finished: it bears the end mark.
+    void protocol(std::string_view section, std::string_view key, std::string_view value)
+    {
+        write("PROTO1.INI", section, key, value);
+        write("PROTO1.INI", "Analysis", "Complete", "+");
+    }
 
     // A protocol whose only drive result file records C:\APP with A.EXE
     // and B.EXE and C:\LIB with L.DLL, all new, and those files on C:.
