@@ -57,8 +57,9 @@ const char* const kUsage =
 
 std::atomic<bool>* cancelFlag = nullptr;
 
-// The first Ctrl+C cancels the run at its next line; a second one ends the
-// program at once (a program the script waits for may never end).
+// The first Ctrl+C, SIGTERM or SIGHUP cancels the run at its next line; a
+// second one ends the program at once (a program the script waits for may
+// never end).
 void onInterrupt(int signal)
 {
     if (cancelFlag)
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
     cancelFlag = &state.cancel;
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
     setup::SetupServices services(state, window);
 
     setup::ReadDirectives(services);

@@ -2,6 +2,7 @@
 
 #include "common/user_interface.h"
 #include "shell/command_line.h"
+#include "shell/cancel_signals.h"
 #include "shell/command_support.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
@@ -9,7 +10,6 @@
 #include "platform/dos_file.h"
 #include "platform/program_start.h"
 
-#include <csignal>
 #include <cstdio>
 
 namespace shell {
@@ -28,9 +28,11 @@ int RunAnalyzeCommand(const std::string& name, bool view)
             return true;
         });
     }
-    auto previous = std::signal(SIGINT, onInterrupt);
-    analyze::AnalysisResult result = analyze::CompareSystemState();
-    std::signal(SIGINT, previous);
+    analyze::AnalysisResult result;
+    {
+        CancelOnSignals signalGuard;
+        result = analyze::CompareSystemState();
+    }
     platform::setTextViewer(nullptr);
     common::userInterface().closeWorkDialog();
 

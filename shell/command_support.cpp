@@ -5,16 +5,9 @@
 #include "shell/session.h"
 #include "store/compare_state_list.h"
 
-#include <csignal>
 #include <optional>
 
 namespace shell {
-
-void onInterrupt(int)
-{
-    common::setCancelRequested(true);
-    std::signal(SIGINT, SIG_DFL);
-}
 
 bool selectCompareState(const std::string& name, const char* noneText)
 {

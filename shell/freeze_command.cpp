@@ -2,6 +2,7 @@
 
 #include "common/user_interface.h"
 #include "shell/command_line.h"
+#include "shell/cancel_signals.h"
 #include "shell/command_support.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
@@ -10,7 +11,6 @@
 #include "platform/file_ops.h"
 #include "store/program_options.h"
 
-#include <csignal>
 #include <cstdio>
 
 namespace shell {
@@ -33,9 +33,11 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
     if (!common::userInterface().openWorkDialog())
         return ExitCouldNotRun;
 
-    auto previous = std::signal(SIGINT, onInterrupt);
-    int result = freeze::FreezeSystemState();
-    std::signal(SIGINT, previous);
+    int result;
+    {
+        CancelOnSignals signalGuard;
+        result = freeze::FreezeSystemState();
+    }
 
     if (result == freeze::kFreezeCancelled) {
         std::string current = store::currentCompareState();

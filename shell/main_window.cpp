@@ -12,6 +12,7 @@
 #include "platform/program_start.h"
 #include "resources/dialog_layouts.h"
 #include "shell/about_dialog.h"
+#include "shell/cancel_signals.h"
 #include "shell/analyze_options_dialog.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
@@ -397,6 +398,7 @@ void MainWindow::RunFreeze()
         return;
     if (!common::userInterface().openWorkDialog())
         return;
+    CancelOnSignals signalGuard;
     int result = freeze::FreezeSystemState();
     if (result == freeze::kFreezeIncomplete) {
         FinishRun("");
@@ -415,12 +417,14 @@ void MainWindow::RunFreeze()
         FinishRun("Freeze complete.");
     }
     CompareStateChanged();
+    EndAfterSignal(signalGuard);
 }
 
 void MainWindow::RunAnalyze()
 {
     if (!common::userInterface().openWorkDialog())
         return;
+    CancelOnSignals signalGuard;
     analyze::AnalysisResult result = analyze::CompareSystemState();
     if (result == analyze::AnalysisResult::Refused)
         common::userInterface().closeWorkDialog();
@@ -428,13 +432,26 @@ void MainWindow::RunAnalyze()
     CompareStateChanged();
     if (result == analyze::AnalysisResult::Done)
         ViewResults();
+    EndAfterSignal(signalGuard);
 }
 
 void MainWindow::RunUninstall()
 {
     undo_windows::QtUninstallDialogs dialogs(this);
+    CancelOnSignals signalGuard;
     uninstall::RunUninstall(dialogs);
     ShowCompareStateInfo();
+    EndAfterSignal(signalGuard);
+}
+
+void MainWindow::EndAfterSignal(const CancelOnSignals& signalGuard)
+{
+    if (!signalGuard.signalled())
+        return;
+    // The run stopped and cleaned up as after Cancel; the signal asked the
+    // program to end, and so it does, without questions.
+    common::userInterface().closeWorkDialog();
+    emit terminated();
 }
 
 void MainWindow::StartInstaller()

@@ -2,6 +2,7 @@
 
 #include "common/user_interface.h"
 #include "shell/command_line.h"
+#include "shell/cancel_signals.h"
 #include "shell/command_support.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
@@ -9,7 +10,6 @@
 #include "uninstall/uninstall_driver.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 
 namespace shell {
@@ -104,9 +104,11 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         return ExitDone;
     }
     uninstall::PresetDialogs dialogs;
-    auto previous = std::signal(SIGINT, onInterrupt);
-    uninstall::UninstallResult result = uninstall::RunUninstall(dialogs, number);
-    std::signal(SIGINT, previous);
+    uninstall::UninstallResult result;
+    {
+        CancelOnSignals signalGuard;
+        result = uninstall::RunUninstall(dialogs, number);
+    }
     if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned
         || result == uninstall::UninstallResult::Refused)
         return ExitCouldNotRun;

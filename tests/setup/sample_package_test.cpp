@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::TempMachine;
 
@@ -77,6 +80,40 @@ TEST_F(SamplePackageTest, TheInstallProgramRunsItInBatchForm)
                           + "' --package '" + package + "' --batch --source C:\\\\NOWHERE 2>/dev/null")
                              .c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// Ctrl-C, SIGTERM and SIGHUP cancel the batch run at its next line.
+TEST_F(SamplePackageTest, ASignalCancelsTheRunAtItsNextLine)
+{
+    temp.writeC("PKG/Install.inf", "STATUS=waiting\r\nDELAY=30\r\nDIR=AFTER\r\n");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        std::string machine = temp.folder().string(), package = temp.hostC("PKG").string();
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipeEnds[1], 2);
+            ::close(pipeEnds[0]);
+            ::execl(TIDEWELL_INSTALL_PROGRAM, TIDEWELL_INSTALL_PROGRAM, "--machine", machine.c_str(), "--package",
+                    package.c_str(), "--batch", "--target", "C:\\TARGET", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeEnds[1]);
+        std::string output;
+        char buffer[256];
+        ssize_t got;
+        while (output.find("Status: waiting") == std::string::npos && (got = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+            output.append(buffer, static_cast<size_t>(got));
+        ::kill(child, signal);
+        while ((got = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+            output.append(buffer, static_cast<size_t>(got));
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << signal << " " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 6) << output;  // cancelled
+        EXPECT_FALSE(std::filesystem::exists(temp.hostC("TARGET/AFTER")));
+    }
 }
 
 }  // namespace

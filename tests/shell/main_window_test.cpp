@@ -34,10 +34,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using testing_support::ModalDriver;
@@ -47,14 +50,22 @@ using undo_windows::AnalysisChoiceDialog;
 
 namespace {
 
-// The windows' user interface, counting the WorkDialogs opened.
+// The windows' user interface, counting the WorkDialogs opened; `onAction`
+// sees every action line.
 class CountingUserInterface : public QtUserInterface {
 public:
     int workDialogs = 0;
+    std::function<void(const std::string&)> onAction;
     bool openWorkDialog() override
     {
         ++workDialogs;
         return QtUserInterface::openWorkDialog();
+    }
+    void showWorkAction(std::string_view text) override
+    {
+        QtUserInterface::showWorkAction(text);
+        if (onAction)
+            onAction(std::string(text));
     }
 };
 
@@ -340,6 +351,25 @@ private slots:
         QCOMPARE(store::currentCompareState(), std::string("KEEP.CMP"));
         QCOMPARE(driver.boxes().size(), size_t(3));  // the options question and two confirmations
         QCOMPARE(driver.boxes().back(), QString("Cancel: Do you want to cancel?"));
+    }
+
+    void aSignalCancelsTheFreezeAndEndsTheProgram()
+    {
+        start(TempMachine::Layout::Demo, {"KEEP"});
+        ModalDriver driver;
+        freezeDialogs(driver, "GONE", "to be cancelled");
+        ui->onAction = [](const std::string& action) {
+            if (action == "Writing information of C:")
+                ::raise(SIGTERM);
+        };
+        QSignalSpy terminated(window.get(), &MainWindow::terminated);
+        click(*window, IdStart);
+        QVERIFY(driver.done());
+        QVERIFY(ui->workDialog() == nullptr);
+        QVERIFY(!std::filesystem::exists(machine->hostC("TIDEWL/GONE.CMP")));
+        QCOMPARE(comboItems(*window), QStringList({"KEEP"}));
+        QCOMPARE(terminated.count(), 1);
+        QCOMPARE(driver.boxes().size(), size_t(1));  // the options question, no confirmation
     }
 
     void analysisTurnsTheCaption()
