@@ -54,14 +54,14 @@ void printDryRun(const std::string& protocolPath)
             printRows(drives.fileRows(g), 6);
         }
     }
-    uninstall::TextUndo texts;
+    // The merge files stay in memory: a dry run writes nothing on the machine.
+    uninstall::TextUndo texts(uninstall::TextUndo::MergeFiles::InMemory);
     texts.build(protocolPath);
     std::printf("Text files:\n");
     for (const uninstall::Row& file : texts.fileRows()) {
         printRows({file}, 2);
         printRows(texts.lineRows(file.text), 6);
     }
-    texts.removeMergeFiles();
     uninstall::IniUndo inis;
     inis.build(protocolPath);
     std::printf("INI files:\n");

@@ -127,20 +127,21 @@ TEST_F(UndoJobsTest, BuildsTheMergeFileAndRestoresEitherWay)
     for (bool defaults : {true, false}) {
         TextUndo job;
         job.build(kProtocol);
-        EXPECT_EQ(listText(job.list()), "DxC:\\PATHS.TXT A PATHS.TXT T C:\\WINDOWS\\SYSTEM\\PATHS.TXT ");
-        EXPECT_EQ(temp.readC("WINDOWS/SYSTEM/PATHS.TXT"), "Za\r\nnb\r\nDx\r\nZc\r\n");
+        // The merge file has a name and a first line of its own.
+        EXPECT_EQ(listText(job.list()), "DxC:\\PATHS.TXT A PATHS.TXT T C:\\WINDOWS\\SYSTEM\\TWM00001.MRG ");
+        EXPECT_EQ(temp.readC("WINDOWS/SYSTEM/TWM00001.MRG"), std::string(kMergeFileHeader) + "\r\nZa\r\nnb\r\nDx\r\nZc\r\n");
         if (!defaults) {
             std::vector<Row> lines = job.lineRows("C:\\PATHS.TXT");
             EXPECT_EQ(rowsText(lines), "a:01 b:12 x:21 c:01 ");
             Toggle(lines[1]);  // keep the added line
             Toggle(lines[2]);  // drop the deleted one
             job.storeLineChoices("C:\\PATHS.TXT", lines);
-            EXPECT_EQ(temp.readC("WINDOWS/SYSTEM/PATHS.TXT"), "Za\r\nNb\r\ndx\r\nZc\r\n");
+            EXPECT_EQ(temp.readC("WINDOWS/SYSTEM/TWM00001.MRG"), std::string(kMergeFileHeader) + "\r\nZa\r\nNb\r\ndx\r\nZc\r\n");
         }
         job.storeFileChoices(job.fileRows());
         job.restore();
         EXPECT_EQ(temp.readC("PATHS.TXT"), defaults ? "a\r\nx\r\nc\r\n" : "a\r\nb\r\nc\r\n");
-        EXPECT_FALSE(std::filesystem::exists(temp.hostC("WINDOWS/SYSTEM/PATHS.TXT")));
+        EXPECT_FALSE(std::filesystem::exists(temp.hostC("WINDOWS/SYSTEM/TWM00001.MRG")));
         temp.writeC("PATHS.TXT", "a\r\nb\r\nc\r\n");
     }
 }
