@@ -5,6 +5,7 @@
 #include "setup/directives.h"
 #include "setup/install_request.h"
 #include "setup/script_file.h"
+#include "setup/script_run.h"
 #include "setup/script_text.h"
 #include "setup/setup_services.h"
 #include "setup/setup_state.h"
@@ -49,8 +50,9 @@ const char* const kUsage =
     "                     #DEFAULTDIR, else the Windows directory)\n"
     "  --answer yes|no    the answer to every question (default yes)\n"
     "\n"
-    "Exit status: the run's result (0 success, 1 no script, 3 directory, 4 copy,\n"
-    "5 checksum, 6 cancelled, 7 and 8 space, 9 and 10 disk, 11 ABORT, 37 and 39\n"
+    "Exit status: the run's result (0 success, 1 no script or a damaged one,\n"
+    "3 directory, 4 copy, 5 checksum, 6 cancelled, 7 and 8 space, 9 and 10\n"
+    "disk, 11 ABORT, 12 GOTO after GOTO without another command, 37 and 39\n"
     "decompression, 41 rename, 42 delete), the code of EXITWINDOWS, 2 when the\n"
     "source or target directory was refused, 64 for wrong arguments, 69 when\n"
     "the machine or package cannot be used.\n";
@@ -198,6 +200,10 @@ int main(int argc, char** argv)
         if (!script.problem.empty())
             services.ShowBox(script.problem, setup::ErrorBoxKind);
         services.ShowBox(services.text(169), setup::ErrorBoxKind);
+        return 1;
+    }
+    if (!setup::ScriptHoldsCommand(script, state.language)) {
+        services.ShowBox(services.text(setup::TextNoCommand) + "\r\n" + script.file, setup::ErrorBoxKind);
         return 1;
     }
     int result = setup::HandleInstallRequest(services);

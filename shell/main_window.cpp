@@ -439,7 +439,9 @@ void MainWindow::RunUninstall()
 {
     undo_windows::QtUninstallDialogs dialogs(this);
     CancelOnSignals signalGuard;
-    uninstall::RunUninstall(dialogs);
+    if (uninstall::RunUninstall(dialogs) == uninstall::UninstallResult::DoneWithErrors)
+        common::ErrorBox(kProductCaption, "The uninstall is done with errors: " + std::to_string(uninstall::RestoreFailures())
+                                              + " restore steps failed, each shown before. What they concern was not restored.");
     ShowCompareStateInfo();
     EndAfterSignal(signalGuard);
 }

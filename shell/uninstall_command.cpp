@@ -100,8 +100,9 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         std::string protocolPath = store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI";
         if (!uninstall::ProtocolUsable(protocolPath))
             return ExitCouldNotRun;
+        uninstall::ResetRestoreFailures();
         printDryRun(protocolPath);
-        return ExitDone;
+        return uninstall::RestoreFailures() ? ExitDoneWithErrors : ExitDone;
     }
     uninstall::PresetDialogs dialogs;
     uninstall::UninstallResult result;
@@ -112,7 +113,13 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
     if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned
         || result == uninstall::UninstallResult::Refused)
         return ExitCouldNotRun;
-    return result == uninstall::UninstallResult::Stopped ? ExitCancelled : ExitDone;
+    if (result == uninstall::UninstallResult::Stopped)
+        return ExitCancelled;
+    if (result == uninstall::UninstallResult::DoneWithErrors) {
+        std::fprintf(stderr, "The uninstall is done with %d errors; each is shown above.\n", uninstall::RestoreFailures());
+        return ExitDoneWithErrors;
+    }
+    return ExitDone;
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "uninstall/restore_failures.h"
 
 #include <unordered_map>
 
@@ -36,7 +37,7 @@ struct Group {
 
 void failure(const std::string& path, int error)
 {
-    common::ErrorBox(kCaption, path + "\n\r" + common::ErrorText(error));
+    RestoreFailed(kCaption, path + "\n\r" + common::ErrorText(error));
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ bool DriveUndo::build(std::string_view protocolPath)
         std::string path = store::CompareStateDirectory() + "\\" + file;
         platform::FileStatus status;
         if (platform::getFileStatus(path, status) != 0) {
-            common::ErrorBox(kCaption, path + " not found!");
+            RestoreFailed(kCaption, path + " not found!");
             continue;
         }
         for (const std::string& name : platform::readProfileSectionNames(path)) {

@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "uninstall/restore_failures.h"
 
 #include <cstdlib>
 #include <set>
@@ -27,12 +28,12 @@ constexpr size_t kMergeLineLength = analyze::kTextLineLength + 1;  // marker and
 
 void plainBox(const std::string& text)
 {
-    common::userInterface().showMessage("Error", text, common::BoxIcon::None);
+    RestoreFailed("Error", text, common::BoxIcon::None);
 }
 
 void creationFailure(const std::string& path, int error)
 {
-    common::ErrorBox(path + "Alias name not found in MIRROR.INI!" + common::ErrorText(error), "Fatal Error");
+    RestoreFailed(path + "Alias name not found in MIRROR.INI!" + common::ErrorText(error), "Fatal Error");
 }
 
 // The number before the first ';' within the first ten characters; -1 when
@@ -260,7 +261,7 @@ bool TextUndo::restoreFile(const std::string& merge, const std::string& savedCop
     }
     std::optional<std::string> content = RestoredText(saved, *lines);
     if (!content) {
-        common::ShowError("The text file " + target + " can not be restored: its merge file " + merge
+        RestoreFailed("Error", "The text file " + target + " can not be restored: its merge file " + merge
                           + " does not fit its saved copy.");
         return false;
     }

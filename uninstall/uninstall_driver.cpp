@@ -149,6 +149,7 @@ bool ProtocolUsable(const std::string& protocolPath)
 
 UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> protocolNumber)
 {
+    ResetRestoreFailures();
     std::vector<store::ProtocolEntry> protocols = store::FindProtocols(".INI");
     if (protocols.empty()) {
         common::ShowError("No Analyze available.");
@@ -181,7 +182,7 @@ UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> proto
         return UninstallResult::Refused;
     if (UndoDrives(dialogs, protocolPath) && UndoTextFiles(dialogs, protocolPath) && UndoIniFiles(dialogs, protocolPath)
         && UndoSavedFiles(dialogs, protocolPath))
-        return UninstallResult::Done;
+        return RestoreFailures() ? UninstallResult::DoneWithErrors : UninstallResult::Done;
     return UninstallResult::Stopped;
 }
 

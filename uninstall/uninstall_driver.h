@@ -7,6 +7,7 @@
 
 #include "uninstall/drive_undo.h"
 #include "uninstall/ini_undo.h"
+#include "uninstall/restore_failures.h"
 #include "uninstall/saved_files_undo.h"
 #include "uninstall/text_undo.h"
 
@@ -48,6 +49,7 @@ enum class UninstallResult {
     Refused,     // the compare state or the protocol is not whole; nothing was changed
     Stopped,     // a job stopped the following jobs (a cancel)
     Done,
+    DoneWithErrors,  // every job ran, but restore steps failed (each shown in a box)
 };
 
 // Whether the compare state and a protocol of it can be undone: false,

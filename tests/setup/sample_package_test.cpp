@@ -82,6 +82,21 @@ TEST_F(SamplePackageTest, TheInstallProgramRunsItInBatchForm)
     EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
+// A garbage Install.inf: a box that says so and the exit status 1.
+TEST_F(SamplePackageTest, TheInstallProgramRefusesAGarbageScript)
+{
+    for (std::string garbage : {std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00garbage", 16), std::string("just some words\r\n")}) {
+        temp.writeC("PKG/Install.inf", garbage);
+        std::string command = std::string("'") + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp.folder().string()
+                              + "' --package '" + temp.hostC("PKG").string() + "' --batch 2>'"
+                              + (temp.folder() / "err.txt").string() + "'";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(testing_support::readHostFile(temp.folder() / "err.txt").find("Skriptdatei"), std::string::npos);
+    }
+}
+
 // Ctrl-C, SIGTERM and SIGHUP cancel the batch run at its next line.
 TEST_F(SamplePackageTest, ASignalCancelsTheRunAtItsNextLine)
 {
