@@ -13,6 +13,7 @@
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/protocol_names.h"
 #include "store/staged_file.h"
 
 #include <cstdint>
@@ -377,6 +378,11 @@ void CompareDrive(std::string_view tableFileName)
     std::vector<OldEntry> entries;
     if (!readTable(store::CompareStateDirectory() + "\\" + std::string(tableFileName), letter, checksums, entries))
         return;
+    // What the uninstall weighs the files it would erase against.
+    size_t frozenFiles = 0;
+    for (const OldEntry& entry : entries)
+        frozenFiles += (entry.attributes & platform::AttrDirectory) ? 0 : 1;
+    WriteProtocol(store::kFrozenFilesSection, std::string(1, letter), std::to_string(frozenFiles));
 
     common::ShowWorkAction("Comparing...");
     common::PumpOneMessage();

@@ -82,7 +82,7 @@ void printDryRun(const std::string& protocolPath)
 
 }  // namespace
 
-int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun)
+int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool force)
 {
     if (!selectCompareState(name, "No Analyze available."))
         return ExitCouldNotRun;
@@ -104,12 +104,14 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         printDryRun(protocolPath);
         return uninstall::RestoreFailures() ? ExitDoneWithErrors : ExitDone;
     }
-    uninstall::PresetDialogs dialogs;
+    uninstall::PresetDialogs dialogs(force);
     uninstall::UninstallResult result;
     {
         CancelOnSignals signalGuard;
         result = uninstall::RunUninstall(dialogs, number);
     }
+    if (dialogs.refusedLargeErase())
+        std::fprintf(stderr, "Nothing was changed. Give --force to erase the files all the same.\n");
     if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned
         || result == uninstall::UninstallResult::Refused)
         return ExitCouldNotRun;

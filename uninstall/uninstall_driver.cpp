@@ -50,6 +50,15 @@ bool PresetDialogs::editDrives(DriveUndo& job)
     return true;
 }
 
+bool PresetDialogs::confirmLargeErase(const std::string& warning)
+{
+    if (!force_) {
+        common::ShowError(warning);
+        refused_ = true;
+    }
+    return force_;
+}
+
 bool PresetDialogs::editTextFiles(TextUndo& job)
 {
     std::vector<Row> rows = job.fileRows();
@@ -77,7 +86,7 @@ bool PresetDialogs::editSavedFiles(SavedFilesUndo& job)
     return true;
 }
 
-bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath)
+bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath, bool* refused)
 {
     DriveUndo job;
     common::userInterface().openWaitDialog();
@@ -87,6 +96,11 @@ bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath)
         return true;
     if (!dialogs.editDrives(job))
         return afterCancel(false);
+    if (std::optional<std::string> warning = job.largeEraseWarning(); warning && !dialogs.confirmLargeErase(*warning)) {
+        if (refused)
+            *refused = true;
+        return false;
+    }
     return restoreWith("Erase new files", [&] { job.restore(); });
 }
 
@@ -180,10 +194,11 @@ UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> proto
     std::string protocolPath = store::CompareStateDirectory() + "\\" + *file;
     if (!ProtocolUsable(protocolPath))
         return UninstallResult::Refused;
-    if (UndoDrives(dialogs, protocolPath) && UndoTextFiles(dialogs, protocolPath) && UndoIniFiles(dialogs, protocolPath)
-        && UndoSavedFiles(dialogs, protocolPath))
+    bool refused = false;
+    if (UndoDrives(dialogs, protocolPath, &refused) && UndoTextFiles(dialogs, protocolPath)
+        && UndoIniFiles(dialogs, protocolPath) && UndoSavedFiles(dialogs, protocolPath))
         return RestoreFailures() ? UninstallResult::DoneWithErrors : UninstallResult::Done;
-    return UninstallResult::Stopped;
+    return refused ? UninstallResult::Refused : UninstallResult::Stopped;
 }
 
 }  // namespace uninstall

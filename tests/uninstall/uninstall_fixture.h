@@ -39,6 +39,7 @@ protected:
         temp.writeC("APP/B.EXE", "b");
         temp.writeC("LIB/L.DLL", "l");
         protocol("DriveINIs", "File1", "DRIV0001.INI");
+        protocol("FrozenFiles", "C", "100");  // a drive where three new files are few
         write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
         write("DRIV0001.INI", "C:\\APP\\A.EXE", "Action", "New");
         write("DRIV0001.INI", "C:\\APP\\B.EXE", "Action", "New");
