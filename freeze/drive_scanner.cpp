@@ -165,6 +165,8 @@ bool FreezeDrive(char letter, std::string_view tablePath)
     int error = table.create(staging, DriveTableFields());
     if (error) {
         AddFreezeErrorText("Error with drive " + drive + " - " + platform::TableErrorText(error).substr(0, 144));
+        table.close();
+        platform::deleteFile(staging);  // a header written part way, say
         return false;
     }
     bool written = ScanDrive(drive, table, staging);
