@@ -20,21 +20,6 @@ namespace resources {
 
 namespace {
 
-// The buttons of the dialog's bottom row, the first the default.
-QHBoxLayout* buttonRow(std::initializer_list<std::pair<QString, int>> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    bool first = true;
-    for (const auto& [text, id] : buttons) {
-        QPushButton* pushButton = button(text, id);
-        pushButton->setDefault(first);
-        first = false;
-        row->addWidget(pushButton);
-    }
-    return row;
-}
-
 QHBoxLayout* okCancelHelp()
 {
     return buttonRow({{"OK", 1}, {"Cancel", 2}, {"&Help", 998}});

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite. The window tests run on
-# Qt's offscreen platform.
+# Qt's offscreen platform. Then the readers are fuzzed for a minute under
+# the sanitizers (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure --parallel 2
+status=0
+(cd build && ctest --output-on-failure --parallel 2) || status=$?
+bash scripts/fuzz.sh 60 || status=$?
+exit $status

@@ -2,6 +2,7 @@
 
 #include "common/console_user_interface.h"
 #include "shell/cli_commands.h"
+#include "shell/print_command.h"
 
 #include <cstdio>
 
@@ -14,6 +15,8 @@ const char* const kUsage =
     "  tidewl [--machine DIR] [--program-dir DOSPATH] analyze [NAME] [--view]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] uninstall [NAME] [--protocol N] [--dry-run] [--force]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] list\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] print options|compare-state [NAME]|\n"
+    "         report [NAME] [--protocol N] (--pdf FILE | --lines)\n"
     "\n"
     "Tidewell makes software installations reversible: it freezes the state\n"
     "of a Windows 3.x machine, analyzes what an installation changed and\n"
@@ -58,6 +61,13 @@ const char* const kUsage =
     "  list                   the compare states: name, date, first line of\n"
     "                         the comment; \"(incomplete)\" or \"(damaged)\"\n"
     "                         before it for one that cannot be used\n"
+    "  print DOCUMENT         prints the options, the options recorded in\n"
+    "                         compare state NAME, or analysis report N of it\n"
+    "                         (default: the highest), as the window prints\n"
+    "                         them: --pdf FILE lays the lines out on A4 pages\n"
+    "                         with the print settings of TideWL.INI (header,\n"
+    "                         footer, margins, font) into a PDF file; --lines\n"
+    "                         writes the lines to standard output\n"
     "\n"
     "Exit codes: 0 done (errors recorded in Mirror.INI or the protocol\n"
     "included), 1 cancelled, 2 wrong usage, 3 could not run, nothing changed\n"
@@ -91,7 +101,11 @@ int RunCommandLine(const StartupOptions& options)
     bool dryRun = false;
     bool force = false;
     std::optional<int> protocol;
-    if (command == "uninstall") {
+    PrintRequest print;
+    if (command == "print") {
+        if (std::string problem = ParsePrintArguments(args, print); !problem.empty())
+            return usageError(problem);
+    } else if (command == "uninstall") {
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--dry-run") {
                 dryRun = true;
@@ -152,6 +166,7 @@ int RunCommandLine(const StartupOptions& options)
     int result = command == "freeze"      ? RunFreezeCommand(name, comment)
                  : command == "analyze"   ? RunAnalyzeCommand(name, view)
                  : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun, force)
+                 : command == "print"     ? RunPrintCommand(print)
                                           : RunListCommand();
     common::setUserInterface(nullptr);
     return result;

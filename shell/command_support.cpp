@@ -4,6 +4,9 @@
 #include "common/user_interface.h"
 #include "shell/session.h"
 #include "store/compare_state_list.h"
+#include "store/protocol_names.h"
+
+#include <algorithm>
 
 #include <optional>
 
@@ -27,6 +30,21 @@ bool selectCompareState(const std::string& name, const char* noneText)
     }
     CompareStateChanged(list);
     return true;
+}
+
+std::optional<int> chooseProtocol(std::optional<int> protocol, std::string_view extension)
+{
+    std::vector<store::ProtocolEntry> protocols = store::FindProtocols(extension);
+    if (protocols.empty()) {
+        common::ShowError("No Analyze available.");
+        return std::nullopt;
+    }
+    int number = protocol.value_or(protocols.back().number);
+    if (std::none_of(protocols.begin(), protocols.end(), [&](const auto& p) { return p.number == number; })) {
+        common::ShowError("There is no analysis protocol " + std::to_string(number) + ".");
+        return std::nullopt;
+    }
+    return number;
 }
 
 }  // namespace shell

@@ -2,7 +2,9 @@
 
 // What the commands of the command line share.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -10,5 +12,10 @@ namespace shell {
 // or the first one) the current one; false with a box showing `noneText`
 // when there is none.
 bool selectCompareState(const std::string& name, const char* noneText);
+
+// The number of protocol N (nothing: the highest) among the PROTO<n> files
+// with the extension in the current compare state; nothing, with a box,
+// when there is no such protocol.
+std::optional<int> chooseProtocol(std::optional<int> protocol, std::string_view extension);
 
 }  // namespace shell

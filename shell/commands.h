@@ -49,6 +49,8 @@ enum ControlId : int {
 // Help context numbers of the help document.
 enum HelpContext : int {
     HelpContents = 900,
+    HelpPrint = 105,
+    HelpPageLayout = 106,
     HelpChangeComment = 421,
     HelpResults = 423,
     HelpFreezeErrors = 540,

@@ -21,6 +21,7 @@
 #include "shell/help_hook.h"
 #include "shell/help_window.h"
 #include "shell/message_box.h"
+#include "shell/print_commands.h"
 #include "shell/qt_user_interface.h"
 #include "shell/session.h"
 #include "shell/system_options_dialog.h"
@@ -246,7 +247,7 @@ void MainWindow::command(int id)
     case CmPrint:
     case CmPageLayout:
     case CmPrinterSetup:
-        // Printing comes with its own windows.
+        RunPrintMenuCommand(*this, id);
         break;
     case CmExit:
         close();

@@ -6,10 +6,8 @@
 #include "shell/command_support.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
-#include "store/protocol_names.h"
 #include "uninstall/uninstall_driver.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace shell {
@@ -86,16 +84,10 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
 {
     if (!selectCompareState(name, "No Analyze available."))
         return ExitCouldNotRun;
-    std::vector<store::ProtocolEntry> protocols = store::FindProtocols(".INI");
-    if (protocols.empty()) {
-        common::ShowError("No Analyze available.");
+    std::optional<int> chosen = chooseProtocol(protocol, ".INI");
+    if (!chosen)
         return ExitCouldNotRun;
-    }
-    int number = protocol.value_or(protocols.back().number);
-    if (std::none_of(protocols.begin(), protocols.end(), [&](const auto& p) { return p.number == number; })) {
-        common::ShowError("There is no analysis protocol " + std::to_string(number) + ".");
-        return ExitCouldNotRun;
-    }
+    int number = *chosen;
     if (dryRun) {
         std::string protocolPath = store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI";
         if (!uninstall::ProtocolUsable(protocolPath))

@@ -19,6 +19,8 @@
 #include "shell/main_window.h"
 #include "shell/monitor_files_dialog.h"
 #include "shell/other_files_dialog.h"
+#include "shell/page_layout_dialog.h"
+#include "shell/print_query_dialog.h"
 #include "shell/system_options_dialog.h"
 #include "shell/qt_user_interface.h"
 #include "shell/work_dialog.h"
@@ -72,6 +74,8 @@ bool saveOptionDialogs(const QString& folder)
     ok &= saveDialog<shell::AnalyzeOptionsDialog>(folder + "/analyze-options.png");
     ok &= saveDialog<shell::SystemOptionsDialog>(folder + "/system-options.png");
     ok &= saveDialog<shell::ChoosePathDialog>(folder + "/choose-path.png", nullptr, std::string("C:\\WINDOWS\\"));
+    ok &= saveDialog<shell::PrintQueryDialog>(folder + "/print.png", nullptr, true, true);
+    ok &= saveDialog<shell::PageLayoutDialog>(folder + "/page-layout.png");
     return ok;
 }
 

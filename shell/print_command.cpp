@@ -1,0 +1,154 @@
+#include "shell/print_command.h"
+
+#include "common/error_text.h"
+#include "common/user_interface.h"
+#include "platform/safe_write.h"
+#include "shell/command_line.h"
+#include "shell/command_support.h"
+#include "shell/display_text.h"
+#include "shell/print_documents.h"
+#include "shell/printout_painter.h"
+#include "shell/session.h"
+#include "store/compare_state.h"
+#include "store/program_options.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace shell {
+
+namespace {
+
+// Qt's offscreen platform draws the PDF, so no display is needed.
+void startGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes about its environment are no business of the command.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "tidewl: %s\n", qPrintable(message));
+    });
+    static int argc = 1;
+    static char name[] = "tidewl";
+    static char* argv[] = {name, nullptr};
+    // Lives to the end of the program, as the window's application does.
+    new QGuiApplication(argc, argv);
+}
+
+int writePdf(const char* title, const DocumentLines& lines, const std::string& file)
+{
+    startGuiApplication();
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        shown << DisplayText(line);
+    LinePrintout printout(title, shown, PrintLayoutOf(store::options()));
+    int pages = 0;
+    QString problem;
+    std::optional<QByteArray> pdf =
+        PrintoutPdf(printout, store::options().printFont, kStandardScreenDpi, &pages, &problem);
+    if (!pdf) {
+        common::ShowError(FileText(problem));
+        return ExitCouldNotRun;
+    }
+    platform::FileReplacement output;
+    int error = output.beginHost(file);
+    if (!error)
+        error = output.write(pdf->constData(), static_cast<size_t>(pdf->size()));
+    if (!error)
+        error = output.commit();
+    if (error) {
+        common::ShowError(file + " - " + common::ErrorText(error));
+        return ExitCouldNotRun;
+    }
+    std::printf("%s: %d page%s\n", file.c_str(), pages, pages == 1 ? "" : "s");
+    return ExitDone;
+}
+
+}  // namespace
+
+std::string ParsePrintArguments(const std::vector<std::string>& args, PrintRequest& request)
+{
+    if (args.size() < 2)
+        return "print needs the document: options, compare-state or report.";
+    const std::string& document = args[1];
+    if (document == "options")
+        request.document = PrintRequest::Document::Options;
+    else if (document == "compare-state")
+        request.document = PrintRequest::Document::CompareState;
+    else if (document == "report")
+        request.document = PrintRequest::Document::Report;
+    else
+        return "unknown document to print: " + document;
+    bool pdf = false;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--lines") {
+            request.lines = true;
+        } else if (arg == "--pdf" && i + 1 < args.size()) {
+            request.pdfFile = args[++i];
+            pdf = true;
+        } else if (arg == "--protocol" && i + 1 < args.size() && request.document == PrintRequest::Document::Report) {
+            const std::string& number = args[++i];
+            if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+                return "--protocol needs a number.";
+            request.protocol = std::stoi(number);
+        } else if (arg.rfind("--", 0) == 0 || !request.name.empty() ||
+                   request.document == PrintRequest::Document::Options) {
+            return "unexpected argument: " + arg;
+        } else {
+            request.name = arg;
+        }
+    }
+    if (pdf == request.lines)
+        return "print needs either --pdf FILE or --lines.";
+    if (pdf && request.pdfFile.empty())
+        return "--pdf needs a file name.";
+    return {};
+}
+
+int RunPrintCommand(const PrintRequest& request)
+{
+    const char* title = kOptionsPrintTitle;
+    DocumentLines lines;
+    switch (request.document) {
+    case PrintRequest::Document::Options: {
+        store::CompareStateList list;
+        StartSession(list);
+        lines = ProgramOptionsDocument(store::options());
+        break;
+    }
+    case PrintRequest::Document::CompareState:
+        if (!selectCompareState(request.name, "There is no compare state."))
+            return ExitCouldNotRun;
+        title = kCompareStatePrintTitle;
+        lines = CompareStateDocument();
+        break;
+    case PrintRequest::Document::Report: {
+        if (!selectCompareState(request.name, "No Analyze available."))
+            return ExitCouldNotRun;
+        std::optional<int> number = chooseProtocol(request.protocol, ".TXT");
+        if (!number)
+            return ExitCouldNotRun;
+        std::string path = store::CompareStateDirectory() + "\\PROTO" + std::to_string(*number) + ".TXT";
+        if (int error = ReportDocument(path, lines)) {
+            common::ShowError(path + " - " + common::ErrorText(error));
+            return ExitCouldNotRun;
+        }
+        title = kReportPrintTitle;
+        break;
+    }
+    }
+    if (!request.lines)
+        return writePdf(title, lines, request.pdfFile);
+    for (const std::string& line : lines) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    return ExitDone;
+}
+
+}  // namespace shell

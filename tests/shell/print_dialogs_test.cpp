@@ -1,0 +1,369 @@
+// The printing dialogs driven as a user drives them, on the offscreen
+// platform: what PRINT_QUERY offers, LAYOUT's values and enabling, the
+// font that outlives a cancelled LAYOUT, the question at exit, and a
+// report printed into a PDF file and shown in the preview.
+
+#include "main_window_harness.h"
+#include "modal_driver.h"
+
+#include "common/user_interface.h"
+#include "resources/dialog_layouts.h"
+#include "shell/commands.h"
+#include "shell/controls.h"
+#include "shell/help_window.h"
+#include "shell/main_window.h"
+#include "shell/page_layout_dialog.h"
+#include "shell/print_commands.h"
+#include "shell/print_query_dialog.h"
+#include "shell/qt_user_interface.h"
+#include "store/program_options.h"
+#include "support/temp_machine.h"
+#include "uninstall/windows/analysis_choice_dialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+#include <filesystem>
+#include <memory>
+
+using testing_support::ModalDriver;
+using testing_support::TempMachine;
+using namespace shell;
+using undo_windows::AnalysisChoiceDialog;
+
+namespace {
+
+bool enabled(const QWidget* dialog, int id)
+{
+    return Control<QWidget>(dialog, id)->isEnabled();
+}
+
+QString editText(const QWidget* dialog, int id)
+{
+    return Control<QLineEdit>(dialog, id)->text();
+}
+
+void press(const QWidget* dialog, int id)
+{
+    QTest::mouseClick(Control<QAbstractButton>(dialog, id), Qt::LeftButton);
+}
+
+void retype(QWidget* dialog, int id, const QString& text)
+{
+    auto* edit = Control<QLineEdit>(dialog, id);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class PrintDialogsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempMachine> machine;
+    std::unique_ptr<QtUserInterface> ui;
+    std::unique_ptr<MainWindow> window;
+
+    // The main window over a machine with the given compare states; a "+"
+    // after a name gives it a report.
+    void start(const std::vector<std::string>& compareStates = {})
+    {
+        machine = std::make_unique<TempMachine>(TempMachine::Layout::Bare);
+        std::filesystem::create_directories(machine->hostC("TIDEWL"));
+        for (std::string name : compareStates) {
+            bool report = name.back() == '+';
+            if (report)
+                name.pop_back();
+            std::filesystem::create_directories(machine->hostC("TIDEWL/" + name + ".CMP"));
+            machine->writeC("TIDEWL/" + name + ".CMP/Mirror.INI", "[Comment]\r\nComment=" + name + "\r\n");
+            if (report)
+                machine->writeC("TIDEWL/" + name + ".CMP/PROTO1.TXT",
+                                " --==:: TIDEWELL - ANALYZE ::==--\r\n\r\nAnalyze of INI files\r\n\t[App]\r\n");
+        }
+        ui = std::make_unique<QtUserInterface>();
+        common::setUserInterface(ui.get());
+        window = testing_support::OpenMainWindow(*ui);
+    }
+
+private slots:
+    void initTestCase() { resources::InitWindowResources(); }
+
+    void cleanup()
+    {
+        store::optionsSession().printOptionsChanged = false;
+        testing_support::CloseMainWindow(window);
+        common::setUserInterface(nullptr);
+        ui.reset();
+        machine.reset();
+    }
+
+    void printQueryEnabling_data()
+    {
+        QTest::addColumn<QStringList>("compareStates");
+        QTest::addColumn<bool>("compareStateChoice");
+        QTest::addColumn<bool>("reportChoice");
+        QTest::newRow("no compare state") << QStringList() << false << false;
+        QTest::newRow("no report") << QStringList({"BEFORE"}) << true << false;
+        QTest::newRow("a report") << QStringList({"BEFORE+"}) << true << true;
+    }
+
+    void printQueryEnabling()
+    {
+        QFETCH(QStringList, compareStates);
+        QFETCH(bool, compareStateChoice);
+        QFETCH(bool, reportChoice);
+        std::vector<std::string> names;
+        for (const QString& name : compareStates)
+            names.push_back(name.toStdString());
+        start(names);
+        QCOMPARE(Control<QPushButton>(window.get(), IdViewResults)->isEnabled(), reportChoice);
+        ModalDriver driver;
+        driver.on<PrintQueryDialog>([&](PrintQueryDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Print"));
+            QVERIFY(Control<QRadioButton>(dialog, 102)->isChecked());
+            QVERIFY(enabled(dialog, 102));
+            QCOMPARE(enabled(dialog, 103), compareStateChoice);
+            QCOMPARE(enabled(dialog, 104), reportChoice);
+            press(dialog, IdCancel);
+        });
+        window->action(CmPrint)->trigger();
+        QVERIFY(driver.done());
+        QVERIFY(driver.boxes().empty());
+    }
+
+    void layoutShowsAndStoresItsValues()
+    {
+        start();
+        store::ProgramOptions& o = store::options();
+        o.useHeader = true;
+        o.headerText = "\\LTidewell\\RPage \\p of \\S";
+        o.useFooter = false;
+        o.footerText = "\\C\\d";
+        o.spaceHead = 1;
+        o.spaceFoot = 2;
+        o.leftMargin = 8;
+        o.rightMargin = 4;
+        o.topMargin = 2;
+        o.bottomMargin = 1000;  // more than the edit holds
+        ModalDriver driver;
+        driver.on<PageLayoutDialog>([&](PageLayoutDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Page Layout"));
+            QVERIFY(Control<QCheckBox>(dialog, 101)->isChecked());
+            QVERIFY(!Control<QCheckBox>(dialog, 103)->isChecked());
+            QCOMPARE(editText(dialog, 102), QString("\\LTidewell\\RPage \\p of \\S"));
+            QCOMPARE(editText(dialog, 104), QString("\\C\\d"));
+            QCOMPARE(QStringList({editText(dialog, 105), editText(dialog, 106), editText(dialog, 107),
+                                  editText(dialog, 108), editText(dialog, 109), editText(dialog, 110)}),
+                     QStringList({"8", "4", "2", "999", "1", "2"}));
+            QVERIFY(!Control<QLabel>(dialog, 115)->text().isEmpty());
+            QVERIFY(Control<QLabel>(dialog, 115)->text().size() <= 30);
+            // the header on, the footer off
+            for (int id : {102, 109, 111})
+                QVERIFY(enabled(dialog, id));
+            for (int id : {104, 110, 112})
+                QVERIFY(!enabled(dialog, id));
+            QTest::mouseClick(Control<QCheckBox>(dialog, 103), Qt::LeftButton);
+            QTest::mouseClick(Control<QCheckBox>(dialog, 101), Qt::LeftButton);
+            for (int id : {102, 109, 111})
+                QVERIFY(!enabled(dialog, id));
+            for (int id : {104, 110, 112})
+                QVERIFY(enabled(dialog, id));
+            // three digits at most, digits only
+            retype(dialog, 105, "12a45");
+            QCOMPARE(editText(dialog, 105), QString("124"));
+            retype(dialog, 106, "0");
+            retype(dialog, 107, "");
+            retype(dialog, 110, "7");
+            retype(dialog, 104, "\\RPage \\p");
+            QCOMPARE(Control<QLineEdit>(dialog, 102)->maxLength(), 200);
+            press(dialog, IdOk);
+        });
+        window->action(CmPageLayout)->trigger();
+        QVERIFY(driver.done());
+        QVERIFY(!o.useHeader);
+        QVERIFY(o.useFooter);
+        QCOMPARE(o.headerText, std::string("\\LTidewell\\RPage \\p of \\S"));
+        QCOMPARE(o.footerText, std::string("\\RPage \\p"));
+        QCOMPARE(o.leftMargin, 124);
+        QCOMPARE(o.rightMargin, 0);
+        QCOMPARE(o.topMargin, 0);
+        QCOMPARE(o.bottomMargin, 999);
+        QCOMPARE(o.spaceHead, 1);
+        QCOMPARE(o.spaceFoot, 7);
+        QVERIFY(store::optionsSession().printOptionsChanged);
+    }
+
+    // Cancel keeps the settings as they were, but the font chosen in the
+    // font dialog stays.
+    void cancelKeepsTheSettingsButNotTheFont()
+    {
+        start();
+        store::ProgramOptions& o = store::options();
+        o.leftMargin = 8;
+        o.headerText = "old";
+        QString shownBefore, shownAfter;
+        ModalDriver driver;
+        driver.on<PageLayoutDialog>([&](PageLayoutDialog* dialog) {
+            retype(dialog, 105, "20");
+            retype(dialog, 102, "new");
+            shownBefore = Control<QLabel>(dialog, 115)->text();
+            press(dialog, 113);
+            shownAfter = Control<QLabel>(dialog, 115)->text();
+            press(dialog, IdCancel);
+        });
+        driver.on<QFontDialog>([](QFontDialog* dialog) {
+            QFont font("DejaVu Sans");
+            font.setPointSize(12);
+            font.setBold(true);
+            dialog->setCurrentFont(font);
+            dialog->accept();
+        });
+        window->action(CmPageLayout)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(o.leftMargin, 8);
+        QCOMPARE(o.headerText, std::string("old"));
+        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans"));
+        QCOMPARE(o.printFont.height, int16_t(-16));  // 12 points at 96 dots per inch
+        QCOMPARE(o.printFont.weight, int16_t(700));
+        QCOMPARE(shownAfter, QString("DejaVu Sans"));
+        QVERIFY(shownBefore != shownAfter);
+        // the font in use must be offered for saving
+        QVERIFY(store::optionsSession().printOptionsChanged);
+
+        // A cancelled font dialog changes nothing.
+        store::optionsSession().printOptionsChanged = false;
+        driver.on<PageLayoutDialog>([&](PageLayoutDialog* dialog) {
+            press(dialog, 113);
+            press(dialog, IdCancel);
+        });
+        driver.on<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
+        window->action(CmPageLayout)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans"));
+        QVERIFY(!store::optionsSession().printOptionsChanged);
+    }
+
+    // "print options changed" makes closing ask whether to save.
+    void changedPrintOptionsAskAtExit()
+    {
+        start();
+        ModalDriver driver;
+        driver.on<PageLayoutDialog>([](PageLayoutDialog* dialog) { press(dialog, IdCancel); });
+        window->action(CmPageLayout)->trigger();
+        QVERIFY(driver.done());
+        QVERIFY(!store::optionsSession().printOptionsChanged);
+
+        driver.on<PageLayoutDialog>([](PageLayoutDialog* dialog) { press(dialog, IdOk); });
+        window->action(CmPageLayout)->trigger();
+        QVERIFY(driver.done());
+        QVERIFY(store::optionsSession().printOptionsChanged);
+        store::options().queryQuit = true;
+        driver.answer("The options have been changed.", QMessageBox::Cancel);
+        QVERIFY(!window->close());
+        QVERIFY(driver.done());
+        QVERIFY(window->isVisible());
+        QCOMPARE(driver.boxes().back(), QString("Options: The options have been changed.\nDo you want to save them?"));
+    }
+
+    // A report through U_ANALYSE2 and the print dialog into a PDF file,
+    // then the program options in the preview.
+    void reportIntoPdfAndPreview()
+    {
+        start({"BEFORE+"});
+        std::filesystem::path pdf = machine->folder() / "printed.pdf";
+        QPrinter& printer = PrinterOf(*window);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        QString question;
+        ModalDriver driver;
+        driver.on<PrintQueryDialog>([](PrintQueryDialog* dialog) {
+            QTest::mouseClick(Control<QRadioButton>(dialog, 104), Qt::LeftButton);
+            press(dialog, IdOk);
+        });
+        driver.on<AnalysisChoiceDialog>([&](AnalysisChoiceDialog* dialog) {
+            question = dialog->findChild<QLabel*>()->text();
+            QCOMPARE(dialog->selection(), 0);
+            dialog->accept();
+        });
+        driver.on<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+        window->action(CmPrint)->trigger();
+        QVERIFY(driver.done());
+        QVERIFY(driver.boxes().empty());
+        QCOMPARE(question, QString("Which analyze protocol do you want to print?"));
+        QVERIFY(std::filesystem::exists(pdf));
+        QCOMPARE(testing_support::readHostFile(pdf).substr(0, 5), std::string("%PDF-"));
+
+        int previewPages = 0;
+        driver.on<PrintQueryDialog>([](PrintQueryDialog* dialog) { press(dialog, PrintQueryDialog::IdPreview); });
+        driver.on<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Print programm options"));
+            previewPages = dialog->findChild<QPrintPreviewWidget*>()->pageCount();
+            dialog->reject();
+        });
+        window->action(CmPrint)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(previewPages, 1);
+    }
+
+    // F1 in either dialog opens its topic, as its Help button does.
+    void f1OpensTheDialogsTopics()
+    {
+        start({"BEFORE"});
+        // The help window made low first, so that every topic can be
+        // scrolled to its top.
+        ShowHelp(HelpContents);
+        QTextBrowser* help = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "helpWindow")
+                help = qobject_cast<QTextBrowser*>(widget);
+        QVERIFY(help);
+        help->resize(560, 40);
+        auto topicShown = [help] { return help->cursorForPosition(QPoint(4, 4)).block().text(); };
+        QString printTopic, layoutTopic;
+        ModalDriver driver;
+        driver.on<PrintQueryDialog>([&](PrintQueryDialog* dialog) {
+            QTest::keyClick(Control<QRadioButton>(dialog, 102), Qt::Key_F1);
+            printTopic = topicShown();
+            press(dialog, IdCancel);
+        });
+        window->action(CmPrint)->trigger();
+        driver.on<PageLayoutDialog>([&](PageLayoutDialog* dialog) {
+            QTest::keyClick(Control<QLineEdit>(dialog, 105), Qt::Key_F1);
+            layoutTopic = topicShown();
+            press(dialog, IdCancel);
+        });
+        window->action(CmPageLayout)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(printTopic, QString("Printing"));
+        QCOMPARE(layoutTopic, QString("Page layout"));
+    }
+
+    // Margins that leave no room: a box, and no print dialog.
+    void noRoomForText()
+    {
+        start();
+        store::options().leftMargin = 999;
+        ModalDriver driver;
+        driver.on<PrintQueryDialog>([](PrintQueryDialog* dialog) { press(dialog, IdOk); });
+        driver.answer("leaves no room for text", QMessageBox::Ok);
+        window->action(CmPrint)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(driver.boxes().size(), size_t(1));
+    }
+};
+
+QTEST_MAIN(PrintDialogsTest)
+#include "print_dialogs_test.moc"
