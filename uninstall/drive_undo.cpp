@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/user_interface.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
 #include "platform/profile.h"
@@ -42,7 +43,12 @@ struct Group {
 
 void failure(const std::string& path, int error)
 {
-    RestoreFailed(kCaption, path + "\n\r" + common::ErrorText(error));
+    // A file or directory that is gone already (an earlier, interrupted
+    // uninstall erased it) is what the erase wanted: shown, not counted.
+    if (error == platform::FileNotFound || error == platform::PathNotFound)
+        common::ErrorBox(kCaption, path + "\n\r" + common::ErrorText(error));
+    else
+        RestoreFailed(kCaption, path + "\n\r" + common::ErrorText(error));
 }
 
 // A new file or directory that the compare state does not prove new is

@@ -143,6 +143,7 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
     write("DRIV0001.INI", "C:\\DATA", "Action", "NewDIR");
     write("DRIV0001.INI", "C:\\WORK\\LATER.CMP", "Action", "NewDIR");
+    protocol("FrozenFiles", "C", "100");
 
     DriveUndo job;
     ASSERT_TRUE(job.build(kProtocol));
@@ -261,6 +262,7 @@ TEST_F(UndoJobsTest, AskBeforeErasingMoreThanHalfADriveOrTenThousandFiles)
         {"a drive without a count", nullptr, 1, "1 files of drive C: are to be erased, more than half of the 0 files"},
         {"more than 10,000", "1000000", 10001, "10001 files are to be erased, more than 10000."},
     };
+    freezeC();  // C:\APP is not there: its files are proven new
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(temp.hostC("WORK/BEFORE.CMP/PROTO1.INI"));
