@@ -195,13 +195,21 @@ void RemoveLeftoverMergeFiles()
         if (entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel))
             continue;
         std::string path = systemDirectory() + entry.name;
-        common::TextFile file;
-        std::string first;
-        if (file.open(path) != 0)
+        // Ours when it begins with the header, or when it holds no more than
+        // a beginning of it: a run killed while it wrote the file (an empty
+        // file loses nothing either).
+        const std::string header = std::string(kMergeFileHeader) + "\r\n";
+        platform::DosFile file;
+        std::string start(header.size(), '\0');
+        size_t got = 0;
+        if (file.open(path, platform::DosFile::Mode::Read) != 0 || file.read(start.data(), start.size(), got) != 0)
             continue;
-        common::ReadTextLine(file, first, 256);
+        uint64_t size = 0;
+        file.size(size);
         file.close();
-        if (first == kMergeFileHeader)
+        start.resize(got);
+        bool ours = start == header || (size == got && header.compare(0, got, start) == 0);
+        if (ours)
             platform::deleteFile(path);
     }
 }

@@ -41,7 +41,8 @@ std::optional<std::string> BuildMergeText(std::string_view savedCopy, const std:
 std::optional<std::string> RestoredText(std::string_view savedContent, const std::vector<std::string>& mergeLines);
 
 // Deletes the merge files of the system directory that a killed uninstall
-// left behind (only files whose first line is the header).
+// left behind: files of that name whose first line is the header, or that
+// hold no more than a beginning of it.
 void RemoveLeftoverMergeFiles();
 
 class TextUndo {

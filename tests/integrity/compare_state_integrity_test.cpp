@@ -4,43 +4,16 @@
 
 #include "integrity_fixture.h"
 
-#include "platform/dbase_table.h"
 #include "store/compare_state.h"
-#include "support/child_process.h"
 #include "support/full_disk.h"
-#include "support/recording_user_interface.h"
 
-#include <csignal>
-
-namespace {
-
-using testing_support::IntegrityFixture;
-using testing_support::RecordingUserInterface;
-using CompareStateIntegrity = IntegrityFixture;
-
-// Freezes BEFORE in a child process that is killed when the freeze shows
-// the action `step`.
-int freezeKilledAt(testing_support::TempMachine& temp, const std::string& step)
-{
-    return testing_support::RunInChild([&] {
-        platform::Machine::setCurrent(&temp.machine());
-        RecordingUserInterface ui;
-        ui.cancelWhen = [&](const std::string& text) {
-            if (text.rfind(step, 0) == 0)
-                ::raise(SIGKILL);
-            return false;
-        };
-        return shell::RunFreezeCommand("before", "");
-    });
-}
-
-}  // namespace
+using CompareStateIntegrity = testing_support::IntegrityFixture;
 
 TEST_F(CompareStateIntegrity, AFreezeKilledAnywhereLeavesACompareStateNoAnalysisTakes)
 {
     for (const char* step : {"Copy WIN.INI", "Scanning Drive  C:", "Writing information of C:"}) {
         SCOPED_TRACE(step);
-        int status = freezeKilledAt(temp, step);
+        int status = signalledAt(SIGKILL, step, [] { return shell::RunFreezeCommand("before", ""); });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         std::map<std::string, std::string> before = driveC();
 

@@ -9,12 +9,16 @@
 #include "shell/command_line.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
+#include "support/child_process.h"
 #include "support/command_runner.h"
+#include "support/recording_user_interface.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +60,23 @@ protected:
             files[relative] = it->is_directory() ? "<dir>" : readHostFile(it->path());
         }
         return files;
+    }
+
+    // Runs a command (RunFreezeCommand, say) in a child process that sends
+    // itself `signal` when the command shows an action or file line that
+    // begins with `step`; the child's wait status.
+    int signalledAt(int signal, const std::string& step, const std::function<int()>& command)
+    {
+        return RunInChild([&] {
+            platform::Machine::setCurrent(&temp.machine());
+            RecordingUserInterface ui;
+            ui.cancelWhen = [&](const std::string& text) {
+                if (text.rfind(step, 0) == 0)
+                    ::raise(signal);
+                return false;
+            };
+            return command();
+        });
     }
 
     std::filesystem::path state(std::string_view file = {}) const

@@ -3,15 +3,9 @@
 
 #include "integrity_fixture.h"
 
-#include "support/child_process.h"
 #include "support/full_disk.h"
-#include "support/recording_user_interface.h"
-
-#include <csignal>
 
 namespace {
-
-using testing_support::RecordingUserInterface;
 
 class ProtocolIntegrity : public testing_support::IntegrityFixture {
 protected:
@@ -56,16 +50,8 @@ TEST_F(ProtocolIntegrity, AProtocolCutInHalfIsRefusedAndNothingChanges)
 
 TEST_F(ProtocolIntegrity, AKilledAnalysisLeavesNoProtocolAndTheNextOneCleansUp)
 {
-    int status = testing_support::RunInChild([&] {
-        platform::Machine::setCurrent(&temp.machine());
-        RecordingUserInterface ui;
-        ui.cancelWhen = [](const std::string& text) {
-            if (text == "Analyzing other files")  // the drives are compared, the protocol not finished
-                ::raise(SIGKILL);
-            return false;
-        };
-        return shell::RunAnalyzeCommand("", false);
-    });
+    // Killed once the drives are compared, before the protocol is finished.
+    int status = signalledAt(SIGKILL, "Analyzing other files", [] { return shell::RunAnalyzeCommand("", false); });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_FALSE(std::filesystem::exists(state("PROTO1.INI")));
     EXPECT_FALSE(std::filesystem::exists(state("DRIV0001.INI")));

@@ -4,10 +4,6 @@
 #include "integrity_fixture.h"
 
 #include "shell/cancel_signals.h"
-#include "support/child_process.h"
-#include "support/recording_user_interface.h"
-
-#include <csignal>
 
 namespace {
 
@@ -15,22 +11,6 @@ using testing_support::RecordingUserInterface;
 
 class Signals : public testing_support::IntegrityFixture {
 protected:
-    // Runs a command in a child process that sends itself `signal` when
-    // the command shows the action `step`.
-    int signalledAt(int signal, const std::string& step, const std::function<int()>& command)
-    {
-        return testing_support::RunInChild([&] {
-            platform::Machine::setCurrent(&temp.machine());
-            RecordingUserInterface ui;
-            ui.cancelWhen = [&](const std::string& text) {
-                if (text.rfind(step, 0) == 0)
-                    ::raise(signal);
-                return false;
-            };
-            return command();
-        });
-    }
-
     void installSomething()
     {
         temp.writeC("NEWAPP/APP.EXE", "program");

@@ -4,15 +4,9 @@
 
 #include "integrity_fixture.h"
 
-#include "support/child_process.h"
-#include "support/recording_user_interface.h"
-
-#include <csignal>
 #include <sys/stat.h>
 
 namespace {
-
-using testing_support::RecordingUserInterface;
 
 class TextRestore : public testing_support::IntegrityFixture {
 protected:
@@ -47,18 +41,12 @@ TEST_F(TextRestore, TheNextUninstallRemovesTheMergeFilesOfAKilledOneAndNoOther)
     temp.writeC("WINDOWS/SYSTEM/TWM00007.MRG", "mine\r\n");
     std::map<std::string, std::string> before = systemDirectory();
 
-    int status = testing_support::RunInChild([&] {
-        platform::Machine::setCurrent(&temp.machine());
-        RecordingUserInterface ui;
-        ui.cancelWhen = [](const std::string& text) {
-            if (text == "C:\\NOTES.TXT")  // the text walk reached the file
-                ::raise(SIGKILL);
-            return false;
-        };
-        return shell::RunUninstallCommand("", std::nullopt, false);
-    });
+    // Killed when the text walk reaches the file.
+    int status = signalledAt(SIGKILL, "C:\\NOTES.TXT", [] { return shell::RunUninstallCommand("", std::nullopt, false); });
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_NE(systemDirectory(), before);  // the merge file of the killed run
+    // One that a kill caught before a byte of it was written.
+    temp.writeC("WINDOWS/SYSTEM/TWM00009.MRG", "");
 
     EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
     EXPECT_EQ(systemDirectory(), before);
