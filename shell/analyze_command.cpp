@@ -16,6 +16,7 @@ namespace shell {
 
 int RunAnalyzeCommand(const std::string& name, bool view)
 {
+    CancelOnSignals signalGuard;
     if (!selectCompareState(name, "No Analyze without compare state!"))
         return ExitCouldNotRun;
     if (!common::userInterface().openWorkDialog())
@@ -28,11 +29,7 @@ int RunAnalyzeCommand(const std::string& name, bool view)
             return true;
         });
     }
-    analyze::AnalysisResult result;
-    {
-        CancelOnSignals signalGuard;
-        result = analyze::CompareSystemState();
-    }
+    analyze::AnalysisResult result = analyze::CompareSystemState();
     platform::setTextViewer(nullptr);
     common::userInterface().closeWorkDialog();
 

@@ -17,6 +17,9 @@ namespace shell {
 
 int RunFreezeCommand(const std::string& name, const std::string& comment)
 {
+    // From the start: a signal that comes after the directory was made must
+    // still have it erased.
+    CancelOnSignals signalGuard;
     store::CompareStateList list;
     StartSession(list);
     switch (store::NewCompareState(name, list)) {
@@ -33,11 +36,7 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
     if (!common::userInterface().openWorkDialog())
         return ExitCouldNotRun;
 
-    int result;
-    {
-        CancelOnSignals signalGuard;
-        result = freeze::FreezeSystemState();
-    }
+    int result = freeze::FreezeSystemState();
 
     if (result == freeze::kFreezeCancelled) {
         std::string current = store::currentCompareState();

@@ -82,6 +82,7 @@ void printDryRun(const std::string& protocolPath)
 
 int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool force)
 {
+    CancelOnSignals signalGuard;
     if (!selectCompareState(name, "No Analyze available."))
         return ExitCouldNotRun;
     std::optional<int> chosen = chooseProtocol(protocol, ".INI");
@@ -97,11 +98,7 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         return uninstall::RestoreFailures() ? ExitDoneWithErrors : ExitDone;
     }
     uninstall::PresetDialogs dialogs(force);
-    uninstall::UninstallResult result;
-    {
-        CancelOnSignals signalGuard;
-        result = uninstall::RunUninstall(dialogs, number);
-    }
+    uninstall::UninstallResult result = uninstall::RunUninstall(dialogs, number);
     if (dialogs.refusedLargeErase())
         std::fprintf(stderr, "Nothing was changed. Give --force to erase the files all the same.\n");
     if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned
