@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "store/compare_state.h"
 #include "store/drive_table.h"
+#include "store/program_data.h"
 #include "store/protocol_names.h"
 #include "store/staged_file.h"
 
@@ -323,11 +324,14 @@ public:
         AddAnalysisError(freeze::NameWithoutDosFormText(folder.path(), hostName), false);
     }
 
-    // What the walk did not meet was deleted; false when cancelled.
+    // What the walk did not meet was deleted; false when cancelled. The
+    // program's own data, which the walk leaves out and a table of an
+    // older freeze may hold, is not.
     bool recordDeleted()
     {
+        store::ProgramData programData = store::FindProgramData();
         for (OldEntry& entry : entries_) {
-            if (entry.matched)
+            if (entry.matched || store::IsProgramData(programData, entry.path))
                 continue;
             if (common::cancelRequested())
                 return false;
@@ -441,6 +445,12 @@ void CompareDrive(std::string_view tableFileName)
     Report& report = run().report;
     report.line();
     report.line("   Analyze of " + description);
+
+    // A compare state taken before such drives were refused may list one.
+    if (std::string refusal = platform::Machine::current().walkRefusal(letter); !refusal.empty()) {
+        AddAnalysisError(refusal, false);
+        return;
+    }
 
     bool checksums = run().crcCheck && run().crcUse;
     common::ShowWorkAction("Reading old drive structure");

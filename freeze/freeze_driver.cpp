@@ -6,6 +6,7 @@
 #include "freeze/file_copy.h"
 #include "freeze/freeze_errors.h"
 #include "platform/error_mode.h"
+#include "platform/machine.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
 #include "store/compare_state_check.h"
@@ -107,6 +108,12 @@ int FreezeSystemState()
     for (char letter = 'C'; letter <= 'Z' && !common::cancelRequested(); ++letter) {
         if (!o.driveMonitored(letter))
             continue;
+        // The host root, or the drive that holds the machine itself, is
+        // refused: its table would list the whole host for the uninstall.
+        if (std::string refusal = platform::Machine::current().walkRefusal(letter); !refusal.empty()) {
+            AddFreezeErrorText(refusal);
+            continue;
+        }
         char key[16];
         std::snprintf(key, sizeof(key), "File%02d", number++);
         std::string table = std::string(1, letter) + ".DBF";

@@ -2,6 +2,7 @@
 
 #include "platform/dos_time.h"
 #include "platform/lz_expand.h"
+#include "resources/default_options.h"
 #include "resources/string_table.h"
 
 #include <cstdio>
@@ -111,26 +112,6 @@ const DemoFile kFiles[] = {
     {"WINDOWS/EMM386.EXE", "expanded memory manager", true},
     {"WINDOWS/MAIN.GRP", "program group", true},
     {"WINDOWS/ACCESSOR.GRP", "program group", true},
-    {"TIDEWL/TIDEWL.INI",
-     "[Uninstall-System]\n"
-     "Path=C:\\TIDEWL\\\n"
-     "QueryQuit=+\n"
-     "[Textfiles]\n"
-     "Autoexec=C:\\AUTOEXEC.BAT\n"
-     "Config=C:\\CONFIG.SYS\n"
-     "[INI-Files]\n"
-     "SystemINI=C:\\WINDOWS\\SYSTEM.INI\n"
-     "WinINI=C:\\WINDOWS\\WIN.INI\n"
-     "[Drives]\n"
-     "DriveList=C\n"
-     "CRCCheck=+\n"
-     "[Analyse-Options]\n"
-     "CRCUse=+\n"
-     "[Print]\n"
-     "UseHeader=+\n"
-     "UseFooter=+\n"
-     "Header=\\LTidewell\\RPage \\p of \\S\n"
-     "Footer=\\C- \\p -\n"},
     {"WINDOWS/SYSTEM/COMMDLG.DLL", "common dialogs", true},
     {"WINDOWS/SYSTEM/LZEXPAND.DLL", "file expansion", true},
     {"WINDOWS/SYSTEM/TOOLHELP.DLL", "tool helper", true},
@@ -365,6 +346,10 @@ bool createDemoMachine(const fs::path& folder, std::string* error)
     }
     if (!writeFile(driveC / "TIDEWL" / "ERROR.ENG", std::string(resources::errorTextFile()), error))
         return false;
+    std::string options = resources::defaultOptionsFile("C:\\WINDOWS", "C:\\TIDEWL\\", [](const std::string&) { return true; });
+    if (!writeFile(driveC / "TIDEWL" / "TIDEWL.INI", options, error))
+        return false;
+    stamp(driveC / "TIDEWL" / "TIDEWL.INI", index++);
     if (!writeFile(driveC / ".windows-label", "TIDEWELL\n", error))
         return false;
     if (!writeSamplePackage(driveC, error))

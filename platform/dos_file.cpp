@@ -3,6 +3,7 @@
 #include "platform/directory_tree.h"
 #include "platform/dos_error.h"
 #include "platform/machine.h"
+#include "platform/no_links.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -36,7 +37,7 @@ int DosFile::open(std::string_view dosPath, Mode mode)
 {
     close();
     ResolvedPath resolved = Machine::current().resolve(dosPath);
-    if (resolved.error == InvalidDrive || resolved.error == PathNotFound)
+    if (resolved.error && resolved.error != FileNotFound)
         return resolved.error;
     if (resolved.error == FileNotFound && (mode == Mode::Read || mode == Mode::ReadWrite))
         return FileNotFound;
@@ -47,7 +48,7 @@ int DosFile::openHost(const std::filesystem::path& host, Mode mode)
 {
     close();
     struct stat st {};
-    bool exists = ::stat(host.c_str(), &st) == 0;
+    bool exists = ::lstat(host.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         return AccessDenied;
     if (exists && mode != Mode::Read && !(st.st_mode & S_IWUSR))
@@ -68,9 +69,11 @@ int DosFile::openHost(const std::filesystem::path& host, Mode mode)
         flags |= O_WRONLY | O_CREAT | O_APPEND;
         break;
     }
-    int fd = ::open(host.c_str(), flags, 0666);
+    // Never through a link, so that no file outside the drive is read or
+    // written in place of the one asked for.
+    int fd = openWithoutLinks(host, flags, 0666);
     if (fd < 0)
-        return dosErrorFromErrno(errno);
+        return errno == ELOOP ? AccessDenied : dosErrorFromErrno(errno);
     return adopt(fd, host);
 }
 

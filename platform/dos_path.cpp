@@ -122,6 +122,28 @@ std::string joinDosPath(char drive, const std::vector<std::string>& names)
     return result;
 }
 
+bool isPlainDosPath(std::string_view path)
+{
+    if (path.size() < 3 || path[1] != ':' || path[2] != '\\')
+        return false;
+    char letter = toUpperAscii(path[0]);
+    if (letter < 'A' || letter > 'Z')
+        return false;
+    if (path.size() == 3)
+        return true;
+    std::string_view rest = path.substr(3);
+    size_t pos = 0;
+    for (;;) {
+        size_t end = rest.find('\\', pos);
+        std::string_view name = rest.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        pos = end + 1;
+    }
+}
+
 std::string makeFullDosPath(std::string_view path, std::string_view currentDirectory)
 {
     DosPathParts current = parseDosPath(currentDirectory);

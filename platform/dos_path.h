@@ -41,6 +41,11 @@ bool hasDosForm(std::string_view hostName);
 // ("C:\").
 std::string makeFullDosPath(std::string_view path, std::string_view currentDirectory);
 std::string joinDosPath(char drive, const std::vector<std::string>& names);
+// A full path as the program itself writes one: a drive, a backslash and
+// names none of which is empty, "." or ".." or holds a '/' or a NUL ("C:\" alone
+// too). Paths read back from files that name anything else were not
+// written by the program and are not acted on.
+bool isPlainDosPath(std::string_view path);
 
 // The parts that the run time's path splitter gives: directory with its
 // trailing backslash ("C:\WINDOWS\"), name ("WIN"), extension with its dot

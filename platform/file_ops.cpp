@@ -5,6 +5,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_time.h"
 #include "platform/machine.h"
+#include "platform/no_links.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +25,31 @@ int resolveExisting(std::string_view dosPath, ResolvedPath& resolved, struct sta
     if (::stat(resolved.host.c_str(), &st) != 0)
         return dosErrorFromErrno(errno);
     return NoError;
+}
+
+// Erases a file, or an empty directory, by its name inside its folder as
+// opened without links, so that a folder swapped for a link meanwhile
+// cannot lead the erase elsewhere. A link itself is never erased.
+int eraseName(const std::filesystem::path& host, bool directory)
+{
+    std::string name;
+    int folder = openParentWithoutLinks(host, name);
+    if (folder < 0)
+        return errno == ELOOP ? PathNotFound : dosErrorFromErrno(errno);
+    struct stat st {};
+    int error = NoError;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        error = dosErrorFromErrno(errno);
+    else if (directory && !S_ISDIR(st.st_mode))
+        error = PathNotFound;
+    else if (!directory && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
+        error = AccessDenied;
+    else if (!directory && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        error = AccessDenied;  // the read-only attribute
+    else if (::unlinkat(folder, name.c_str(), directory ? AT_REMOVEDIR : 0) != 0)
+        error = dosErrorFromErrno(errno);
+    ::close(folder);
+    return error;
 }
 
 }  // namespace
@@ -85,7 +111,7 @@ int setFileStamp(std::string_view dosPath, uint32_t stamp)
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = hostTimeFromDosStamp(stamp);
     times[1].tv_nsec = 0;
-    if (::utimensat(AT_FDCWD, resolved.host.c_str(), times, 0) != 0)
+    if (::utimensat(AT_FDCWD, resolved.host.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
         return dosErrorFromErrno(errno);
     return NoError;
 }
@@ -104,16 +130,7 @@ int deleteFile(std::string_view dosPath)
     ResolvedPath resolved = Machine::current().resolve(dosPath);
     if (resolved.error)
         return resolved.error;
-    struct stat st {};
-    if (::lstat(resolved.host.c_str(), &st) != 0)
-        return dosErrorFromErrno(errno);
-    if (S_ISDIR(st.st_mode))
-        return AccessDenied;
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-        return AccessDenied;
-    if (::unlink(resolved.host.c_str()) != 0)
-        return dosErrorFromErrno(errno);
-    return NoError;
+    return eraseName(resolved.host, false);
 }
 
 int renameFile(std::string_view fromDosPath, std::string_view toDosPath)
@@ -171,14 +188,7 @@ int removeDirectory(std::string_view dosPath)
         return PathNotFound;
     if (resolved.error)
         return resolved.error;
-    struct stat st {};
-    if (::lstat(resolved.host.c_str(), &st) != 0)
-        return dosErrorFromErrno(errno);
-    if (!S_ISDIR(st.st_mode))
-        return PathNotFound;
-    if (::rmdir(resolved.host.c_str()) != 0)
-        return dosErrorFromErrno(errno);
-    return NoError;
+    return eraseName(resolved.host, true);
 }
 
 bool directoryExists(std::string_view dosPath)

@@ -3,15 +3,18 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/name_case.h"
+#include "platform/no_links.h"
 #include "platform/profile_lines.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -200,6 +203,25 @@ dev_t Machine::driveDevice(char letter) const
     return drives_[letter - 'A']->device;
 }
 
+std::string Machine::walkRefusal(char letter) const
+{
+    letter = toUpperAscii(letter);
+    if (!driveExists(letter))
+        return {};
+    std::string drive = std::string(1, letter) + ":";
+    const fs::path& root = drives_[letter - 'A']->root;
+    if (root == root.root_path())
+        return "Drive " + drive + " is the host root and is never walked.";
+    std::error_code ec;
+    fs::path machine = fs::weakly_canonical(folder_, ec);
+    if (ec)
+        machine = folder_.lexically_normal();
+    auto inside = std::mismatch(root.begin(), root.end(), machine.begin(), machine.end());
+    if (inside.first == root.end())
+        return "Drive " + drive + " holds the machine folder and is never walked.";
+    return {};
+}
+
 std::string Machine::fullPath(std::string_view dosPath) const
 {
     return makeFullDosPath(dosPath, currentDirectory_);
@@ -218,37 +240,37 @@ ResolvedPath Machine::resolve(std::string_view dosPath) const
     if (parts.names.empty())
         return result;
 
-    // Fast path: the names as given exist exactly.
+    // Fast path: the names as given exist exactly, and none of them is a link.
     fs::path exact = current;
     for (const std::string& name : parts.names)
         exact /= name;
-    struct stat st {};
-    if (::stat(exact.c_str(), &st) == 0) {
+    int fd = openWithoutLinks(exact, O_PATH);
+    if (fd >= 0) {
+        ::close(fd);
         result.host = exact;
         return result;
     }
 
+    struct stat st {};
     for (size_t i = 0; i < parts.names.size(); ++i) {
         const std::string& name = parts.names[i];
         bool last = i + 1 == parts.names.size();
         fs::path candidate = current / name;
-        if (::lstat(candidate.c_str(), &st) != 0) {
-            if (auto folded = findFolded(current, name))
+        bool found = ::lstat(candidate.c_str(), &st) == 0;
+        if (!found) {
+            if (auto folded = findFolded(current, name)) {
                 candidate = current / *folded;
+                found = ::lstat(candidate.c_str(), &st) == 0;
+            }
         }
-        if (::stat(candidate.c_str(), &st) != 0) {
-            // The rest of the path does not exist.
+        // A link may lead anywhere, out of the drive too: the path ends
+        // there. As the last name it is a file that cannot be used.
+        bool link = found && S_ISLNK(st.st_mode);
+        if (!found || link || (!last && !S_ISDIR(st.st_mode))) {
             for (size_t j = i + 1; j < parts.names.size(); ++j)
                 candidate /= parts.names[j];
             result.host = candidate;
-            result.error = last ? FileNotFound : PathNotFound;
-            return result;
-        }
-        if (!last && !S_ISDIR(st.st_mode)) {
-            for (size_t j = i + 1; j < parts.names.size(); ++j)
-                candidate /= parts.names[j];
-            result.host = candidate;
-            result.error = PathNotFound;
+            result.error = !last ? PathNotFound : link ? AccessDenied : FileNotFound;
             return result;
         }
         current = candidate;

@@ -11,6 +11,8 @@
 //
 // Only this layer turns DOS paths into host paths. DOS names resolve onto
 // host names without regard to case; an exact match wins over a folded one.
+// No DOS path leads out of its drive's folder: ".." at a root stays there,
+// as on DOS, and a symbolic link below a drive root is never gone through.
 
 #include <array>
 #include <filesystem>
@@ -23,7 +25,8 @@ namespace platform {
 
 struct ResolvedPath {
     std::filesystem::path host;  // where the DOS path lives (or would be created)
-    int error = 0;               // 0, 2 (no such file), 3 (no such directory), 15 (no such drive)
+    int error = 0;               // 0, 2 (no such file), 3 (no such directory), 5 (the last name is a
+                                 // link), 15 (no such drive)
     bool exists() const { return error == 0; }
 };
 
@@ -54,8 +57,15 @@ public:
     std::string fullPath(std::string_view dosPath) const;
 
     // Finds the host path of a DOS path. A missing last name still gives
-    // the host path where it would be created, with error 2.
+    // the host path where it would be created, with error 2. A link on the
+    // way gives error 3, a link as the last name error 5.
     ResolvedPath resolve(std::string_view dosPath) const;
+
+    // Why a drive is never walked, in words; empty when it may be. A drive
+    // whose folder is the host root, or holds the machine folder itself,
+    // would take in the whole host or the machine's own files (and an
+    // uninstall would then offer to erase whatever came since).
+    std::string walkRefusal(char letter) const;
 
     // The DOS path of a host path, through the drive whose root is the
     // longest prefix of it (Z: maps the host root in the demo machine);

@@ -144,8 +144,8 @@ ProfileCache& cache()
     return instance;
 }
 
-// The host file behind a DOS path; a link is followed to the file it names
-// so that a rewrite replaces that file, not the link.
+// The host file behind a DOS path (a link is refused by the machine: what
+// it names may lie outside the drive).
 std::optional<std::string> hostFileOf(std::string_view dosPath)
 {
     if (!Machine::hasCurrent())
@@ -153,13 +153,6 @@ std::optional<std::string> hostFileOf(std::string_view dosPath)
     ResolvedPath resolved = Machine::current().resolve(dosPath);
     if (resolved.error != NoError && resolved.error != FileNotFound)
         return std::nullopt;
-    struct stat st {};
-    if (resolved.error == NoError && ::lstat(resolved.host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        std::error_code ec;
-        std::filesystem::path target = std::filesystem::canonical(resolved.host, ec);
-        if (!ec)
-            return target.string();
-    }
     return resolved.host.string();
 }
 

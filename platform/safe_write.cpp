@@ -24,24 +24,16 @@ int FileReplacement::begin(std::string_view dosPath)
     ResolvedPath resolved = Machine::current().resolve(dosPath);
     if (resolved.error && resolved.error != FileNotFound)
         return resolved.error;
-    std::string host = resolved.host.string();
-    struct stat st {};
-    // A link is followed to the file it names, so that the file, not the
-    // link, is replaced.
-    if (::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        std::error_code ec;
-        std::filesystem::path target = std::filesystem::canonical(host, ec);
-        if (!ec)
-            host = target.string();
-    }
-    return beginHost(host);
+    // A link is never followed (the machine refuses it): what a link names
+    // may lie outside the drive.
+    return beginHost(resolved.host.string());
 }
 
 int FileReplacement::beginHost(const std::string& hostPath)
 {
     abandon();
     struct stat old {};
-    bool exists = ::stat(hostPath.c_str(), &old) == 0;
+    bool exists = ::lstat(hostPath.c_str(), &old) == 0;
     if (exists && (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR)))
         return AccessDenied;  // not a file, or read-only as DOS refuses it
     std::filesystem::path path(hostPath);

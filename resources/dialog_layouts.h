@@ -30,6 +30,17 @@ void LayoutMonitorDrives(QDialog& dialog);      // E_DRIVES
 void LayoutAnalyzeOptions(QDialog& dialog);     // ANALYSE_OPTIONS
 void LayoutSystemOptions(QDialog& dialog);      // SYSTEM_OPTIONS
 void LayoutChoosePath(QDialog& dialog);         // CHOOSE_PATH
+// The common Open and Save As dialogs (resources/file_dialog_layout.cpp),
+// with the control numbers of the common dialogs.
+enum FileDialogControl {
+    CurrentDirectoryText = 1088,
+    FileList = 1120,
+    DirectoryList = 1121,
+    FileTypeBox = 1136,
+    DriveBox = 1137,
+    FileNameEdit = 1152,
+};
+void LayoutFileDialog(QDialog& dialog, bool save);  // FILEOPENORD, FILESAVEORD
 // The drive-type pictures of "Monitor Disk Drives": 100 any other type,
 // 102 removable, 103 fixed, 105 network.
 enum DriveBitmapId { DriveOtherBitmap = 100, DriveRemovableBitmap = 102, DriveFixedBitmap = 103, DriveNetworkBitmap = 105 };

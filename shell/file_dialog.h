@@ -1,9 +1,10 @@
 #pragma once
 
-// The common file dialogs over the machine: they start in a DOS directory,
-// show the machine's drives in their side bar and hand back the DOS path
-// of the chosen file (nothing when cancelled; a file that lies on no drive
-// of the machine is refused with a note).
+// The common file dialogs over the machine (shell/dos_file_dialog.h): they
+// start in a DOS directory (C:\ when it is missing), show the machine's
+// drives, folders and files in DOS form and hand back the DOS path of the
+// chosen file (nothing when cancelled; a name on no drive of the machine
+// is refused with a note and the dialog stays open).
 
 #include <optional>
 #include <string>
@@ -15,8 +16,8 @@ namespace shell {
 
 struct FileDialogSpec {
     std::string title;
-    std::string filters;       // Qt form: "Options *.INI (*.INI);;All files *.* (*)",
-                               // the patterns in brackets not shown
+    std::string filters;       // "Options *.INI (*.INI);;All files *.* (*)": the
+                               // patterns in brackets are listed, not shown
     std::string directory;     // DOS path to start in
     std::string fileName;      // proposed name
     std::string defaultSuffix;

@@ -4,6 +4,7 @@
 #include "platform/demo_machine.h"
 #include "platform/dos_file.h"
 #include "platform/file_ops.h"
+#include "resources/default_options.h"
 #include "resources/string_table.h"
 
 #include <cstdlib>
@@ -71,6 +72,15 @@ void activateMachine(platform::Machine& machine, const StartupOptions& options)
     if (platform::getFileStatus(errorFile, status) != 0) {
         platform::makeDirectory(common::programDirectory());
         platform::writeWholeFile(errorFile, resources::errorTextFile());
+    }
+    std::string optionsFile = common::programDirectory() + "TideWL.INI";
+    if (platform::getFileStatus(optionsFile, status) != 0) {
+        auto present = [](const std::string& path) {
+            platform::FileStatus file;
+            return platform::getFileStatus(path, file) == 0 && !file.directory;
+        };
+        platform::writeWholeFile(optionsFile, resources::defaultOptionsFile(machine.windowsDirectory(),
+                                                                            common::programDirectory(), present));
     }
 }
 

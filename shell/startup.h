@@ -34,7 +34,8 @@ std::filesystem::path chooseMachineFolder(const StartupOptions& options);
 std::optional<platform::Machine> prepareMachine(const StartupOptions& options, std::string* error);
 
 // Makes the machine the current one, sets the program directory and puts
-// ERROR.ENG there when it is missing.
+// ERROR.ENG there when it is missing, and TideWL.INI with the options a
+// machine starts with.
 void activateMachine(platform::Machine& machine, const StartupOptions& options);
 
 }  // namespace shell

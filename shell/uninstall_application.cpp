@@ -1,5 +1,6 @@
 #include "shell/uninstall_application.h"
 
+#include "resources/classic_look.h"
 #include "resources/dialog_layouts.h"
 #include "shell/help_window.h"
 #include "shell/command_line.h"
@@ -18,6 +19,7 @@ UninstallApplication::UninstallApplication(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv)), ui_(std::make_unique<QtUserInterface>())
 {
     QApplication::setApplicationName("Tidewell");
+    resources::UseClassicLook();
     QApplication::setQuitOnLastWindowClosed(false);
     resources::InitWindowResources();
     common::setUserInterface(ui_.get());

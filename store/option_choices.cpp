@@ -221,7 +221,7 @@ DriveChoices MakeDriveChoices()
     DriveChoices choices;
     choices.crcCheck = o.crcCheck;
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
-        if (!platform::Machine::current().driveExists(letter))
+        if (!platform::Machine::current().driveExists(letter) || !platform::Machine::current().walkRefusal(letter).empty())
             continue;
         std::optional<std::string> description = common::DriveDescription(letter - 'A' + 1);
         if (!description)

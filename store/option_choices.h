@@ -94,7 +94,8 @@ bool RemoveChoice(common::SortedStringList& list, std::optional<size_t> index);
 
 // "Monitor Disk Drives": the drives C: to Z: that exist, as "C: hard
 // drive" (the description in lower case, its first letter a capital),
-// split into the available and the monitored ones.
+// split into the available and the monitored ones. A drive that is the
+// host root or holds the machine folder is not offered at all.
 struct DriveChoices {
     common::SortedStringList available;
     common::SortedStringList monitored;

@@ -10,9 +10,11 @@
 #include "platform/demo_machine.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
+#include "resources/classic_look.h"
 #include "resources/dialog_layouts.h"
 #include "shell/analyze_options_dialog.h"
 #include "shell/choose_path_dialog.h"
+#include "shell/dos_file_dialog.h"
 #include "shell/drives_dialog.h"
 #include "shell/freeze_options_dialog.h"
 #include "shell/help_window.h"
@@ -74,6 +76,9 @@ bool saveOptionDialogs(const QString& folder)
     ok &= saveDialog<shell::AnalyzeOptionsDialog>(folder + "/analyze-options.png");
     ok &= saveDialog<shell::SystemOptionsDialog>(folder + "/system-options.png");
     ok &= saveDialog<shell::ChoosePathDialog>(folder + "/choose-path.png", nullptr, std::string("C:\\WINDOWS\\"));
+    shell::FileDialogSpec iniFiles{"Append INI files", "INI files *.INI (*.ini);;All files *.* (*)", "C:\\WINDOWS", "",
+                                   "ini", false, true};
+    ok &= saveDialog<shell::DosFileDialog>(folder + "/file-dialog.png", nullptr, iniFiles);
     ok &= saveDialog<shell::PrintQueryDialog>(folder + "/print.png", nullptr, true, true);
     ok &= saveDialog<shell::PageLayoutDialog>(folder + "/page-layout.png");
     return ok;
@@ -84,6 +89,7 @@ bool saveOptionDialogs(const QString& folder)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    resources::UseClassicLook();
     QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs/screenshots");
     QDir().mkpath(folder);
 

@@ -14,6 +14,7 @@
 
 #include "platform/demo_machine.h"
 #include "platform/machine.h"
+#include "resources/classic_look.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,6 +74,7 @@ bool shoot(const fs::path& package, const std::string& layout, const QString& fi
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    resources::UseClassicLook();
     if (argc < 3) {
         std::fprintf(stderr, "usage: setup_screenshots FOLDER PICTURE.WMF\n");
         return 2;

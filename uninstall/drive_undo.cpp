@@ -5,6 +5,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
+#include "platform/machine.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
 #include "store/protocol_names.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace uninstall {
@@ -49,6 +51,21 @@ void failure(const std::string& path, int error)
         common::ErrorBox(kCaption, path + "\n\r" + common::ErrorText(error));
     else
         RestoreFailed(kCaption, path + "\n\r" + common::ErrorText(error));
+}
+
+// Paths the analysis never writes (one that climbs with "..", a result
+// file outside the compare state): left alone, and the user is told once.
+void tellRefused(const std::vector<std::string>& refused)
+{
+    if (refused.empty())
+        return;
+    std::string text = "The protocol names paths that the analysis never writes; they are left alone:";
+    constexpr size_t kShown = 10;
+    for (size_t i = 0; i < refused.size() && i < kShown; ++i)
+        text += "\n" + refused[i];
+    if (refused.size() > kShown)
+        text += "\n... and " + std::to_string(refused.size() - kShown) + " more";
+    common::ErrorBox(kCaption, text);
 }
 
 // A new file or directory that the compare state does not prove new is
@@ -101,15 +118,21 @@ bool DriveUndo::build(std::string_view protocolPath)
 {
     protocolPath_ = std::string(protocolPath);
     list_.clear();
-    std::vector<std::string> resultFiles;
+    std::vector<std::string> resultFiles, refused;
     for (int n = 1;; ++n) {
         std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);
         if (value == kAbsent)
             break;
-        resultFiles.push_back(value);
+        // A result file lies in the compare state's directory itself.
+        if (value.empty() || value.find_first_of("\\/:") != std::string::npos || value == "." || value == "..")
+            refused.push_back(value);
+        else
+            resultFiles.push_back(value);
     }
-    if (resultFiles.empty())
+    if (resultFiles.empty()) {
+        tellRefused(refused);
         return false;
+    }
 
     std::vector<Group> groups;
     std::unordered_map<std::string, size_t> byText;  // folded text -> first group
@@ -120,6 +143,7 @@ bool DriveUndo::build(std::string_view protocolPath)
         return groups[it->second];
     };
     char lastDrive = '\0';
+    std::set<char> refusedDrives;
     for (const std::string& file : resultFiles) {
         std::string path = store::CompareStateDirectory() + "\\" + file;
         platform::FileStatus status;
@@ -130,6 +154,18 @@ bool DriveUndo::build(std::string_view protocolPath)
         for (const std::string& name : platform::readProfileSectionNames(path)) {
             if (name.find(":\\") == std::string::npos)
                 continue;
+            // Only paths as the analysis writes them are erased: one that
+            // climbs with "..", or lies on a drive that is never walked,
+            // was not written by it.
+            if (!platform::isPlainDosPath(name)) {
+                refused.push_back(name);
+                continue;
+            }
+            if (std::string refusal = platform::Machine::current().walkRefusal(name[0]); !refusal.empty()) {
+                if (refusedDrives.insert(platform::toUpperAscii(name[0])).second)
+                    common::ErrorBox(kCaption, refusal);
+                continue;
+            }
             if (platform::toUpperAscii(name[0]) != lastDrive) {
                 lastDrive = platform::toUpperAscii(name[0]);
                 std::string drive = name.substr(0, 1) + ":\\";
@@ -158,6 +194,7 @@ bool DriveUndo::build(std::string_view protocolPath)
             }
         }
     }
+    tellRefused(refused);
     keepWhatIsNotProven(groups);
     for (const Group& group : groups) {
         list_.push_back(group.entry);

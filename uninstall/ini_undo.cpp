@@ -12,6 +12,7 @@
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
 #include "uninstall/restore_failures.h"
+#include "uninstall/settle_restored.h"
 
 #include <algorithm>
 #include <set>
@@ -162,12 +163,14 @@ bool addressable(const std::string& file, const std::string& section, const std:
     return plain;
 }
 
-// A profile write that failed (a read-only file, a full disk).
-void changed(bool written, const std::string& file, const std::string& entry)
+// A profile write that failed (a read-only file, a full disk) is
+// reported; true when it was written.
+bool changed(bool written, const std::string& file, const std::string& entry)
 {
     if (!written)
         RestoreFailed("Error", "The INI file " + file + " can not be written (is it read-only, or the disk full?): "
                                    + entry + " was not restored.");
+    return written;
 }
 
 }  // namespace
@@ -409,17 +412,28 @@ void IniUndo::restore()
     bool fileChosen = false, sectionChosen = false, sectionNew = false, keyChosen = false, keyNew = false;
     bool skipFile = false;  // a deleted file restored whole
     std::set<std::pair<std::string, std::string>> written;
+    // The file being restored and its saved copy, once something was done
+    // to it: settled when the walk leaves it.
+    std::string savedCopy;
+    bool acted = false;
+    auto settle = [&] {
+        if (acted)
+            SettleRestoredFile(savedCopy, file, Sameness::BlankLinesAside);
+        acted = false;
+    };
     for (size_t i = 0; i < list_.size(); ++i) {
         const ChangeEntry& entry = list_[i];
         if (common::cancelRequested())
             break;
         common::PumpOneMessage();
         if (entry.is('D')) {
+            settle();
             // A new file starts with no section and no key.
             section.clear();
             key.clear();
             sectionChosen = sectionNew = keyChosen = keyNew = skipFile = false;
             written.clear();
+            savedCopy = i + 1 < list_.size() && list_[i + 1].is('A') ? list_[i + 1].text : std::string();
         }
         if (skipFile)
             continue;
@@ -429,7 +443,7 @@ void IniUndo::restore()
             common::ShowWorkFile(file);
             fileChosen = true;
             if (std::string reason = contradiction(list_, i); !reason.empty()) {
-                common::ShowError("The INI file " + file + " is left as it is: " + reason + ".");
+                RestoreFailed("Error", "The INI file " + file + " is left as it is: " + reason + ".");
                 skipFile = true;
                 break;
             }
@@ -440,6 +454,7 @@ void IniUndo::restore()
                     error = platform::replaceWholeFile(file, content);
                 if (error)
                     RestoreFailed("Error", "The INI file " + file + " can not be restored: " + common::ErrorText(error));
+                acted = !error;
                 skipFile = true;
             }
             break;
@@ -457,7 +472,7 @@ void IniUndo::restore()
                 if (countSection(file, section) > 1)
                     RestoreFailed("Error", "The entry [" + section + "] can not be deleted in the INI file " + file + "!");
                 else if (addressable(file, section, ""))
-                    changed(platform::deleteProfileSection(section, file), file, "[" + section + "]");
+                    acted |= changed(platform::deleteProfileSection(section, file), file, "[" + section + "]");
             }
             break;
         case 't':
@@ -471,7 +486,7 @@ void IniUndo::restore()
                 if (countKey(file, section, key) > 1)
                     RestoreFailed("Error", "The entry " + key + " can not be deleted in the INI file " + file + "!");
                 else if (addressable(file, section, key))
-                    changed(platform::deleteProfileKey(section, key, file), file, "[" + section + "] " + key);
+                    acted |= changed(platform::deleteProfileKey(section, key, file), file, "[" + section + "] " + key);
             }
             break;
         case 's':
@@ -487,12 +502,15 @@ void IniUndo::restore()
             if (countKey(file, section, key) > 1)
                 RestoreFailed("Error", "The entry " + key + " can not be written in the INI file " + file + "!");
             else if (addressable(file, section, key))
-                changed(platform::writeProfileString(section, key, entry.text, file), file, "[" + section + "] " + key);
+                acted |= changed(platform::writeProfileString(section, key, entry.text, file), file,
+                                 "[" + section + "] " + key);
             break;
         default:
             break;
         }
     }
+    if (!common::cancelRequested())
+        settle();
 }
 
 }  // namespace uninstall

@@ -15,6 +15,7 @@
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
 #include "uninstall/restore_failures.h"
+#include "uninstall/settle_restored.h"
 
 #include <cstdlib>
 #include <set>
@@ -287,11 +288,7 @@ void TextUndo::build(std::string_view protocolPath)
         RemoveLeftoverMergeFiles();
     std::string mirror = store::MirrorIniPath();
     std::set<std::string> taken;
-    for (int n = 1;; ++n) {
-        std::string file = platform::readProfileString("Textfiles", "File" + std::to_string(n), kAbsent, mirror);
-        if (file == kAbsent)
-            break;
-        std::string alias = platform::readProfileString("Textfiles", "ALIASFile" + std::to_string(n), kAbsent, mirror);
+    auto addFile = [&](const std::string& file, const std::string& alias, bool restoreUnchanged) {
         std::string action = platform::readProfileString(alias, "Action", "", protocolPath);
         std::string aliasName = platform::fileNameOf(alias);
         std::string savedCopy = store::CompareStateDirectory() + "\\" + aliasName;
@@ -313,11 +310,26 @@ void TextUndo::build(std::string_view protocolPath)
             }
             status = added.empty() && deleted.empty() ? ' ' : 'x';
         }
-        list_.push_back({'D', status, file});
+        list_.push_back({status != ' ' || restoreUnchanged ? 'D' : 'd', status, file});
         list_.push_back({'A', ' ', aliasName});
         list_.push_back({'T', ' ', merge});
         if (std::optional<std::string> text = BuildMergeText(savedCopy, added, deleted))
             writeMerge(merge, *text);
+    };
+    // AUTOEXEC.BAT and CONFIG.SYS first; the machine starts from them, so
+    // they are rewritten only when the installation changed them.
+    for (auto [fileKey, aliasKey] : {std::pair{"Autoexec", "ALIASAuto"}, std::pair{"Config", "ALIASConfig"}}) {
+        std::string file = platform::readProfileString("Textfiles", fileKey, kAbsent, mirror);
+        std::string alias = platform::readProfileString("Textfiles", aliasKey, kAbsent, mirror);
+        if (file != kAbsent && alias != kAbsent)
+            addFile(file, alias, false);
+    }
+    for (int n = 1;; ++n) {
+        std::string file = platform::readProfileString("Textfiles", "File" + std::to_string(n), kAbsent, mirror);
+        if (file == kAbsent)
+            break;
+        std::string alias = platform::readProfileString("Textfiles", "ALIASFile" + std::to_string(n), kAbsent, mirror);
+        addFile(file, alias, true);
     }
 }
 
@@ -402,8 +414,8 @@ void TextUndo::restore()
         } else if (entry.kind == 'A') {
             savedCopy = store::CompareStateDirectory() + "\\" + entry.text;
         } else if (entry.kind == 'T') {
-            if (restoring)
-                restoreFile(entry.text, savedCopy, target);
+            if (restoring && restoreFile(entry.text, savedCopy, target))
+                SettleRestoredFile(savedCopy, target, Sameness::Bytes);
             deleteMerge(entry.text);
             entry.kind = 't';  // done
         }

@@ -1,10 +1,13 @@
 #pragma once
 
-// The second undo job: the other monitored text files are rebuilt line by
-// line. For each file a merge file in the system directory interleaves the
-// lines of both versions, each behind a marker: 'Z' unchanged, 'D' deleted
-// by the installation (put back), 'n' added by it (left out); the lower or
-// upper case of a marker is the user's choice to drop or keep the line.
+// The second undo job: the monitored text files are rebuilt line by line,
+// AUTOEXEC.BAT and CONFIG.SYS first (chosen for restoring only when they
+// changed), then the files of the user's list (all chosen). For each file
+// a merge file in the system directory interleaves the lines of both
+// versions, each behind a marker: 'Z' unchanged, 'D' deleted by the
+// installation (put back), 'n' added by it (left out); the lower or upper
+// case of a marker is the user's choice to drop or keep the line. A file
+// rebuilt byte for byte as frozen gets its frozen date and time back.
 //
 // Merge files are named TWM<nnnnn>.MRG and begin with a header line, so
 // that one a killed uninstall left behind is known for what it is and

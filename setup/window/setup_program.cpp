@@ -4,6 +4,7 @@
 #include "setup/window/qt_setup_window.h"
 #include "setup/window/termination_signal.h"
 
+#include "resources/classic_look.h"
 #include "setup/setup_services.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ bool DisplayAvailable()
 int RunSetupWindows(int argc, char** argv, setup::SetupState& state, const std::optional<std::string>& target)
 {
     QApplication application(argc, argv);
+    resources::UseClassicLook();
     application.setQuitOnLastWindowClosed(false);
     QtSetupWindow window(state);
     setup::SetupServices services(state, window);

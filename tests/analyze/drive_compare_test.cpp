@@ -82,6 +82,19 @@ TEST_F(DriveCompareTest, AnUnchangedDriveSaysSo)
     EXPECT_NE(report().find("   No changes.\r\n"), std::string::npos);
 }
 
+// A table may hold the program's own data (a freeze made before it was left
+// out): the walk leaves it out, and it is not called deleted either.
+TEST_F(DriveCompareTest, TheProgramsOwnDataIsNeitherNewNorDeleted)
+{
+    temp.writeC("TIDEWL/TIDEWL.INI", "options");
+    freezeC();  // with the program directory on D:
+    common::setProgramDirectory("C:\\TIDEWL\\");
+    temp.writeC("TIDEWL/TIDEWL.HTM", "help");
+    temp.writeC("WORK/LATER.CMP/Mirror.INI", "[Comment]\r\n");
+    CompareDrive("C.DBF");
+    EXPECT_EQ(drive("C.DBF"), "NoChange=+;");
+}
+
 TEST_F(DriveCompareTest, ReportsAnArchiveBitAndChecksums)
 {
     temp.writeC("FLAG.TXT", "f");

@@ -40,6 +40,23 @@ TEST(DemoMachine, IsABelievableWindowsMachine)
     EXPECT_GE(system.size(), 3u);
 }
 
+// Its options monitor what setup programs change: the start-up files, WIN.INI
+// and SYSTEM.INI, Program Manager's and Control Panel's INI files, drive C:.
+TEST(DemoMachine, ItsOptionsMonitorWhatSetupProgramsChange)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    const char* options = "C:\\TIDEWL\\TIDEWL.INI";
+    EXPECT_EQ(readProfileString("Textfiles", "Autoexec", "###", options), "C:\\AUTOEXEC.BAT");
+    EXPECT_EQ(readProfileString("Textfiles", "Config", "###", options), "C:\\CONFIG.SYS");
+    EXPECT_EQ(readProfileString("INI-Files", "WinINI", "###", options), "C:\\WINDOWS\\WIN.INI");
+    EXPECT_EQ(readProfileString("INI-Files", "SystemINI", "###", options), "C:\\WINDOWS\\SYSTEM.INI");
+    EXPECT_EQ(readProfileString("INI-Files", "File1", "###", options), "C:\\WINDOWS\\CONTROL.INI");
+    EXPECT_EQ(readProfileString("INI-Files", "File2", "###", options), "C:\\WINDOWS\\PROGMAN.INI");
+    EXPECT_EQ(readProfileString("Drives", "DriveList", "###", options), "C");
+    for (const char* file : {"C:\\WINDOWS\\CONTROL.INI", "C:\\WINDOWS\\PROGMAN.INI"})
+        EXPECT_EQ(temp.machine().resolve(file).error, 0) << file;
+}
+
 TEST(DemoMachine, LeavesAnExistingMachineAlone)
 {
     TempMachine temp(TempMachine::Layout::Demo);

@@ -1,6 +1,11 @@
+#include "platform/dos_attributes.h"
 #include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/file_ops.h"
 #include "platform/machine.h"
+#include "platform/profile.h"
+#include "platform/safe_write.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +106,80 @@ TEST(Machine, RefusesAFolderWithoutDrives)
     std::string error;
     EXPECT_FALSE(Machine::open(temp.folder() / "drive_c", &error));
     EXPECT_NE(error.find("dosdevices"), std::string::npos);
+}
+
+// Nothing outside a drive's folder is ever reached through a DOS path: ".."
+// stays at the root, and a link below the root (a Wine prefix links the
+// user's own folders into C:) is never gone through, whatever the call.
+class Containment : public ::testing::Test {
+protected:
+    Containment()
+    {
+        testing_support::writeHostFile(outside / "PLANTED.TXT", "mine");
+        temp.writeC("PLANTED.TXT", "drive");
+        temp.writeC("DIR/FILE.TXT", "file");
+        fs::create_directory_symlink(outside, temp.hostC("HOME"));
+        fs::create_symlink(outside / "PLANTED.TXT", temp.hostC("DIR/LINK.TXT"));
+    }
+
+    TempMachine temp;
+    fs::path outside = temp.folder() / "outside";
+};
+
+TEST_F(Containment, DotDotStaysAtTheDriveRoot)
+{
+    EXPECT_EQ(temp.machine().resolve("C:\\..\\..\\PLANTED.TXT").host, temp.hostC("PLANTED.TXT"));
+    EXPECT_EQ(temp.machine().resolve("C:\\DIR\\..\\..\\..\\outside\\PLANTED.TXT").error, PathNotFound);
+    EXPECT_EQ(temp.machine().fullPath("C:\\..\\..\\X"), "C:\\X");
+}
+
+TEST_F(Containment, NoCallGoesThroughALink)
+{
+    EXPECT_EQ(temp.machine().resolve("C:\\HOME\\PLANTED.TXT").error, PathNotFound);
+    EXPECT_EQ(temp.machine().resolve("C:\\home\\planted.txt").error, PathNotFound);
+    EXPECT_EQ(temp.machine().resolve("C:\\HOME").error, AccessDenied);
+    EXPECT_EQ(temp.machine().resolve("C:\\DIR\\LINK.TXT").error, AccessDenied);
+
+    std::string content;
+    EXPECT_NE(readWholeFile("C:\\HOME\\PLANTED.TXT", content), 0);
+    EXPECT_NE(readWholeFile("C:\\DIR\\LINK.TXT", content), 0);
+    EXPECT_NE(writeWholeFile("C:\\HOME\\PLANTED.TXT", "gone"), 0);
+    EXPECT_NE(writeWholeFile("C:\\HOME\\NEW.TXT", "new"), 0);
+    EXPECT_NE(writeWholeFile("C:\\DIR\\LINK.TXT", "gone"), 0);
+    EXPECT_NE(replaceWholeFile("C:\\DIR\\LINK.TXT", "gone"), 0);
+    EXPECT_NE(replaceWholeFile("C:\\HOME\\PLANTED.TXT", "gone"), 0);
+    EXPECT_NE(deleteFile("C:\\HOME\\PLANTED.TXT"), 0);
+    EXPECT_NE(deleteFile("C:\\DIR\\LINK.TXT"), 0);
+    EXPECT_NE(deleteFile("C:\\HOME"), 0);
+    EXPECT_NE(removeDirectory("C:\\HOME"), 0);
+    EXPECT_NE(makeDirectory("C:\\HOME\\SUB"), 0);
+    EXPECT_NE(setAttributes("C:\\HOME\\PLANTED.TXT", AttrReadOnly), 0);
+    EXPECT_NE(setFileStamp("C:\\DIR\\LINK.TXT", 0x1C210000), 0);
+    EXPECT_FALSE(writeProfileString("S", "K", "V", "C:\\HOME\\PLANTED.TXT"));
+    EXPECT_FALSE(writeProfileString("S", "K", "V", "C:\\DIR\\LINK.TXT"));
+    EXPECT_EQ(readProfileString("S", "K", "###", "C:\\DIR\\LINK.TXT"), "###");
+
+    EXPECT_EQ(testing_support::readHostFile(outside / "PLANTED.TXT"), "mine");
+    EXPECT_EQ(fs::directory_iterator(outside)->path().filename(), "PLANTED.TXT");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    // The links themselves stay too.
+    EXPECT_TRUE(fs::is_symlink(temp.hostC("HOME")));
+    EXPECT_TRUE(fs::is_symlink(temp.hostC("DIR/LINK.TXT")));
+    EXPECT_EQ(temp.readC("DIR/FILE.TXT"), "file");
+}
+
+TEST(Machine, NeverWalksTheHostRootOrTheMachineFolder)
+{
+    TempMachine temp;
+    EXPECT_EQ(temp.machine().walkRefusal('C'), "");
+    fs::create_directory_symlink("/", temp.folder() / "dosdevices" / "z:");
+    fs::create_directory_symlink(temp.folder().parent_path(), temp.folder() / "dosdevices" / "y:");
+    fs::create_directory_symlink(temp.folder(), temp.folder() / "dosdevices" / "x:");
+    std::optional<Machine> machine = Machine::open(temp.folder());
+    ASSERT_TRUE(machine);
+    EXPECT_EQ(machine->walkRefusal('C'), "");
+    EXPECT_EQ(machine->walkRefusal('D'), "");
+    EXPECT_EQ(machine->walkRefusal('Z'), "Drive Z: is the host root and is never walked.");
+    EXPECT_EQ(machine->walkRefusal('Y'), "Drive Y: holds the machine folder and is never walked.");
+    EXPECT_EQ(machine->walkRefusal('X'), "Drive X: holds the machine folder and is never walked.");
 }

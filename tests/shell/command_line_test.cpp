@@ -1,3 +1,4 @@
+#include "platform/profile.h"
 #include "shell/command_line.h"
 #include "support/command_runner.h"
 #include "support/temp_machine.h"
@@ -61,6 +62,59 @@ TEST(CommandLine, AnalyzesWhatAnInstallationChanged)
     EXPECT_EQ(run(temp, {"uninstall"}), shell::ExitDone);
     EXPECT_FALSE(std::filesystem::exists(temp.hostC("NEWAPP")));
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI").find("[App]"), std::string::npos);
+}
+
+// Z: maps the host root: an options file that monitors it gets an error
+// instead of a walk of the whole host, and so does a compare state that
+// lists its table.
+TEST(CommandLine, NeverWalksTheHostRoot)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    std::string options = temp.readC("TIDEWL/TIDEWL.INI");
+    options.replace(options.find("DriveList=C\r\n"), 13, "DriveList=C Z\r\n");
+    testing_support::writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+    testing::internal::GetCapturedStdout();
+    platform::Machine::setCurrent(&temp.machine());
+    const std::string mirror = "C:\\TIDEWL\\BEFORE.CMP\\Mirror.INI";
+    EXPECT_EQ(platform::readProfileString("Errors", "Error1", "###", mirror),
+              "Drive Z: is the host root and is never walked.");
+    EXPECT_EQ(platform::readProfileString("Drives", "File01", "###", mirror), "C.DBF");
+    EXPECT_EQ(platform::readProfileString("Drives", "File02", "###", mirror), "###");
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("TIDEWL/BEFORE.CMP/Z.DBF")));
+
+    // A compare state made before the drive was refused lists its table.
+    platform::writeProfileString("Drives", "File02", "Z.DBF", mirror);
+    platform::Machine::setCurrent(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"analyze", "before", "--view"}), shell::ExitDone);
+    std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_NE(report.find("   Drive Z: is the host root and is never walked.\r\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Z:\\"), std::string::npos) << report;
+}
+
+// Where the program directory holds no options file, the program writes
+// the options a machine starts with, naming only the files the machine
+// has; an options file that is there stays as it is.
+TEST(CommandLine, WritesTheStartOptionsWhereNoneAre)
+{
+    TempMachine temp;
+    temp.writeC("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\n");
+    temp.writeC("WINDOWS/PROGMAN.INI", "[Groups]\r\n");
+    EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
+    EXPECT_EQ(temp.readC("TIDEWL/TideWL.INI"),
+              "[Uninstall-System]\r\nPath=C:\\TIDEWL\\\r\nQueryQuit=+\r\n"
+              "[Textfiles]\r\nAutoexec=C:\\AUTOEXEC.BAT\r\n"
+              "[INI-Files]\r\nWinINI=C:\\WINDOWS\\WIN.INI\r\nFile1=C:\\WINDOWS\\PROGMAN.INI\r\n"
+              "[Drives]\r\nDriveList=C\r\nCRCCheck=+\r\n[Analyse-Options]\r\nCRCUse=+\r\n"
+              "[Print]\r\nUseHeader=+\r\nUseFooter=+\r\nHeader=\\LTidewell\\RPage \\p of \\S\r\n"
+              "Footer=\\C- \\p -\r\n");
+
+    temp.writeC("TIDEWL/TideWL.INI", "[Drives]\r\nDriveList=D\r\n");
+    EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
+    EXPECT_EQ(temp.readC("TIDEWL/TideWL.INI"), "[Drives]\r\nDriveList=D\r\n");
 }
 
 TEST(CommandLine, RefusesWrongUsage)

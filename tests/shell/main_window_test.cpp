@@ -1,14 +1,17 @@
 // The main window driven as a user drives it, on the offscreen platform.
 
+#include "file_dialog_driver.h"
 #include "main_window_harness.h"
 #include "modal_driver.h"
 
 #include "common/user_interface.h"
 #include "platform/profile.h"
+#include "resources/classic_look.h"
 #include "resources/dialog_layouts.h"
 #include "uninstall/windows/analysis_choice_dialog.h"
 #include "uninstall/windows/drives_dialog.h"
 #include "uninstall/windows/ini_files_dialog.h"
+#include "uninstall/windows/text_files_dialog.h"
 #include "shell/change_comment_dialog.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
@@ -27,7 +30,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -138,7 +140,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { resources::InitWindowResources(); }
+    void initTestCase()
+    {
+        resources::UseClassicLook();
+        resources::InitWindowResources();
+    }
 
     void cleanup()
     {
@@ -419,6 +425,8 @@ private slots:
             ok(dialog);
         });
         driver.on<undo_windows::DrivesDialog>([&](undo_windows::DrivesDialog* dialog) { ok(dialog); });
+        // AUTOEXEC.BAT and CONFIG.SYS are listed, unchanged and not chosen.
+        driver.on<undo_windows::TextFilesDialog>([&](undo_windows::TextFilesDialog* dialog) { ok(dialog); });
         driver.on<undo_windows::IniFilesDialog>([&](undo_windows::IniFilesDialog* dialog) { ok(dialog); });
         click(*window, IdStart);
         QVERIFY(driver.done());
@@ -505,14 +513,13 @@ private slots:
         if (answer)
             driver.answer("The options have been changed.", QMessageBox::StandardButton(answer));
         if (save) {
-            driver.on<QFileDialog>([save, saved](QFileDialog* dialog) {
+            driver.on<DosFileDialog>([save](DosFileDialog* dialog) {
                 QCOMPARE(dialog->windowTitle(), QString("Save Options"));
                 if (save == 1) {
                     dialog->reject();
                     return;
                 }
-                dialog->selectFile(QString::fromStdString(saved.string()));
-                QMetaObject::invokeMethod(dialog, "accept");
+                testing_support::ChooseInFileDialog(dialog, {"C:\\SAVED.INI"});
             });
         }
         QCOMPARE(window->close(), closes);
@@ -548,12 +555,10 @@ private slots:
         for (const char* name : {"X", "Y"})
             std::filesystem::create_directories(machine->hostC(std::string("OTHER/") + name + ".CMP"));
         store::optionsSession().freezeOptionsChanged = true;
-        QString file = QString::fromStdString(machine->hostC("OTHER/OPT.INI").string());
         ModalDriver driver;
-        driver.on<QFileDialog>([file](QFileDialog* dialog) {
+        driver.on<DosFileDialog>([](DosFileDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QString("Load Options"));
-            dialog->selectFile(file);
-            QMetaObject::invokeMethod(dialog, "accept");
+            testing_support::ChooseInFileDialog(dialog, {"C:\\OTHER\\OPT.INI"});
         });
         window->action(CmLoadOptions)->trigger();
         QVERIFY(driver.done());
@@ -569,16 +574,14 @@ private slots:
         start(TempMachine::Layout::Bare);
         machine->writeC("INSTALL/README.TXT", "not a program");
         ModalDriver driver;
-        driver.on<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+        driver.on<DosFileDialog>([](DosFileDialog* dialog) { dialog->reject(); });
         window->action(CmInstall)->trigger();
         QVERIFY(driver.done());
         QVERIFY(!window->isMinimized());
         QCOMPARE(store::optionsSession().installerDirectory, std::string("a:\\"));
-        QString file = QString::fromStdString(machine->hostC("INSTALL/README.TXT").string());
-        driver.on<QFileDialog>([file](QFileDialog* dialog) {
+        driver.on<DosFileDialog>([](DosFileDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QString("Start Installation..."));
-            dialog->selectFile(file);
-            QMetaObject::invokeMethod(dialog, "accept");
+            testing_support::ChooseInFileDialog(dialog, {"C:\\INSTALL\\README.TXT"});
         });
         window->action(CmInstall)->trigger();
         QVERIFY(driver.done());

@@ -2,10 +2,12 @@
 // platform: file lists with the Open dialog, drives, the work path, the
 // options files, and a freeze and an analysis of what was chosen.
 
+#include "file_dialog_driver.h"
 #include "main_window_harness.h"
 #include "modal_driver.h"
 
 #include "common/user_interface.h"
+#include "resources/classic_look.h"
 #include "resources/dialog_layouts.h"
 #include "uninstall/windows/analysis_choice_dialog.h"
 #include "shell/analyze_options_dialog.h"
@@ -13,6 +15,7 @@
 #include "shell/choose_path_dialog.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
+#include "shell/dos_file_dialog.h"
 #include "shell/drives_dialog.h"
 #include "shell/freeze_options_dialog.h"
 #include "shell/help_window.h"
@@ -31,7 +34,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +59,14 @@ QStringList items(const QWidget* dialog, int id)
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList comboTexts(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
     return texts;
 }
 
@@ -90,48 +100,30 @@ void toggle(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
-QString hostFolder(const std::filesystem::path& host)
-{
-    return QString::fromStdString(std::filesystem::canonical(host).string());
-}
-
-// Types the names into the Open dialog's name field ("a" "b" for several)
-// and presses its Open button.
-void chooseFiles(QFileDialog* dialog, const QStringList& names)
-{
-    if (names.size() == 1 && names.front().startsWith('/')) {
-        dialog->selectFile(names.front());
-        QMetaObject::invokeMethod(dialog, "accept");
-        return;
-    }
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    QVERIFY(edit);
-    edit->clear();
-    edit->setText(names.size() == 1 ? names.front() : "\"" + names.join("\" \"") + "\"");
-    QMetaObject::invokeMethod(dialog, "accept");
-}
-
 // What the Open dialog showed when it came up.
 struct OpenDialogSeen {
     QString title;
     QString directory;
     QStringList filters;
     QString name;
-    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool several = false;
 };
 
-std::function<void(QFileDialog*)> openDialog(OpenDialogSeen& seen, const QStringList& names)
+std::function<void(DosFileDialog*)> openDialog(OpenDialogSeen& seen, const QStringList& names)
 {
-    return [&seen, names](QFileDialog* dialog) {
+    return [&seen, names](DosFileDialog* dialog) {
         seen.title = dialog->windowTitle();
-        seen.directory = dialog->directory().canonicalPath();
-        seen.filters = dialog->nameFilters();
-        seen.name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
-        seen.mode = dialog->fileMode();
+        seen.directory = QString::fromStdString(dialog->directory());
+        auto* types = Control<QComboBox>(dialog, resources::FileTypeBox);
+        for (int i = 0; i < types->count(); ++i)
+            seen.filters << types->itemText(i);
+        seen.name = Control<QLineEdit>(dialog, resources::FileNameEdit)->text();
+        seen.several = Control<QListWidget>(dialog, resources::FileList)->selectionMode()
+                       == QAbstractItemView::ExtendedSelection;
         if (names.isEmpty())
             dialog->reject();
         else
-            chooseFiles(dialog, names);
+            testing_support::ChooseInFileDialog(dialog, names);
     };
 }
 
@@ -167,7 +159,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { resources::InitWindowResources(); }
+    void initTestCase()
+    {
+        resources::UseClassicLook();
+        resources::InitWindowResources();
+    }
 
     void cleanup()
     {
@@ -210,17 +206,17 @@ private slots:
             selectedAfterYes = Control<QListWidget>(dialog, 117)->currentRow();
             press(dialog, IdOk);
         });
-        driver.on<QFileDialog>(openDialog(first, {"a.ini", "b.ini"}));
-        driver.on<QFileDialog>(openDialog(second, {"a.ini"}));
+        driver.on<DosFileDialog>(openDialog(first, {"a.ini", "b.ini"}));
+        driver.on<DosFileDialog>(openDialog(second, {"a.ini"}));
         driver.answer("Do you want to delete", QMessageBox::No);
         driver.answer("Do you want to delete", QMessageBox::Yes);
         window->action(CmFreezeOptions)->trigger();
         QVERIFY(driver.done());
 
         QCOMPARE(first.title, QString("Append INI files"));
-        QCOMPARE(first.directory, hostFolder(machine->hostC("WINDOWS")));
-        QCOMPARE(first.filters, QStringList({"INI files *.INI (*.ini)", "All files *.* (*)"}));
-        QCOMPARE(first.mode, QFileDialog::ExistingFiles);
+        QCOMPARE(first.directory, QString("C:\\WINDOWS"));
+        QCOMPARE(first.filters, QStringList({"INI files *.INI", "All files *.*"}));
+        QVERIFY(first.several);
         QCOMPARE(afterAdding, QStringList({"C:\\WINDOWS\\a.ini", "C:\\WINDOWS\\b.ini"}));
         QCOMPARE(afterDuplicate, afterAdding);
         QCOMPARE(afterNo, afterAdding);
@@ -264,7 +260,7 @@ private slots:
             press(dialog, IdCancel);
             return true;
         });
-        driver.on<QFileDialog>(openDialog(seen, {"README.TXT"}));
+        driver.on<DosFileDialog>(openDialog(seen, {"README.TXT"}));
         std::unique_ptr<QDialog> dialog;
         if (dialogName == "E_TEXTFILES")
             dialog = std::make_unique<TextFilesDialog>();
@@ -273,7 +269,7 @@ private slots:
         QCOMPARE(dialog->exec(), int(QDialog::Rejected));
         QVERIFY(driver.done());
         QCOMPARE(seen.title, title);
-        QCOMPARE(seen.directory, hostFolder(machine->hostC("TIDEWL")));
+        QCOMPARE(seen.directory, QString("C:\\TIDEWL"));
         QCOMPARE(shown, QStringList({"C:\\OLD.TXT", "C:\\TIDEWL\\README.TXT"}));
         QCOMPARE(entries(store::options().otherTextFiles), QStringList({"C:\\OLD.TXT"}));
         QCOMPARE(entries(store::options().copyFiles), QStringList({"C:\\OLD.TXT"}));
@@ -296,17 +292,17 @@ private slots:
             configPath = Control<QLabel>(dialog, 105)->text();
             press(dialog, IdOk);
         });
-        driver.on<QFileDialog>(openDialog(autoexec, {"autoexec.bat"}));
-        driver.on<QFileDialog>(openDialog(config, {}));
+        driver.on<DosFileDialog>(openDialog(autoexec, {"autoexec.bat"}));
+        driver.on<DosFileDialog>(openDialog(config, {}));
         TextFilesDialog dialog;
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QVERIFY(driver.done());
         QCOMPARE(autoexec.title, QString("Select AUTOEXEC.BAT"));
-        QCOMPARE(autoexec.directory, hostFolder(machine->hostC()));
+        QCOMPARE(autoexec.directory, QString("C:\\"));
         QCOMPARE(autoexec.name, QString("autoexec.bat"));
-        QCOMPARE(autoexec.mode, QFileDialog::ExistingFile);
+        QVERIFY(!autoexec.several);
         QCOMPARE(config.title, QString("Select CONFIG.SYS"));
-        QCOMPARE(config.filters, QStringList({"CONFIG.SYS *.SYS (*.sys)", "All files *.* (*)"}));
+        QCOMPARE(config.filters, QStringList({"CONFIG.SYS *.SYS", "All files *.*"}));
         QCOMPARE(path, QString("C:\\AUTOEXEC.BAT"));
         QCOMPARE(configPath, QString());
         const store::ProgramOptions& o = store::options();
@@ -317,14 +313,13 @@ private slots:
         QCOMPARE(store::SelectionDirectory(store::SelectionKind::Autoexec), std::string("C:\\"));
     }
 
-    // Selections the Open dialog refuses: a file on no drive of the
-    // machine, more names than its 144 characters hold, several names of
-    // which one holds a blank.
+    // Selections the Open dialog hands over and the option dialog refuses:
+    // more names than its 144 characters hold, several names of which one
+    // holds a blank. (A file on no drive never leaves the file dialog.)
     void refusedSelections_data()
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("note");
-        QTest::newRow("on no drive") << QStringList({"/outside.ini"}) << "is on no drive of this machine.";
         QStringList longNames;
         for (int i = 0; i < 8; ++i)
             longNames << QString("long-file-name-number-%1.ini").arg(i);
@@ -337,15 +332,8 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QString, note);
         startOptions(TempMachine::Layout::Bare);
-        for (QString& name : names) {
-            if (name.startsWith('/')) {
-                std::filesystem::path outside = machine->folder() / name.mid(1).toStdString();
-                testing_support::writeHostFile(outside, "[x]\r\n");
-                name = QString::fromStdString(outside.string());
-            } else {
-                machine->writeC("WINDOWS/" + name.toStdString(), "[x]\r\n");
-            }
-        }
+        for (const QString& name : names)
+            machine->writeC("WINDOWS/" + name.toStdString(), "[x]\r\n");
         OpenDialogSeen seen;
         QStringList shown;
         ModalDriver driver;
@@ -354,7 +342,7 @@ private slots:
             shown = items(dialog, 117);
             press(dialog, IdCancel);
         });
-        driver.on<QFileDialog>(openDialog(seen, names));
+        driver.on<DosFileDialog>(openDialog(seen, names));
         driver.answer(note, QMessageBox::Ok);
         IniFilesDialog dialog;
         dialog.exec();
@@ -494,6 +482,64 @@ private slots:
         QVERIFY(!session.freezeOptionsChanged && !session.printOptionsChanged && !session.systemOptionsChanged);
     }
 
+    // The file dialog shows the machine only: its drives by letter and
+    // label, DOS names and DOS paths, never a host path. It hands back DOS
+    // paths and keeps a name on no drive of the machine from leaving it.
+    void theFileDialogSpeaksTheMachinesLanguage()
+    {
+        startOptions(TempMachine::Layout::Demo);
+        std::filesystem::path outside = machine->folder().parent_path() / "OUTSIDE.INI";
+        testing_support::writeHostFile(outside, "[x]\r\n");
+        QStringList drives, directories, files, shownAfterNote;
+        QString current;
+        ModalDriver driver;
+        driver.on<IniFilesDialog>([](IniFilesDialog* dialog) {
+            press(dialog, 118);
+            press(dialog, IdOk);
+        });
+        driver.on<DosFileDialog>([&](DosFileDialog* dialog) {
+            drives = comboTexts(Control<QComboBox>(dialog, resources::DriveBox));
+            directories = items(dialog, resources::DirectoryList);
+            files = items(dialog, resources::FileList);
+            current = Control<QLabel>(dialog, resources::CurrentDirectoryText)->text();
+            testing_support::ChooseInFileDialog(dialog, {"Q:\\OUTSIDE.INI"});
+        });
+        driver.answer("is on no drive of this machine.", QMessageBox::Ok);
+        driver.on<DosFileDialog>([&](DosFileDialog* dialog) {
+            // Still open after the note; a host path is a DOS path on C: here.
+            testing_support::ChooseInFileDialog(dialog, {QString::fromStdString(outside.string())});
+        });
+        driver.answer("Path not found.", QMessageBox::Ok);
+        driver.on<DosFileDialog>([&](DosFileDialog* dialog) {
+            testing_support::ChooseInFileDialog(dialog, {"..\\SYSTEM.INI", "progman.ini"});
+        });
+        driver.answer("File not found.", QMessageBox::Ok);
+        driver.on<DosFileDialog>([&](DosFileDialog* dialog) {
+            testing_support::ChooseInFileDialog(dialog, {"..\\DOS"});
+            shownAfterNote = items(dialog, resources::FileList);
+            testing_support::ChooseInFileDialog(dialog, {"*.*"});
+            QVERIFY(items(dialog, resources::FileList).contains("README.TXT"));
+            testing_support::ChooseInFileDialog(dialog, {"C:\\WINDOWS\\*.INI"});
+            testing_support::ChooseInFileDialog(dialog, {"system.ini", "win.ini"});
+        });
+        IniFilesDialog dialog;
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(driver.done());
+        QCOMPARE(drives, QStringList({"C: TIDEWELL", "Z:"}));
+        QCOMPARE(current, QString("C:\\WINDOWS"));
+        QCOMPARE(directories, QStringList({"C:\\", "  WINDOWS", "    SYSTEM"}));
+        QVERIFY2(files.contains("WIN.INI") && files.contains("PROGMAN.INI"), qPrintable(files.join(',')));
+        QVERIFY(shownAfterNote.isEmpty());  // C:\DOS has no INI file
+        for (const QStringList& shown : {drives, directories, files})
+            for (const QString& entry : shown)
+                QVERIFY2(!entry.contains('/'), qPrintable(entry));
+        // The listed names, as DOS paths.
+        QCOMPARE(entries(store::options().otherIniFiles),
+                 QStringList({"C:\\WINDOWS\\CONTROL.INI", "C:\\WINDOWS\\PROGMAN.INI", "C:\\WINDOWS\\SYSTEM.INI",
+                              "C:\\WINDOWS\\WIN.INI"}));
+        QVERIFY(std::filesystem::exists(outside));
+    }
+
     // Save options under a new name, change an option, load the file
     // back, and save it as TideWL.INI: the same content.
     void optionsSavedAndLoadedBack()
@@ -509,13 +555,13 @@ private slots:
         store::options().otherTextFiles.insert("C:\\A.TXT");
         OpenDialogSeen saving, loading, savingAgain;
         ModalDriver driver;
-        driver.on<QFileDialog>(openDialog(saving, {QString::fromStdString(machine->hostC("KEEP/MINE.INI").string())}));
+        driver.on<DosFileDialog>(openDialog(saving, {"C:\\KEEP\\MINE.INI"}));
         window->action(CmSaveOptions)->trigger();
         QVERIFY(driver.done());
         QCOMPARE(saving.title, QString("Save Options"));
-        QCOMPARE(saving.directory, hostFolder(machine->hostC("TIDEWL")));
+        QCOMPARE(saving.directory, QString("C:\\TIDEWL"));
         QCOMPARE(saving.name, QString("TideWL.INI"));
-        QCOMPARE(saving.filters, QStringList({"Options *.INI (*.INI)", "All files *.* (*)"}));
+        QCOMPARE(saving.filters, QStringList({"Options *.INI", "All files *.*"}));
         QCOMPARE(store::optionsSession().saveDirectory, std::string("C:\\KEEP"));
         std::string saved = testing_support::readHostFile(machine->hostC("KEEP/MINE.INI"));
         QVERIFY(saved.find("WinINI=C:\\WINDOWS\\WIN.INI") != std::string::npos);
@@ -531,18 +577,18 @@ private slots:
         QVERIFY(driver.done());
         QVERIFY(store::options().crcUse);
 
-        driver.on<QFileDialog>(openDialog(loading, {QString::fromStdString(machine->hostC("KEEP/MINE.INI").string())}));
+        driver.on<DosFileDialog>(openDialog(loading, {"C:\\KEEP\\MINE.INI"}));
         window->action(CmLoadOptions)->trigger();
         QVERIFY(driver.done());
         QCOMPARE(loading.title, QString("Load Options"));
-        QCOMPARE(loading.mode, QFileDialog::ExistingFile);
+        QVERIFY(!loading.several);
         QVERIFY(!store::options().crcUse);
         QCOMPARE(entries(store::options().otherTextFiles), QStringList({"C:\\A.TXT"}));
 
-        driver.on<QFileDialog>(openDialog(savingAgain, {"TideWL.INI"}));
+        driver.on<DosFileDialog>(openDialog(savingAgain, {"TideWL.INI"}));
         window->action(CmSaveOptions)->trigger();
         QVERIFY(driver.done());
-        QCOMPARE(savingAgain.directory, hostFolder(machine->hostC("KEEP")));
+        QCOMPARE(savingAgain.directory, QString("C:\\KEEP"));
         QCOMPARE(testing_support::readHostFile(machine->hostC("KEEP/TideWL.INI")), saved);
         QVERIFY(driver.boxes().empty());
     }
@@ -571,8 +617,8 @@ private slots:
             press(dialog, 108);
             press(dialog, IdCancel);
         });
-        driver.on<QFileDialog>([&](QFileDialog* dialog) {
-            QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_F1);
+        driver.on<DosFileDialog>([&](DosFileDialog* dialog) {
+            QTest::keyClick(Control<QLineEdit>(dialog, resources::FileNameEdit), Qt::Key_F1);
             inSelection = helpAt();
             dialog->reject();
         });
@@ -629,7 +675,7 @@ private slots:
             press(dialog, 113);
             press(dialog, IdOk);
         });
-        driver.on<QFileDialog>(openDialog(winIni, {"WIN.INI"}));
+        driver.on<DosFileDialog>(openDialog(winIni, {"WIN.INI"}));
         driver.on<DrivesDialog>([](DrivesDialog* dialog) {
             auto* available = Control<QListWidget>(dialog, 110);
             QList<QListWidgetItem*> found = available->findItems("C: ", Qt::MatchStartsWith);
@@ -642,7 +688,7 @@ private slots:
         press(window.get(), IdOptions);
         QVERIFY(driver.done());
         QVERIFY(window->optionsSeen());
-        QCOMPARE(winIni.directory, hostFolder(machine->hostC("WINDOWS")));
+        QCOMPARE(winIni.directory, QString("C:\\WINDOWS"));
         QCOMPARE(winIni.name, QString("Win.ini"));
         QVERIFY(store::options().winIniMonitored);
         QCOMPARE(store::options().winIniPath, std::string("C:\\WINDOWS\\WIN.INI"));

@@ -7,6 +7,7 @@
 #include "modal_driver.h"
 
 #include "common/user_interface.h"
+#include "resources/classic_look.h"
 #include "resources/dialog_layouts.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
@@ -99,7 +100,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { resources::InitWindowResources(); }
+    void initTestCase()
+    {
+        resources::UseClassicLook();
+        resources::InitWindowResources();
+    }
 
     void cleanup()
     {

@@ -168,6 +168,9 @@ TEST_F(OptionChoicesTest, DriveListsAndMoves)
     testing_support::writeHostFile(temp.folder() / "drive_f" / ".windows-label", "BACKUPDISK\n");
     std::filesystem::create_directories(temp.folder() / "drive_a");
     std::filesystem::create_symlink("../drive_a", temp.folder() / "dosdevices" / "a:");
+    // The host root, and a drive that holds the machine itself, are never offered.
+    std::filesystem::create_directory_symlink("/", temp.folder() / "dosdevices" / "z:");
+    std::filesystem::create_directory_symlink(temp.folder(), temp.folder() / "dosdevices" / "y:");
     std::optional<platform::Machine> machine = platform::Machine::open(temp.folder());
     ASSERT_TRUE(machine);
     platform::Machine::setCurrent(&*machine);
@@ -176,6 +179,7 @@ TEST_F(OptionChoicesTest, DriveListsAndMoves)
     EXPECT_EQ(DriveEntryText("D: TIDEWELL"), "D: tidewell");
 
     options().setDriveMonitored('D', true);
+    options().setDriveMonitored('Z', true);
     options().crcCheck = false;
     DriveChoices drives = MakeDriveChoices();
     EXPECT_EQ(entries(drives.available), (std::vector<std::string>{"C: hard drive", "F: backupdisk"}));

@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 using testing_support::TempMachine;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -98,4 +100,120 @@ TEST(EndToEnd, AnUninstallPutsTheMachineBackAsItWas)
     EXPECT_EQ(report.find("lines were"), std::string::npos) << report;
     EXPECT_EQ(report.find("topics"), std::string::npos) << report;
     EXPECT_NE(report.find("   Analyze of C:\\WINDOWS\\CONTROL.INI\r\n   No changes!\r\n"), std::string::npos) << report;
+}
+
+namespace {
+
+// Every file and folder of a host tree with its contents, leaving out the
+// compare state (the work path is not walked).
+std::map<std::string, std::string> driveC(const TempMachine& temp)
+{
+    std::map<std::string, std::string> files;
+    fs::path root = temp.hostC();
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        std::string relative = fs::relative(it->path(), root).string();
+        if (relative == "TIDEWL/BEFORE.CMP") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        files[relative] = it->is_directory() ? "<dir>" : testing_support::readHostFile(it->path());
+    }
+    return files;
+}
+
+// The keys of a protocol or drive result file that record a change.
+std::vector<std::string> changeKeys(TempMachine& temp, const std::string& file)
+{
+    platform::Machine::setCurrent(&temp.machine());
+    platform::forgetProfiles();
+    std::vector<std::string> found;
+    for (const std::string& section : platform::readProfileSectionNames(file)) {
+        for (const std::string& key : platform::readProfileKeyNames(section, file)) {
+            for (const char* change : {"Action", "NewLine", "DelLine", "NewTopic", "DelTopic", "TopicItem", "Error"})
+                if (key.rfind(change, 0) == 0)
+                    found.push_back("[" + section + "] " + key + "=" + platform::readProfileString(section, key, "", file));
+        }
+    }
+    platform::Machine::setCurrent(nullptr);
+    return found;
+}
+
+}  // namespace
+
+// The round trip a new user makes: freeze the demo machine with its own
+// options, install the sample package with the setup program, analyze,
+// uninstall with the preset choices. Afterwards drive C: is as frozen and
+// a second analysis finds no change of any kind.
+TEST(EndToEnd, TheSamplePackageLeavesNothingBehind)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);  // the program's own files are in place
+    std::map<std::string, std::string> before = driveC(temp);
+    std::map<std::string, std::map<std::string, std::string>> inisBefore;
+    const std::vector<std::string> profileFiles = {"C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\SYSTEM.INI",
+                                                   "C:\\WINDOWS\\PROGMAN.INI", "C:\\WINDOWS\\CONTROL.INI"};
+    for (const std::string& file : profileFiles)
+        inisBefore[file] = testing_support::IniContents(temp, file);
+    ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+
+    std::string command = std::string("'") + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp.folder().string()
+                          + "' --package '" + (temp.hostC("PACKAGES") / "NEWAPP").string() + "' --batch 2>/dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NE(temp.readC("AUTOEXEC.BAT").find("C:\\NEWAPP"), std::string::npos);
+    ASSERT_NE(temp.readC("WINDOWS/PROGMAN.INI").find("NEWAPP.GRP"), std::string::npos);
+
+    ASSERT_EQ(run(temp, {"analyze"}), shell::ExitDone);
+    // AUTOEXEC.BAT comes first among the text files, chosen because it
+    // changed; CONFIG.SYS did not change and is left alone.
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run(temp, {"uninstall", "--dry-run"}), shell::ExitDone);
+    std::string dryRun = testing::internal::GetCapturedStdout();
+    size_t texts = dryRun.find("Text files:\n");
+    ASSERT_NE(texts, std::string::npos) << dryRun;
+    EXPECT_EQ(dryRun.find("Text files:\n  changed  restore        C:\\AUTOEXEC.BAT\n"), texts) << dryRun;
+    EXPECT_NE(dryRun.find("      deleted  restore        PATH C:\\WINDOWS;C:\\DOS\n"), std::string::npos) << dryRun;
+    EXPECT_NE(dryRun.find("      new      don't restore  PATH C:\\WINDOWS;C:\\DOS;C:\\NEWAPP\n"), std::string::npos)
+        << dryRun;
+    EXPECT_NE(dryRun.find("  -        don't restore  C:\\CONFIG.SYS\n"), std::string::npos) << dryRun;
+    EXPECT_NE(dryRun.find("C:\\WINDOWS\\PROGMAN.INI"), std::string::npos) << dryRun;
+
+    ASSERT_EQ(run(temp, {"uninstall"}), shell::ExitDone);
+
+    std::map<std::string, std::string> after = driveC(temp);
+    EXPECT_EQ(after["AUTOEXEC.BAT"], before["AUTOEXEC.BAT"]);
+    std::vector<std::string> differing;
+    for (const auto& [path, content] : before)
+        if (!after.count(path) || after[path] != content)
+            differing.push_back(path);
+    for (const auto& [path, content] : after)
+        if (!before.count(path))
+            differing.push_back(path + " (new)");
+    // What the profile calls rewrote may differ in its bytes, never in what
+    // it reads as.
+    for (const std::string& path : differing)
+        EXPECT_TRUE(path == "WINDOWS/WIN.INI" || path == "WINDOWS/PROGMAN.INI") << path;
+    for (const std::string& file : profileFiles)
+        EXPECT_EQ(testing_support::IniContents(temp, file), inisBefore[file]) << file;
+
+    // A second analysis of the same compare state records nothing.
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run(temp, {"analyze", "--view"}), shell::ExitDone);
+    std::string report = testing::internal::GetCapturedStdout();
+    for (const char* change : {"+ New", "- Deleted", "# Changed", "lines were", "topics", "Error", "error"})
+        EXPECT_EQ(report.find(change), std::string::npos) << change << "\n" << report;
+    std::string directory = "C:\\TIDEWL\\BEFORE.CMP\\";
+    EXPECT_EQ(changeKeys(temp, directory + "PROTO2.INI"), std::vector<std::string>());
+    platform::Machine::setCurrent(&temp.machine());
+    std::vector<std::string> resultFiles;
+    for (int n = 1;; ++n) {
+        std::string file = platform::readProfileString("DriveINIs", "File" + std::to_string(n), "###", directory + "PROTO2.INI");
+        if (file == "###")
+            break;
+        resultFiles.push_back(file);
+    }
+    platform::Machine::setCurrent(nullptr);
+    for (const std::string& file : resultFiles)
+        EXPECT_EQ(changeKeys(temp, directory + file), std::vector<std::string>()) << file;
 }

@@ -6,6 +6,8 @@
 #include "support/unreadable_folder.h"
 #include "uninstall_fixture.h"
 
+#include <algorithm>
+
 using namespace uninstall;
 
 namespace {
@@ -155,8 +157,12 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     for (const char* row : {"NEW.EXE:11 ", "NEW.DAT:11 ", "WIN.INI:13 ", "OLD.DAT:13 ", "MIXED.TXT:13 ", "LETTER.TXT:13 ",
                             "Mirror.INI:13 ", "X.TXT:13 "})
         EXPECT_NE(files.find(row), std::string::npos) << row << " in " << files;
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text.substr(0, ui.boxes[0].text.find('\n')),
+    // A path that climbs with ".." is not even looked at: it would name
+    // another file than the one the analysis saw.
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, "The protocol names paths that the analysis never writes; they are left alone:\n"
+                                "C:\\APP\\..\\WINDOWS\\WIN.INI");
+    EXPECT_EQ(ui.boxes[1].text.substr(0, ui.boxes[1].text.find('\n')),
               "The compare state does not prove that these are new; they are kept:");
 
     PresetDialogs dialogs;
@@ -169,7 +175,7 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     EXPECT_EQ(temp.readC("PRIV/LETTER.TXT"), "the user's");
     EXPECT_EQ(temp.readC("WORK/LATER.CMP/Mirror.INI"), "another compare state");
     EXPECT_EQ(temp.readC("../drive_d/X.TXT"), "a drive without a table");
-    EXPECT_EQ(ui.boxes.size(), 2u);  // the notice again, and no failure
+    EXPECT_EQ(ui.boxes.size(), 4u);  // both notes again, and no failure
 }
 
 TEST_F(UndoJobsTest, BuildsTheMergeFileAndRestoresEitherWay)
@@ -295,4 +301,92 @@ TEST_F(UndoJobsTest, AskBeforeErasingMoreThanHalfADriveOrTenThousandFiles)
         EXPECT_TRUE(UndoDrives(forced, kProtocol));
         EXPECT_FALSE(std::filesystem::exists(temp.hostC("APP/F0.DAT")));
     }
+}
+
+// AUTOEXEC.BAT and CONFIG.SYS come first and are chosen only when they
+// changed; a file rebuilt as frozen gets the frozen date back, one that
+// did not change is never rewritten (its LF line ends stay).
+TEST_F(UndoJobsTest, RestoresAutoexecAndConfigFirstWhenTheyChanged)
+{
+    const uint32_t frozen = platform::packDosDateTime({1994, 5, 24, 17, 23, 0});
+    temp.writeC("WORK/BEFORE.CMP/AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\DOS\r\n");
+    platform::setFileStamp("C:\\WORK\\BEFORE.CMP\\AUTOEXEC.BAT", frozen);
+    temp.writeC("AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\DOS;C:\\NEWAPP\r\n");
+    temp.writeC("WORK/BEFORE.CMP/CONFIG.SYS", "FILES=40\n");
+    temp.writeC("CONFIG.SYS", "FILES=40\n");
+    temp.writeC("WORK/BEFORE.CMP/PATHS.TXT", "a\r\n");
+    temp.writeC("PATHS.TXT", "a\r\n");
+    mirror("Textfiles", "Autoexec", "C:\\AUTOEXEC.BAT");
+    mirror("Textfiles", "ALIASAuto", "C:\\WORK\\BEFORE.CMP\\AUTOEXEC.BAT");
+    mirror("Textfiles", "Config", "C:\\CONFIG.SYS");
+    mirror("Textfiles", "ALIASConfig", "C:\\WORK\\BEFORE.CMP\\CONFIG.SYS");
+    mirror("Textfiles", "File1", "C:\\PATHS.TXT");
+    mirror("Textfiles", "ALIASFile1", "C:\\WORK\\BEFORE.CMP\\PATHS.TXT");
+    protocol("C:\\WORK\\BEFORE.CMP\\AUTOEXEC.BAT", "NewLine0", "2;PATH C:\\DOS;C:\\NEWAPP");
+    protocol("C:\\WORK\\BEFORE.CMP\\AUTOEXEC.BAT", "DelLine0", "2;PATH C:\\DOS");
+
+    TextUndo job;
+    job.build(kProtocol);
+    EXPECT_EQ(rowsText(job.fileRows()), "C:\\AUTOEXEC.BAT:31 C:\\CONFIG.SYS:02 C:\\PATHS.TXT:01 ");
+    EXPECT_EQ(rowsText(job.lineRows("C:\\AUTOEXEC.BAT")),
+              "@ECHO OFF:01 PATH C:\\DOS;C:\\NEWAPP:12 PATH C:\\DOS:21 ");
+    job.storeFileChoices(job.fileRows());
+    job.restore();
+    EXPECT_EQ(temp.readC("AUTOEXEC.BAT"), "@ECHO OFF\r\nPATH C:\\DOS\r\n");
+    uint32_t stamp = 0;
+    platform::getFileStamp("C:\\AUTOEXEC.BAT", stamp);
+    EXPECT_EQ(stamp, frozen);
+    EXPECT_EQ(temp.readC("CONFIG.SYS"), "FILES=40\n");
+    EXPECT_TRUE(std::filesystem::is_empty(temp.hostC("WINDOWS/SYSTEM")));
+}
+
+// A protocol names only paths the analysis writes. One that climbs out of
+// the drive with "..", reaches through a link (a new directory that is a
+// link to the user's home) or lies on the host root erases nothing outside
+// the drive, nor the file of the drive that "C:\..\X" would come to, even
+// where the drive table would prove such a file new.
+TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
+{
+    namespace fs = std::filesystem;
+    freezeC();
+    fs::path home = temp.folder() / "home";
+    testing_support::writeHostFile(home / "PLANTED.TXT", "mine");
+    testing_support::writeHostFile(temp.folder() / "PLANTED.TXT", "mine");
+    temp.writeC("PLANTED.TXT", "the user's");
+    fs::create_directory_symlink(home, temp.hostC("NEWDIR"));
+    fs::create_symlink(home / "PLANTED.TXT", temp.hostC("LINK.TXT"));
+    fs::create_directory_symlink("/", temp.folder() / "dosdevices" / "z:");
+    std::optional<platform::Machine> machine = platform::Machine::open(temp.folder());
+    ASSERT_TRUE(machine);
+    platform::Machine::setCurrent(&*machine);
+    testing_support::writeHostFile(temp.folder() / "RESULT.INI", "[C:\\PLANTED.TXT]\r\nAction=New\r\n");
+
+    protocol("DriveINIs", "File1", "DRIV0001.INI");
+    protocol("DriveINIs", "File2", "..\\..\\..\\RESULT.INI");
+    write("DRIV0001.INI", "C:\\..\\PLANTED.TXT", "Action", "New");
+    write("DRIV0001.INI", "C:\\..\\..\\PLANTED.TXT", "Action", "New");
+    write("DRIV0001.INI", "C:\\.\\PLANTED.TXT", "Action", "New");
+    write("DRIV0001.INI", "C:\\NEWDIR", "Action", "NewDIR");
+    write("DRIV0001.INI", "C:\\NEWDIR\\PLANTED.TXT", "Action", "New");
+    write("DRIV0001.INI", "C:\\LINK.TXT", "Action", "New");
+    std::string onHostRoot = "Z:\\" + (temp.folder() / "PLANTED.TXT").relative_path().string();
+    std::replace(onHostRoot.begin(), onHostRoot.end(), '/', '\\');
+    write("DRIV0001.INI", onHostRoot, "Action", "New");
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoDrives(dialogs, kProtocol));
+
+    EXPECT_EQ(testing_support::readHostFile(home / "PLANTED.TXT"), "mine");
+    EXPECT_EQ(testing_support::readHostFile(temp.folder() / "PLANTED.TXT"), "mine");
+    EXPECT_EQ(temp.readC("PLANTED.TXT"), "the user's");
+    EXPECT_TRUE(fs::is_symlink(temp.hostC("NEWDIR")));
+    EXPECT_TRUE(fs::is_symlink(temp.hostC("LINK.TXT")));
+    // Each refusal was said: the climbing paths and the outside result file
+    // in one box, the host root in its own.
+    auto said = [&](const std::string& text) {
+        return std::any_of(ui.boxes.begin(), ui.boxes.end(), [&](const auto& box) { return box.text == text; });
+    };
+    EXPECT_TRUE(said("Drive Z: is the host root and is never walked."));
+    EXPECT_TRUE(said("The protocol names paths that the analysis never writes; they are left alone:\n"
+                     "..\\..\\..\\RESULT.INI\nC:\\..\\PLANTED.TXT\nC:\\..\\..\\PLANTED.TXT\n"
+                     "C:\\.\\PLANTED.TXT"));
 }

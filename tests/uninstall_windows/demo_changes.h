@@ -3,7 +3,8 @@
 // Real changes for the uninstall windows: on the demo machine, monitoring
 // a text file of the user's list and a saved file too, the compare state
 // BEFORE is frozen, an installation is scripted (a new folder with files,
-// WIN.INI entries new and changed, a line in README.TXT, CONTROL.INI deleted) and analysed;
+// AUTOEXEC.BAT's PATH line changed, WIN.INI entries new and changed, a line
+// in README.TXT, CONTROL.INI deleted) and analysed;
 // then a session of the main program selects BEFORE, ready for the
 // uninstall.
 
@@ -55,6 +56,12 @@ inline bool MakeDemoChanges(TempMachine& temp)
     winIni.replace(winIni.find("[Desktop]"), 9, "[Desktop]\r\nAppKey=1");
     winIni.replace(winIni.find("Wallpaper=(None)"), 16, "Wallpaper=NEWAPP.BMP");
     writeHostFile(temp.hostC("WINDOWS/WIN.INI"), winIni + "[NewApp]\r\nDir=C:\\NEWAPP\r\nSize=3\r\n");
+    std::string autoexec = temp.readC("AUTOEXEC.BAT");
+    size_t path = autoexec.find("PATH C:\\WINDOWS;C:\\DOS\r\n");
+    if (path == std::string::npos)
+        return false;
+    autoexec.insert(path + 22, ";C:\\NEWAPP");
+    writeHostFile(temp.hostC("AUTOEXEC.BAT"), autoexec);
     std::string readme = temp.readC("DOS/README.TXT");
     writeHostFile(temp.hostC("DOS/README.TXT"), "NewApp was here\r\n" + readme);
     std::filesystem::permissions(temp.hostC("WINDOWS/CONTROL.INI"), std::filesystem::perms::owner_write,

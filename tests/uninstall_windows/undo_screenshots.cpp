@@ -3,6 +3,7 @@
 // given as the first argument (scripts/undo_screenshots.sh runs it).
 
 #include "demo_changes.h"
+#include "resources/classic_look.h"
 #include "support/recording_user_interface.h"
 #include "store/protocol_names.h"
 #include "uninstall/windows/analysis_choice_dialog.h"
@@ -50,6 +51,7 @@ bool Save(QWidget* dialog, const QDir& folder, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    resources::UseClassicLook();
     if (argc < 2) {
         std::fprintf(stderr, "usage: undo_screenshots FOLDER\n");
         return 2;

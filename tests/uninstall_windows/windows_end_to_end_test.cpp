@@ -82,6 +82,12 @@ TEST(WindowsEndToEnd, AnUninstallThroughTheWindowsPutsTheMachineBack)
         Ok(d);
     });
     steps.on<TextFilesDialog>([](TextFilesDialog* d) {
+        // AUTOEXEC.BAT first, chosen because it changed; CONFIG.SYS did not.
+        EXPECT_EQ(RowOf(d->files(), "C:\\AUTOEXEC.BAT"), 0);
+        EXPECT_EQ(d->files()->GetItemStatus(0), ChangeStatus::Changed);
+        EXPECT_EQ(d->files()->GetItemChoice(0), RestoreChoice::Restore);
+        EXPECT_EQ(RowOf(d->files(), "C:\\CONFIG.SYS"), 1);
+        EXPECT_EQ(d->files()->GetItemChoice(1), RestoreChoice::DontRestore);
         int row = RowOf(d->files(), "C:\\DOS\\README.TXT");
         ASSERT_GE(row, 0);
         EXPECT_EQ(d->files()->GetItemStatus(row), ChangeStatus::Changed);
