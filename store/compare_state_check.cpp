@@ -1,6 +1,5 @@
 #include "store/compare_state_check.h"
 
-#include "common/error_text.h"
 #include "common/text_file.h"
 #include "platform/dbase_table.h"
 #include "platform/profile.h"
@@ -48,7 +47,9 @@ CompareStateCheck CheckCompareState()
     bool marked = mark == "+";
     if (mark != kAbsent && !marked)
         return problem(CompareStateHealth::Incomplete, "its freeze did not finish");
-    if (!marked && platform::readProfileString("Comment", "Comment", kAbsent, mirror) == kAbsent)
+    if (marked)
+        return {};  // a table damaged since is the analysis's to report, drive by drive
+    if (platform::readProfileString("Comment", "Comment", kAbsent, mirror) == kAbsent)
         return problem(CompareStateHealth::Damaged, "its Mirror.INI is empty or damaged");
     for (int i = 1;; ++i) {
         char key[16];
@@ -57,15 +58,9 @@ CompareStateCheck CheckCompareState()
         if (table == kAbsent)
             break;
         bool whole = false;
-        int error = platform::CheckTableWhole(CompareStateDirectory() + "\\" + table, whole);
-        if (!marked && (error || !whole))
+        if (platform::CheckTableWhole(CompareStateDirectory() + "\\" + table, whole) != 0 || !whole)
             return problem(CompareStateHealth::Incomplete,
                            "its freeze did not finish (the drive table " + table + " is not whole)");
-        if (error)
-            return problem(CompareStateHealth::Damaged, "its drive table " + table + " cannot be read ("
-                                                            + common::ErrorText(error) + ")");
-        if (!whole)
-            return problem(CompareStateHealth::Damaged, "its drive table " + table + " is not whole");
     }
     return {};
 }

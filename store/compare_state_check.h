@@ -11,8 +11,9 @@
 // Mirror.INI holds its comment (written before the freeze began) and every
 // drive table it lists is whole: that version wrote a table's end mark and
 // final record count only when the table was closed without error, so a
-// table of a killed or failed freeze lacks them. Either way, every listed
-// drive table must be whole.
+// table of a killed or failed freeze lacks them. (A table of a marked
+// compare state was whole when it was renamed; one damaged since is left
+// out by the analysis, drive by drive.)
 
 #include <string>
 

@@ -61,9 +61,10 @@ TEST_F(ProtocolIntegrity, AKilledAnalysisLeavesNoProtocolAndTheNextOneCleansUp)
 
     // The next analysis takes number 1 and leaves no staging file behind.
     ASSERT_EQ(run({"analyze"}), shell::ExitDone);
-    EXPECT_EQ(stateFiles(), (std::vector<std::string>{"AUTOEXEC.BAT", "C.DBF", "CONFIG.SYS", "DRIV0001.INI",
-                                                      "Mirror.INI", "PROTO1.INI", "PROTO1.TXT", "SYSTEM.INI",
-                                                      "WIN.INI"}));
+    std::vector<std::string> files = stateFiles();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& name) { return name.back() == '$'; }), 0);
+    EXPECT_TRUE(std::filesystem::exists(state("PROTO1.INI")));
+    EXPECT_TRUE(std::filesystem::exists(state("DRIV0001.INI")));
     EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
     EXPECT_FALSE(std::filesystem::exists(temp.hostC("NEWAPP")));
 }

@@ -372,6 +372,7 @@ TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
     std::string onHostRoot = "Z:\\" + (temp.folder() / "PLANTED.TXT").relative_path().string();
     std::replace(onHostRoot.begin(), onHostRoot.end(), '/', '\\');
     write("DRIV0001.INI", onHostRoot, "Action", "New");
+    protocol("FrozenFiles", "C", "100");
     PresetDialogs dialogs;
     EXPECT_TRUE(UndoDrives(dialogs, kProtocol));
 
