@@ -26,9 +26,11 @@ std::string lastReport;
 
 using Compare = void (*)(std::string_view savedCopy, std::string_view monitoredFile, std::string_view displayName);
 
+// Mirror.INI's values are read whole: the freeze wrote them whole, and a
+// path cut short names no file.
 std::string mirror(std::string_view section, std::string_view key)
 {
-    return platform::readProfileString(section, key, kAbsent, run().mirrorPath, 145);
+    return platform::readProfileString(section, key, kAbsent, run().mirrorPath);
 }
 
 // One of AUTOEXEC.BAT, CONFIG.SYS, SYSTEM.INI, WIN.INI.

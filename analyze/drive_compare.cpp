@@ -2,21 +2,25 @@
 
 #include "analyze/analysis_run.h"
 #include "common/date_time_text.h"
+#include "common/error_text.h"
 #include "common/texts.h"
 #include "common/user_interface.h"
 #include "freeze/crc.h"
 #include "freeze/drive_walk.h"
 #include "platform/dbase_table.h"
 #include "platform/dos_attributes.h"
+#include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/drive_table.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace analyze {
@@ -24,6 +28,7 @@ namespace analyze {
 namespace {
 
 constexpr uint64_t kResultFileLimit = 64512;
+constexpr const char* kNotSeenByTheFreeze = "the freeze could not see it whole";
 
 struct OldEntry {
     std::string path;    // full path, a directory without trailing backslash
@@ -32,25 +37,33 @@ struct OldEntry {
     uint32_t stamp = 0;
     uint8_t attributes = 0;
     uint16_t crc = 0;
+    uint32_t subtreeEnd = 0;  // a directory: the index after its last entry
     bool matched = false;
 };
 
-std::optional<uint64_t> parseHex(std::string_view text)
+// A drive table as the comparison uses it.
+struct OldDrive {
+    std::vector<OldEntry> entries;
+    // The lookup keys of the folders the freeze could not see whole.
+    std::unordered_set<std::string> unseen;
+};
+
+// The key of a path in the lookups: in capitals and, as the table pads
+// names with blanks and gives them back trimmed, without the blanks that
+// end a name, in every path part.
+std::string lookupKey(std::string_view path)
 {
-    if (text.empty() || text.size() > 16)
-        return std::nullopt;
-    uint64_t value = 0;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return std::nullopt;
-        value = (value << 4) | static_cast<uint64_t>(digit);
+    std::string key;
+    key.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\')
+            while (!key.empty() && key.back() == ' ')
+                key.pop_back();
+        key += c;
     }
-    return value;
+    while (!key.empty() && key.back() == ' ')
+        key.pop_back();
+    return platform::toUpperAscii(key);
 }
 
 std::string resultFileName(int number)
@@ -80,7 +93,7 @@ public:
         while (exists(number_))
             ++number_;
         listing_ = 1;
-        while (ReadProtocol("DriveINIs", "File" + std::to_string(listing_), 145) != kAbsent)
+        while (ReadProtocol("DriveINIs", "File" + std::to_string(listing_), platform::kUnlimited) != kAbsent)
             ++listing_;
     }
 
@@ -123,66 +136,40 @@ private:
 
 // Reads the drive table into the old list; false (with an error recorded)
 // when the table cannot be read or is damaged.
-bool readTable(const std::string& tablePath, char letter, bool checksums, std::vector<OldEntry>& entries)
+bool readTable(const std::string& tablePath, char letter, bool checksums, OldDrive& drive)
 {
-    platform::TableReader table;
-    int error = table.open(tablePath);
-    std::vector<std::string> values;
-    int name = -1, size = -1, date = -1, attr = -1, crc = -1;
-    if (error == 0) {
-        for (size_t i = 0; i < table.fields().size(); ++i) {
-            const std::string& field = table.fields()[i].name;
-            int index = static_cast<int>(i);
-            if (platform::equalsIgnoreCase(field, "Name"))
-                name = index;
-            else if (platform::equalsIgnoreCase(field, "Size"))
-                size = index;
-            else if (platform::equalsIgnoreCase(field, "Date"))
-                date = index;
-            else if (platform::equalsIgnoreCase(field, "Attr"))
-                attr = index;
-            else if (platform::equalsIgnoreCase(field, "CRC"))
-                crc = index;
-        }
-        if (name < 0 || size < 0 || date < 0 || attr < 0 || crc < 0)
-            error = platform::TableDamaged;
-    }
-    std::string directory = std::string(1, letter) + ":\\";
-    for (uint32_t record = 0; error == 0 && record < table.recordCount() && !common::cancelRequested(); ++record) {
+    store::DriveTableReader table;
+    table.open(tablePath, letter);
+    std::vector<OldEntry>& entries = drive.entries;
+    std::vector<uint32_t> open;  // the directories whose contents are being read
+    store::DriveRecord record;
+    while (!common::cancelRequested() && table.next(record)) {
         common::PumpOneMessage();
-        if ((error = table.read(record, values)) != 0)
-            break;
-        std::string entryName = platform::TableReader::trimmed(values[static_cast<size_t>(name)]);
-        const std::string& attrField = values[static_cast<size_t>(attr)];
-        uint8_t attributes = attrField.empty() ? 0 : static_cast<uint8_t>(attrField[0] & 0x7F);
-        if (entryName == "..") {
-            if (directory.size() > 3) {
-                directory.pop_back();
-                directory.erase(directory.rfind('\\') + 1);
+        if (record.kind == store::DriveRecord::Kind::Return) {
+            if (!open.empty()) {
+                entries[open.back()].subtreeEnd = static_cast<uint32_t>(entries.size());
+                open.pop_back();
             }
-            continue;
+        } else if (record.kind == store::DriveRecord::Kind::Unseen) {
+            drive.unseen.insert(lookupKey(record.path));
+        } else {
+            if (record.attributes & platform::AttrDirectory)
+                open.push_back(static_cast<uint32_t>(entries.size()));
+            OldEntry entry;
+            entry.path = std::move(record.path);
+            entry.size = record.size;
+            entry.stamp = record.stamp;
+            entry.attributes = record.attributes;
+            entry.crc = checksums ? record.crc : 0;
+            entries.push_back(std::move(entry));
         }
-        auto sizeValue = parseHex(platform::TableReader::trimmed(values[static_cast<size_t>(size)]));
-        auto dateValue = parseHex(platform::TableReader::trimmed(values[static_cast<size_t>(date)]));
-        auto crcValue = parseHex(platform::TableReader::trimmed(values[static_cast<size_t>(crc)]));
-        if (!sizeValue || !dateValue || !crcValue) {
-            error = platform::TableDamaged;
-            break;
-        }
-        OldEntry entry;
-        entry.path = directory + entryName;
-        entry.size = *sizeValue;
-        entry.stamp = static_cast<uint32_t>(*dateValue);
-        entry.attributes = attributes;
-        entry.crc = checksums ? static_cast<uint16_t>(*crcValue) : 0;
-        entries.push_back(std::move(entry));
-        if (attributes & platform::AttrDirectory)
-            directory += entryName + "\\";
     }
-    if (error) {
+    for (uint32_t directory : open)
+        entries[directory].subtreeEnd = static_cast<uint32_t>(entries.size());
+    if (table.error()) {
         // Without its table the drive cannot be compared: taking every file
         // for new would offer to erase the whole drive.
-        AddAnalysisError(tablePath + " - " + platform::TableErrorText(error), false);
+        AddAnalysisError(tablePath + " - " + platform::TableErrorText(table.error()), false);
         return false;
     }
     return true;
@@ -190,8 +177,8 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, std::v
 
 class DriveComparer : public freeze::DriveWalkVisitor {
 public:
-    DriveComparer(std::vector<OldEntry>& entries, DriveResults& results, bool checksums)
-        : entries_(entries), results_(results), checksums_(checksums)
+    DriveComparer(OldDrive& old, DriveResults& results, bool checksums)
+        : entries_(old.entries), unseen_(old.unseen), results_(results), checksums_(checksums)
     {
         // The first entry of each path heads a chain through `sameNext_`
         // of the entries with the same path, in list order.
@@ -210,11 +197,21 @@ public:
 
     bool changed() const { return changed_; }
 
-    void file(const std::string& directory, const std::string& searchPath,
-              const platform::DirectoryEntry& entry) override
+    // A drive whose root the freeze could not see is not compared at all:
+    // false then.
+    bool rootSeen(const std::string& drive)
     {
-        std::string path = directory + "\\" + entry.name;
-        OldEntry* old = take(path);
+        if (!unseen_.count(lookupKey(drive)))
+            return true;
+        notCompared(drive + "\\", kNotSeenByTheFreeze);
+        matchAll();
+        return false;
+    }
+
+    void file(const freeze::WalkFolder& folder, const platform::DirectoryEntry& entry) override
+    {
+        std::string path = folder.path() + "\\" + entry.name;
+        OldEntry* old = take(path, folder.listing());
         Report& report = run().report;
         if (!old) {
             results_.write(path, "Action", "New");
@@ -244,8 +241,9 @@ public:
                        + ")";
         }
         if (checksums_) {
-            int error = 0;
-            uint16_t crc = freeze::FileCrc(searchPath, entry.name, &error);
+            platform::DosFile file;
+            int error = folder.openFile(entry.name, file);
+            uint16_t crc = error ? 0 : freeze::FileCrc(file, &error);
             if (error) {
                 AddAnalysisError(path, false);
                 crc = 0;
@@ -264,13 +262,59 @@ public:
         }
     }
 
-    void enterDirectory(const std::string& path, const platform::DirectoryEntry&) override
+    bool enterDirectory(const freeze::WalkFolder& parent, const std::string& path,
+                        const platform::DirectoryEntry&) override
     {
-        if (!take(path)) {
+        OldEntry* old = take(path, parent.listing());
+        if (!old) {
             results_.write(path, "Action", "NewDIR");
             run().report.line("   + New directory: " + path);
             changed_ = true;
+            entered_.push_back(kNone);
+            return true;
         }
+        uint32_t index = static_cast<uint32_t>(old - entries_.data());
+        if (unseen_.count(old->folded)) {
+            // The freeze's record of this folder is not whole: nothing in it
+            // can be proven new (or deleted).
+            notCompared(path, kNotSeenByTheFreeze);
+            matchSubtree(index);
+            return false;
+        }
+        entered_.push_back(index);
+        return true;
+    }
+
+    void leaveDirectory() override
+    {
+        if (!entered_.empty())
+            entered_.pop_back();
+    }
+
+    // A folder that cannot be read now: its frozen files are not deleted.
+    void unseenDirectory(const std::string& path, int error) override
+    {
+        AddFileError(path, error);
+        notCompared(entered_.empty() ? path + "\\" : path, common::ErrorText(error));
+        if (entered_.empty())
+            matchAll();
+        else if (entered_.back() != kNone)
+            matchSubtree(entered_.back());
+    }
+
+    void otherFileSystem(const freeze::WalkFolder& parent, const std::string& path,
+                         const platform::DirectoryEntry&) override
+    {
+        if (OldEntry* old = take(path, parent.listing()))
+            matchSubtree(static_cast<uint32_t>(old - entries_.data()));
+        notCompared(path, freeze::kOtherFileSystemText);
+    }
+
+    // Left out, so that it is never reported as new under a DOS path that
+    // names another file; the analysis says so.
+    void nameWithoutDosForm(const freeze::WalkFolder& folder, std::string_view hostName) override
+    {
+        AddAnalysisError(freeze::NameWithoutDosFormText(folder.path(), hostName), false);
     }
 
     // What the walk did not meet was deleted; false when cancelled.
@@ -295,33 +339,56 @@ public:
     }
 
 private:
-    // The first old entry of that path, ignoring case, not matched yet.
-    // The table pads names with blanks and gives them back trimmed, so a
-    // name ending in a blank is matched without it, in every path part.
-    static std::string lookupKey(const std::string& path)
-    {
-        std::string key;
-        key.reserve(path.size());
-        for (char c : path) {
-            if (c == '\\')
-                while (!key.empty() && key.back() == ' ')
-                    key.pop_back();
-            key += c;
-        }
-        while (!key.empty() && key.back() == ' ')
-            key.pop_back();
-        return platform::toUpperAscii(key);
-    }
-
-    OldEntry* take(const std::string& path)
+    // The old entry of that path not matched yet: the one of exactly that
+    // name first; else the first that equals it ignoring case, unless the
+    // folder holds that entry's own name too (that one is the same file,
+    // and this one is new).
+    OldEntry* take(const std::string& path, const platform::FolderListing& folder)
     {
         auto it = byPath_.find(lookupKey(path));
-        if (it == byPath_.end() || it->second.first == kNone)
+        if (it == byPath_.end())
             return nullptr;
-        OldEntry& entry = entries_[it->second.first];
-        it->second.first = sameNext_[it->second.first];
-        entry.matched = true;
-        return &entry;
+        uint32_t& first = it->second.first;
+        // Entries of a folder that was not compared are matched already.
+        while (first != kNone && entries_[first].matched)
+            first = sameNext_[first];
+        uint32_t chosen = kNone;
+        for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
+            const OldEntry& entry = entries_[i];
+            if (entry.matched)
+                continue;
+            if (entry.path == path) {
+                chosen = i;
+                break;
+            }
+            if (chosen == kNone && !folder.holdsExactly(std::string_view(entry.path).substr(entry.path.rfind('\\') + 1)))
+                chosen = i;
+        }
+        if (chosen == kNone)
+            return nullptr;
+        entries_[chosen].matched = true;
+        while (first != kNone && entries_[first].matched)
+            first = sameNext_[first];
+        return &entries_[chosen];
+    }
+
+    void matchSubtree(uint32_t directory)
+    {
+        for (uint32_t i = directory + 1; i < entries_[directory].subtreeEnd; ++i)
+            entries_[i].matched = true;
+    }
+
+    void matchAll()
+    {
+        for (OldEntry& entry : entries_)
+            entry.matched = true;
+    }
+
+    void notCompared(const std::string& path, std::string_view reason)
+    {
+        results_.write(path, "Action", "NotCompared");
+        run().report.line("   ? Not compared: " + path + " (" + std::string(reason) + ")");
+        changed_ = true;
     }
 
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -331,6 +398,8 @@ private:
     };
 
     std::vector<OldEntry>& entries_;
+    const std::unordered_set<std::string>& unseen_;
+    std::vector<uint32_t> entered_;  // the old entries of the folders walked into (kNone: new)
     DriveResults& results_;
     bool checksums_;
     bool changed_ = false;
@@ -369,16 +438,16 @@ void CompareDrive(std::string_view tableFileName)
 
     bool checksums = run().crcCheck && run().crcUse;
     common::ShowWorkAction("Reading old drive structure");
-    std::vector<OldEntry> entries;
-    if (!readTable(store::CompareStateDirectory() + "\\" + std::string(tableFileName), letter, checksums, entries))
+    OldDrive old;
+    if (!readTable(store::CompareStateDirectory() + "\\" + std::string(tableFileName), letter, checksums, old))
         return;
 
     common::ShowWorkAction("Comparing...");
     common::PumpOneMessage();
-    DriveComparer comparer(entries, results, checksums);
-    if (!common::cancelRequested()) {
-        std::string skipped = platform::Machine::current().fullPath(store::CompareStateDirectory());
-        bool walked = freeze::WalkDrive(std::string(1, letter) + ":", skipped, comparer);
+    DriveComparer comparer(old, results, checksums);
+    std::string drive = std::string(1, letter) + ":";
+    if (!common::cancelRequested() && comparer.rootSeen(drive)) {
+        bool walked = freeze::WalkDrive(drive, comparer);
         if (walked && !comparer.recordDeleted())
             return;
     }

@@ -3,8 +3,11 @@
 #include "analyze/analysis_run.h"
 #include "analyze/text_compare.h"
 #include "common/text_file.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/name_case.h"
 #include "platform/profile.h"
+#include "platform/profile_lines.h"
 
 #include <cstdio>
 #include <map>
@@ -65,7 +68,7 @@ Item makeItem(const std::string& line)
 {
     Item item;
     SplitIniItem(line, item.key, item.value);
-    item.folded = platform::toUpperAscii(item.key);
+    item.folded = platform::nameToUpper(item.key);
     return item;
 }
 
@@ -205,11 +208,11 @@ void compare(IniFile& oldFile, IniFile& newFile, IniRecorder& recorder)
     // New sections by their whole header line ignoring case, first first.
     std::unordered_map<std::string, std::vector<size_t>> newHeaders;
     for (size_t n = newFile.sections.size(); n-- > 0;)
-        newHeaders[platform::toUpperAscii(newFile.sections[n].header)].push_back(n);
+        newHeaders[platform::nameToUpper(newFile.sections[n].header)].push_back(n);
 
     int topic = 0, deletedTopic = 0;
     for (Section& oldSection : oldFile.sections) {
-        auto it = newHeaders.find(platform::toUpperAscii(oldSection.header));
+        auto it = newHeaders.find(platform::nameToUpper(oldSection.header));
         if (it != newHeaders.end() && !it->second.empty()) {
             Section& newSection = newFile.sections[it->second.back()];
             it->second.pop_back();
@@ -319,6 +322,19 @@ void writeIniBlock(const std::string& section, std::string_view savedCopy, std::
 
 }  // namespace
 
+int ReadIniLines(std::string_view dosPath, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::string content;
+    if (int error = platform::readWholeFile(dosPath, content))
+        return error;
+    std::string_view text(content);
+    text = text.substr(0, text.find('\x1A'));
+    for (const platform::ProfileLine& line : platform::splitProfileLines(text))
+        lines.emplace_back(line.text);
+    return 0;
+}
+
 void SplitIniItem(std::string_view line, std::string& key, std::string& value)
 {
     size_t eq = line.find('=');
@@ -372,13 +388,13 @@ void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, 
     bool opens = common::FileExists(monitoredFile);
     // Only a file that no longer opens is deleted; one that fails part way
     // through is an error, or the uninstall would rebuild it whole.
-    if (int error = opens ? ReadTextLines(monitoredFile, newLines, nullptr, Pumping::None) : 0) {
+    if (int error = opens ? ReadIniLines(monitoredFile, newLines) : 0) {
         AddFileError(monitoredFile, error);
         return;
     }
     if (!opens) {
         WriteProtocol(section, "Action", "Deleted");
-    } else if (ReadTextLines(savedCopy, oldLines, nullptr, Pumping::None) == 0) {
+    } else if (ReadIniLines(savedCopy, oldLines) == 0) {
         IniFile newFile = structure(FilterIniLines(std::move(newLines)));
         IniFile oldFile = structure(FilterIniLines(std::move(oldLines)));
         IniRecorder recorder(section, std::string(monitoredFile));

@@ -10,6 +10,12 @@
 
 namespace analyze {
 
+// Reads the lines of an INI file as the profile calls split them (CR LF, a
+// lone LF and a lone CR each end a line), so that the analysis, the
+// uninstall and the profile calls agree on every line; Ctrl+Z ends the
+// file; lines are kept whole. Returns 0 or the DOS error of the read.
+int ReadIniLines(std::string_view dosPath, std::vector<std::string>& lines);
+
 // "key=value": the key up to the first "=", the value after it, each
 // without trailing blanks and tabs; leading blanks stay. Keys and values
 // are kept whole (no length limit), because the uninstall writes them back.

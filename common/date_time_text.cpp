@@ -113,10 +113,13 @@ std::string FormatTime(bool withSeconds, int hour, int minute, int second)
     std::string afternoon = intlString("s2359", "", 9);
     int leadingZero = intlInt("iTLZero", 1);
 
+    // The 12-hour clock: noon to 12:59 is afternoon, and hour 0 is 12.
     bool isAfternoon = false;
-    if (clock == 0 && hour > 12) {
-        hour -= 12;
-        isAfternoon = true;
+    if (clock == 0) {
+        isAfternoon = hour >= 12;
+        hour %= 12;
+        if (hour == 0)
+            hour = 12;
     }
     std::string out = (hour < 10 && leadingZero == 1) ? twoDigits(hour) : std::to_string(hour);
     out += separator + twoDigits(minute);

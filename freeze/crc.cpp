@@ -173,12 +173,6 @@ uint16_t CrcUpdateTables(uint16_t crc, const void* block, size_t count)
 
 uint16_t FileCrc(std::string_view searchPath, std::string_view name, int* error)
 {
-    constexpr size_t kBufferSize = 32768;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferSize]);
-    if (!buffer) {
-        *error = platform::NoTransferBuffer;
-        return 0;
-    }
     std::string path(searchPath.substr(0, searchPath.rfind('\\') == std::string_view::npos ? 0 : searchPath.rfind('\\')));
     if (name.empty() || name.front() != '\\')
         path += '\\';
@@ -186,6 +180,17 @@ uint16_t FileCrc(std::string_view searchPath, std::string_view name, int* error)
     platform::DosFile file;
     if (int openError = file.open(path, platform::DosFile::Mode::Read)) {
         *error = openError;
+        return 0;
+    }
+    return FileCrc(file, error);
+}
+
+uint16_t FileCrc(platform::DosFile& file, int* error)
+{
+    constexpr size_t kBufferSize = 32768;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferSize]);
+    if (!buffer) {
+        *error = platform::NoTransferBuffer;
         return 0;
     }
     uint16_t crc = 0;

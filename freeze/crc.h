@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace platform {
+class DosFile;
+}
+
 namespace freeze {
 
 // register = ((register << 8) | byte) XOR T[high byte of register], for
@@ -25,5 +29,7 @@ uint16_t CrcUpdateBytewise(uint16_t crc, const void* block, size_t count);
 // name; *error is 0, the open error, a read error, or 990 when no buffer
 // could be had; the result is 0 on error.
 uint16_t FileCrc(std::string_view searchPath, std::string_view name, int* error);
+// The same for a file already open.
+uint16_t FileCrc(platform::DosFile& file, int* error);
 
 }  // namespace freeze

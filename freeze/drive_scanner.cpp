@@ -6,6 +6,7 @@
 #include "freeze/freeze_errors.h"
 #include "platform/directory_search.h"
 #include "platform/dos_attributes.h"
+#include "platform/dos_file.h"
 #include "platform/machine.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -34,26 +35,45 @@ class EntryRecorder : public DriveWalkVisitor {
 public:
     explicit EntryRecorder(FileEntryList& entries) : entries_(entries), crc_(store::options().crcCheck) {}
 
-    void file(const std::string& directory, const std::string& searchPath,
-              const platform::DirectoryEntry& entry) override
+    void file(const WalkFolder& folder, const platform::DirectoryEntry& entry) override
     {
         uint16_t crc = 0;
         if (crc_) {
-            int error = 0;
-            crc = FileCrc(searchPath, entry.name, &error);
+            platform::DosFile file;
+            int error = folder.openFile(entry.name, file);
+            if (!error)
+                crc = FileCrc(file, &error);
             if (error) {
-                AddFreezeError(directory + "\\" + entry.name, error);
+                AddFreezeError(folder.path() + "\\" + entry.name, error);
                 crc = 0;
             }
         }
         entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, crc);
     }
-    void enterDirectory(const std::string&, const platform::DirectoryEntry& entry) override
+    bool enterDirectory(const WalkFolder&, const std::string&, const platform::DirectoryEntry& entry) override
     {
         entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, 0);
+        return true;
     }
     void leaveDirectory() override { entries_.addReturn(); }
-    void unreadableDirectory(const std::string& path, int error) override { AddFreezeError(path, error); }
+    // What the walk could not see is recorded, so that the analysis never
+    // takes what is there later for new.
+    void unseenDirectory(const std::string& path, int error) override
+    {
+        AddFreezeError(path, error);
+        entries_.addUnseen(error);
+    }
+    void otherFileSystem(const WalkFolder&, const std::string& path, const platform::DirectoryEntry& entry) override
+    {
+        AddFreezeErrorText(path + " - " + kOtherFileSystemText);
+        entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, 0);
+        entries_.addUnseen(0);
+        entries_.addReturn();
+    }
+    void nameWithoutDosForm(const WalkFolder& folder, std::string_view hostName) override
+    {
+        AddFreezeErrorText(NameWithoutDosFormText(folder.path(), hostName));
+    }
 
 private:
     FileEntryList& entries_;
@@ -131,7 +151,7 @@ bool WalkDrive(std::string_view drive, FileEntryList& entries)
         action += " with CRC sum";
     common::ShowWorkAction(action);
     EntryRecorder recorder(entries);
-    return WalkDrive(drive, platform::Machine::current().fullPath(store::CompareStateDirectory()), recorder);
+    return WalkDrive(drive, recorder);
 }
 
 void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath)

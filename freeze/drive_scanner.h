@@ -4,7 +4,9 @@
 // one record per file, per directory and per return to the parent ("..").
 // Records follow a pre-order walk: a directory's files first, then each
 // subdirectory as one record followed by its whole contents and a ".."
-// record. The compare-state directory is skipped wherever it is met.
+// record. The compare-state directory is skipped wherever it is met. A
+// folder the walk could not see whole holds one "unseen" record instead of
+// its contents (see store/drive_table.h).
 //
 // Fields: Name (12), Size (8 lowercase hex digits), Date (the packed DOS
 // stamp as 8 lowercase hex digits), Attr (one character: attributes | 0x80)

@@ -1,48 +1,88 @@
 #include "freeze/drive_walk.h"
 
 #include "common/user_interface.h"
-#include "platform/dos_attributes.h"
 #include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "store/program_data.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
 
 namespace freeze {
 
+int WalkFolder::openFile(std::string_view name, platform::DosFile& file) const
+{
+    return file.openInFolder(*tree_, name);
+}
+
 namespace {
 
-// One directory being walked: its listing and how far the pass over its
-// subdirectories has come. A stack of these gives the same order as going
-// back up by listing the parent again, at a cost linear in the entries.
-struct Level {
-    std::string path;
-    std::vector<platform::DirectoryEntry> listing;
-    size_t next = 0;
+// The program's own data as the walk meets it: folders by their identity,
+// so that no other path (letter case, a relative work path, a link in the
+// machine) hides one; files by their folder and name.
+struct SkippedData {
+    std::vector<platform::HostIdentity> folders;
+    std::vector<std::pair<platform::HostIdentity, std::string>> files;
+
+    SkippedData()
+    {
+        store::ProgramData data = store::FindProgramData();
+        for (const std::string& folder : data.folders)
+            if (auto identity = platform::identityOf(folder))
+                folders.push_back(*identity);
+        for (const std::string& file : data.files)
+            if (auto identity = platform::identityOf(platform::directoryOf(file) + "\\"))
+                files.emplace_back(*identity, platform::fileNameOf(file));
+    }
+    bool folder(const platform::DirectoryEntry& entry) const
+    {
+        return std::find(folders.begin(), folders.end(), entry.identity) != folders.end();
+    }
+    bool file(const platform::HostIdentity& folder, const std::string& name) const
+    {
+        for (const auto& [identity, fileName] : files)
+            if (identity == folder && platform::equalsIgnoreCase(fileName, name))
+                return true;
+        return false;
+    }
 };
 
+}  // namespace
+
+// A stack of the folders being walked, each with its listing and how far
+// the pass over its subfolders has come; the tree holds their handles.
 class Walk {
 public:
-    Walk(std::string_view skipped, DriveWalkVisitor& visitor) : skipped_(skipped), visitor_(visitor) {}
+    explicit Walk(DriveWalkVisitor& visitor) : visitor_(visitor) {}
 
     bool run(const std::string& drive)
     {
+        if (int error = tree_.openDrive(drive.empty() ? '\0' : drive[0])) {
+            visitor_.unseenDirectory(drive, error);
+            return !common::cancelRequested();
+        }
         begin(drive);
-        while (!levels_.empty()) {
+        while (!folders_.empty()) {
             if (common::cancelRequested())
                 return false;
-            Level& level = levels_.back();
+            WalkFolder& folder = folders_.back();
             bool descended = false;
-            while (level.next < level.listing.size() && !common::cancelRequested()) {
-                const platform::DirectoryEntry& entry = level.listing[level.next++];
+            while (folder.next_ < folder.listing_.folders.size() && !common::cancelRequested()) {
+                const platform::DirectoryEntry& entry = folder.listing_.folders[folder.next_++];
                 common::PumpOneMessage();
-                if (!(entry.attributes & platform::AttrDirectory) || entry.name == "." || entry.name == "..")
+                if (skipped_.folder(entry))
                     continue;
-                std::string path = level.path + "\\" + entry.name;
-                if (platform::equalsIgnoreCase(path, skipped_))
+                std::string path = folder.path_ + "\\" + entry.name;
+                if (!visitor_.enterDirectory(folder, path, entry))
                     continue;
-                platform::DirectoryEntry directory = entry;
-                visitor_.enterDirectory(path, directory);
-                begin(path);  // may move the levels: `level` is not used again
+                if (int error = tree_.enter(entry)) {
+                    visitor_.unseenDirectory(path, error);
+                    visitor_.leaveDirectory();
+                    continue;
+                }
+                begin(path);  // may move the folders: `folder` is not used again
                 descended = true;
                 break;
             }
@@ -50,9 +90,13 @@ public:
                 continue;
             if (common::cancelRequested())
                 return false;
-            levels_.pop_back();
-            if (!levels_.empty())
+            folders_.pop_back();
+            if (!folders_.empty()) {
                 visitor_.leaveDirectory();
+                // A parent that cannot be found again keeps its remaining
+                // subfolders from being entered: each is told as unseen.
+                tree_.leave();
+            }
         }
         return !common::cancelRequested();
     }
@@ -61,34 +105,58 @@ private:
     void begin(const std::string& path)
     {
         common::PumpOneMessage();
-        std::string search = path + "\\*.*";
-        common::ShowWorkFile(platform::toLowerAscii(search));
-        Level level;
-        level.path = path;
-        int error = platform::listDirectory(search, platform::AttrAll, level.listing);
-        if (error && error != platform::PathNotFound && error != platform::InvalidDrive)
-            visitor_.unreadableDirectory(path, error);
-        for (const platform::DirectoryEntry& entry : level.listing) {
+        common::ShowWorkFile(platform::toLowerAscii(path + "\\*.*"));
+        folders_.emplace_back(path, tree_);
+        WalkFolder& folder = folders_.back();
+        tree_.list(folder.listing_);
+        if (folder.listing_.error) {
+            // What could be read of it is not the whole folder: nothing of
+            // it is told, so that nothing counts as seen.
+            visitor_.unseenDirectory(path, folder.listing_.error);
+            folder.listing_ = platform::FolderListing{};
+            return;
+        }
+        for (const std::string& name : folder.listing_.withoutDosForm)
+            visitor_.nameWithoutDosForm(folder, name);
+        platform::HostIdentity identity = tree_.folderIdentity();
+        for (const platform::DirectoryEntry& entry : folder.listing_.files) {
             if (common::cancelRequested())
                 break;
             common::PumpOneMessage();
-            if (entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel))
+            if (!skipped_.files.empty() && skipped_.file(identity, entry.name))
                 continue;
-            visitor_.file(path, search, entry);
+            visitor_.file(folder, entry);
         }
-        levels_.push_back(std::move(level));
+        for (const platform::DirectoryEntry& entry : folder.listing_.otherFileSystems)
+            if (!skipped_.folder(entry))
+                visitor_.otherFileSystem(folder, path + "\\" + entry.name, entry);
     }
 
-    std::string skipped_;
+    SkippedData skipped_;
     DriveWalkVisitor& visitor_;
-    std::vector<Level> levels_;
+    platform::DirectoryTree tree_;
+    std::deque<WalkFolder> folders_;
 };
 
-}  // namespace
-
-bool WalkDrive(std::string_view drive, std::string_view skippedDirectory, DriveWalkVisitor& visitor)
+std::string NameWithoutDosFormText(std::string_view folder, std::string_view hostName)
 {
-    Walk walk(skippedDirectory, visitor);
+    std::string shown;
+    for (char c : hostName) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return "\"" + shown + "\" in " + std::string(folder) + " - The name has no DOS form; left out";
+}
+
+bool WalkDrive(std::string_view drive, DriveWalkVisitor& visitor)
+{
+    Walk walk(visitor);
     return walk.run(std::string(drive));
 }
 

@@ -2,34 +2,75 @@
 
 // The walk of a drive in the order of the drive tables: a directory's files
 // first, then each subdirectory followed by its whole contents. The freeze
-// records what it meets; the analysis compares it. The compare-state
-// directory is skipped wherever it is met.
+// records what it meets; the analysis compares it. Folders are reached by
+// handle from their parents, so no depth is too deep. The program's own
+// data (store/program_data.h) is left out wherever it is met, whatever
+// path names it.
 
-#include "platform/directory_search.h"
+#include "platform/directory_tree.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace platform {
+class DosFile;
+}
 
 namespace freeze {
+
+// A folder of the walk: its DOS path ("C:" or "C:\DOS") and its listing.
+class WalkFolder {
+public:
+    WalkFolder(std::string path, platform::DirectoryTree& tree) : path_(std::move(path)), tree_(&tree) {}
+
+    const std::string& path() const { return path_; }
+    const platform::FolderListing& listing() const { return listing_; }
+    // Opens one of the folder's files for reading; only while its files
+    // are told to the visitor.
+    int openFile(std::string_view name, platform::DosFile& file) const;
+
+private:
+    friend class Walk;
+    std::string path_;
+    platform::DirectoryTree* tree_;
+    platform::FolderListing listing_;
+    size_t next_ = 0;  // the next subfolder to walk
+};
 
 class DriveWalkVisitor {
 public:
     virtual ~DriveWalkVisitor() = default;
-    // A file of `directory` ("C:" or "C:\DOS"), listed by `searchPath`
-    // ("C:\DOS\*.*").
-    virtual void file(const std::string& directory, const std::string& searchPath,
-                      const platform::DirectoryEntry& entry) = 0;
-    // A subdirectory, met before its contents are walked.
-    virtual void enterDirectory(const std::string& path, const platform::DirectoryEntry& entry) = 0;
+    // A file of `folder`.
+    virtual void file(const WalkFolder& folder, const platform::DirectoryEntry& entry) = 0;
+    // A subdirectory of `parent`, met before its contents are walked; false
+    // leaves it unwalked (and nothing more is told of it).
+    virtual bool enterDirectory(const WalkFolder& parent, const std::string& path,
+                                const platform::DirectoryEntry& entry) = 0;
     // The walk is back in the parent of the last subdirectory entered.
     virtual void leaveDirectory() {}
-    // A directory whose listing failed for another reason than absence.
-    virtual void unreadableDirectory(const std::string& path, int error) {}
+    // A directory (the drive root "C:" too) whose contents the walk could
+    // not see whole, with the DOS error; told after `enterDirectory` and
+    // before the directory's files.
+    virtual void unseenDirectory(const std::string& path, int error) {}
+    // A subdirectory where another file system is mounted: never entered.
+    virtual void otherFileSystem(const WalkFolder& parent, const std::string& path,
+                                 const platform::DirectoryEntry& entry) {}
+    // A host name in `folder` that no DOS path can name: left out.
+    virtual void nameWithoutDosForm(const WalkFolder& folder, std::string_view hostName) {}
 };
 
+// Why a folder where another file system is mounted is not walked.
+inline constexpr const char* kOtherFileSystemText = "Another file system is mounted here; not monitored";
+
+// The error recorded for a host name that no DOS path can name:
+// `"a\b" in C:\X - ...`, control characters shown as \xHH.
+std::string NameWithoutDosFormText(std::string_view folder, std::string_view hostName);
+
 // Walks a drive ("C:"); pumps one message per directory and per entry and
-// shows each directory's search path in lower case on the file line.
-// Returns false when the walk was cancelled.
-bool WalkDrive(std::string_view drive, std::string_view skippedDirectory, DriveWalkVisitor& visitor);
+// shows each directory's search path in lower case on the file line. A
+// drive that does not exist is not walked and told as unseen. Returns
+// false when the walk was cancelled.
+bool WalkDrive(std::string_view drive, DriveWalkVisitor& visitor);
 
 }  // namespace freeze

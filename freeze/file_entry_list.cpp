@@ -1,5 +1,7 @@
 #include "freeze/file_entry_list.h"
 
+#include "store/drive_table.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +20,11 @@ void FileEntryList::add(std::string_view name, uint64_t size, uint32_t stamp, ui
     blockUsed_ += name.size();
     longestName_ = std::max(longestName_, name.size());
     largestSize_ = std::max(largestSize_, size);
+}
+
+void FileEntryList::addUnseen(int error)
+{
+    add(store::kUnseenRecordName, static_cast<uint64_t>(error), 0, store::kUnseenRecordAttributes, 0);
 }
 
 FileEntry FileEntryList::at(size_t index) const

@@ -26,6 +26,9 @@ class FileEntryList {
 public:
     void add(std::string_view name, uint64_t size, uint32_t stamp, uint8_t attributes, uint16_t crc);
     void addReturn() { add("..", 0, 0, 0, 0); }
+    // The record of a folder whose contents the walk could not see whole
+    // (see store/drive_table.h), with the DOS error.
+    void addUnseen(int error);
     size_t size() const { return entries_.size(); }
     FileEntry at(size_t index) const;
     // The same into an entry that is reused, so that a long loop does not

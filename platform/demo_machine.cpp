@@ -162,6 +162,56 @@ std::string programBytes(std::string_view purpose)
     return bytes;
 }
 
+// The sample package's background picture: a Windows metafile of bands
+// from bright blue to black under the title "NewApp", in a window of
+// 100 x 64 units that the setup program stretches over the screen.
+std::string samplePicture()
+{
+    std::string records;
+    auto record = [&records](uint16_t function, std::initializer_list<uint16_t> words) {
+        auto put = [&records](uint16_t value) {
+            records += static_cast<char>(value & 0xFF);
+            records += static_cast<char>(value >> 8);
+        };
+        uint32_t size = 3 + static_cast<uint32_t>(words.size());
+        put(static_cast<uint16_t>(size & 0xFFFF));
+        put(static_cast<uint16_t>(size >> 16));
+        put(function);
+        for (uint16_t word : words)
+            put(word);
+    };
+    record(0x0103, {8});                // SetMapMode: anisotropic
+    record(0x020B, {0, 0});             // SetWindowOrg
+    record(0x020C, {64, 100});          // SetWindowExt
+    record(0x02FA, {5, 0, 0, 0, 0});    // CreatePenIndirect: no pen (object 0)
+    record(0x012D, {0});                // SelectObject
+    for (uint16_t band = 0; band < 32; ++band) {
+        uint16_t blue = static_cast<uint16_t>(255 - band * 8);
+        record(0x02FC, {0, 0, blue, 0});                        // CreateBrushIndirect (object 1)
+        record(0x012D, {1});                                    // SelectObject
+        record(0x041B, {uint16_t(band * 2 + 3), 101, uint16_t(band * 2), 0});  // Rectangle
+        record(0x01F0, {1});                                    // DeleteObject
+    }
+    // CreateFontIndirect: 8 units high, bold, "Times New Roman" (object 1).
+    std::initializer_list<uint16_t> font = {8, 0, 0, 0, 700, 0, 0, 0, 0, 'T' | 'i' << 8, 'm' | 'e' << 8,
+                                            's' | ' ' << 8, 'N' | 'e' << 8, 'w' | ' ' << 8, 'R' | 'o' << 8,
+                                            'm' | 'a' << 8, 'n' | 0 << 8};
+    record(0x02FB, font);
+    record(0x012D, {1});
+    record(0x0209, {0xFFFF, 0x00FF});   // SetTextColor: white
+    record(0x0102, {1});                // SetBkMode: transparent
+    record(0x0521, {6, 'N' | 'e' << 8, 'w' | 'A' << 8, 'p' | 'p' << 8, 3, 5});  // TextOut "NewApp" at 5, 3
+    record(0x01F0, {1});
+    record(0x01F0, {0});
+    record(0x0000, {});                 // end
+    std::string header;
+    uint32_t words = static_cast<uint32_t>((18 + records.size()) / 2);
+    for (uint16_t value : {uint16_t(1), uint16_t(9), uint16_t(0x300), uint16_t(words & 0xFFFF), uint16_t(words >> 16),
+                           uint16_t(2), uint16_t(20), uint16_t(0), uint16_t(0)})
+        header += std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    return header + records;
+}
+
 bool writeFile(const fs::path& path, const std::string& content, std::string* error)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -238,6 +288,7 @@ bool writeSamplePackage(const fs::path& driveC, std::string* error)
         "#INFO=Installs NewApp for trying out Tidewell.\n"
         "#LANGUAGE=1\n"
         "#DEFAULTDIR=C:\\NEWAPP\n"
+        "#METAFILE=NEWAPP.WMF\n"
         "#ENDINIT\n"
         "STATUS=\"Installing NewApp\"\n"
         "DISKFREE=64KB\n"
@@ -257,14 +308,23 @@ bool writeSamplePackage(const fs::path& driveC, std::string* error)
         "EXIT=\n";
     if (!writeFile(package / "Install.inf", dosText(script), error))
         return false;
+    // The setup program as a package carries it: "Install new software..."
+    // starts this system's setup program for it.
+    if (!writeFile(package / "INSTALL.EXE", programBytes("Quillset setup program"), error)
+        || !writeFile(package / "NEWAPP.WMF", samplePicture(), error))
+        return false;
     // The program the script runs: it adds the key [NewApp] Directory= to
-    // WIN.INI, two folders up from the package (C:\WINDOWS\WIN.INI).
+    // the WIN.INI of the machine it runs on ($WINEPREFIX, set by the setup
+    // program), C:\WINDOWS\WIN.INI in any letter case.
     const char* setKey =
         "#!/bin/sh\n"
         "# Adds the NewApp section to WIN.INI, as the sample application's\n"
-        "# own set-up step would.\n"
-        "ini=\"$(dirname \"$0\")/../../WINDOWS/WIN.INI\"\n"
-        "printf '\\r\\n[NewApp]\\r\\nDirectory=%s\\r\\n' \"$1\" >> \"$ini\"\n";
+        "# own set-up step would, on the machine it runs on.\n"
+        "ini=$(find \"$WINEPREFIX/dosdevices/c:/\" -mindepth 2 -maxdepth 2 -ipath '*/windows/win.ini' | head -n 1)\n"
+        "[ -n \"$ini\" ] || { echo \"SETKEY.SH: no WIN.INI on the machine $WINEPREFIX\" >&2; exit 1; }\n"
+        "# A line break first only where the file's last line has none.\n"
+        "[ -z \"$(tail -c 1 \"$ini\")\" ] || printf '\\r\\n' >> \"$ini\"\n"
+        "printf '[NewApp]\\r\\nDirectory=%s\\r\\n' \"$1\" >> \"$ini\"\n";
     if (!writeFile(package / "SETKEY.SH", setKey, error))
         return false;
     ::chmod((package / "SETKEY.SH").c_str(), 0755);

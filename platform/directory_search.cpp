@@ -1,5 +1,7 @@
 #include "platform/directory_search.h"
 
+#include "platform/folder_reader.h"
+
 #include "platform/dos_attributes.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -49,10 +51,112 @@ DirectoryEntry dotEntry(const std::string& name, const std::filesystem::path& ho
     entry.name = name;
     entry.attributes = static_cast<uint8_t>(AttrDirectory | (hostAttributes(host, st) & AttrReadOnly));
     entry.stamp = dosStampFromHostTime(st.st_mtime);
+    entry.identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     return entry;
 }
 
+// Steps into a folder for the time its entries are read, so that their
+// attributes are read by name (one short lookup each) and not by a path
+// walked again for every entry; the previous working directory comes back
+// afterwards. Nothing in the program uses relative host paths.
+class InsideFolder {
+public:
+    explicit InsideFolder(int folderFd)
+    {
+        previous_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        entered_ = previous_ >= 0 && ::fchdir(folderFd) == 0;
+        if (!entered_)
+            error_ = errno;
+    }
+    ~InsideFolder()
+    {
+        if (previous_ < 0)
+            return;
+        if (entered_ && ::fchdir(previous_) != 0) {
+            // the old directory is gone; host paths are absolute anyway
+        }
+        ::close(previous_);
+    }
+    InsideFolder(const InsideFolder&) = delete;
+    InsideFolder& operator=(const InsideFolder&) = delete;
+
+    bool entered() const { return entered_; }
+    int error() const { return error_; }
+
+private:
+    int previous_ = -1;
+    bool entered_ = false;
+    int error_ = 0;
+};
+
 }  // namespace
+
+void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pattern, uint8_t mask,
+                FolderContents& contents)
+{
+    contents = FolderContents{};
+    // A handle of its own: reading moves the position, the caller's stays.
+    int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        contents.error = dosErrorFromErrno(errno);
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    InsideFolder inside(folderFd);
+    if (!inside.entered()) {
+        contents.error = dosErrorFromErrno(inside.error());
+        ::closedir(dir);
+        return;
+    }
+    for (;;) {
+        errno = 0;
+        dirent* item = ::readdir(dir);
+        if (!item) {
+            if (errno)
+                contents.error = dosErrorFromErrno(errno);
+            break;
+        }
+        std::string name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (root && isMachineMetadata(name))
+            continue;
+        if (!matchesDosPattern(name, pattern))
+            continue;
+        struct stat st {};
+        if (::fstatat(folderFd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                contents.error = dosErrorFromErrno(errno);
+            continue;
+        }
+        bool isDirectory = S_ISDIR(st.st_mode);
+        if (!isDirectory && !S_ISREG(st.st_mode))
+            continue;
+        if (!hasDosForm(name)) {
+            contents.withoutDosForm.push_back(std::move(name));
+            continue;
+        }
+        DirectoryEntry entry;
+        entry.name = std::move(name);
+        entry.attributes = hostAttributesInCurrentDirectory(item->d_name, st);
+        entry.size = isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
+        entry.stamp = dosStampFromHostTime(st.st_mtime);
+        entry.identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        uint8_t special = entry.attributes & (AttrHidden | AttrSystem | AttrDirectory);
+        if ((special & mask) != special)
+            continue;
+        if (isDirectory && st.st_dev != driveDevice)
+            contents.otherFileSystems.push_back(std::move(entry));
+        else
+            contents.entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    sortByName(contents.entries);
+    sortByName(contents.otherFileSystems);
+    std::sort(contents.withoutDosForm.begin(), contents.withoutDosForm.end());
+}
 
 int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<DirectoryEntry>& entries)
 {
@@ -78,60 +182,21 @@ int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<Directo
     if (mask == AttrVolumeLabel) {
         if (root)
             if (auto label = volumeLabel(parts.drive); label && matchesDosPattern(*label, pattern))
-                entries.push_back({*label, AttrVolumeLabel, 0, dosStampFromHostTime(dirStat.st_mtime)});
+                entries.push_back({*label, AttrVolumeLabel, 0, dosStampFromHostTime(dirStat.st_mtime), {}});
         return NoError;
     }
 
     int dirFd = ::open(resolved.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return dosErrorFromErrno(errno) == FileNotFound ? PathNotFound : dosErrorFromErrno(errno);
-    DIR* dir = ::fdopendir(dirFd);
-    if (!dir) {
-        ::close(dirFd);
-        return dosErrorFromErrno(errno);
-    }
-    dev_t driveDevice = machine.driveDevice(parts.drive);
-    // Attributes are read by name inside the directory (one short lookup
-    // each); the previous working directory comes back afterwards. Nothing
-    // in the program uses relative host paths.
-    int previousDirectory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool entered = previousDirectory >= 0 && ::fchdir(dirFd) == 0;
-    std::vector<DirectoryEntry> found;
-    while (dirent* item = ::readdir(dir)) {
-        std::string name = item->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (root && isMachineMetadata(name))
-            continue;
-        if (!matchesDosPattern(name, pattern))
-            continue;
-        struct stat st {};
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        bool isDirectory = S_ISDIR(st.st_mode);
-        if (!isDirectory && !S_ISREG(st.st_mode))
-            continue;
-        if (isDirectory && st.st_dev != driveDevice)
-            continue;
-        DirectoryEntry entry;
-        entry.name = name;
-        entry.attributes = entered ? hostAttributesInCurrentDirectory(item->d_name, st)
-                                   : hostAttributes(resolved.host / name, st);
-        entry.size = isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
-        entry.stamp = dosStampFromHostTime(st.st_mtime);
-        uint8_t special = entry.attributes & (AttrHidden | AttrSystem | AttrDirectory);
-        if ((special & mask) != special)
-            continue;
-        found.push_back(std::move(entry));
-    }
-    ::closedir(dir);
-    if (previousDirectory >= 0) {
-        if (entered && ::fchdir(previousDirectory) != 0) {
-            // the old directory is gone; host paths are absolute anyway
-        }
-        ::close(previousDirectory);
-    }
-    sortByName(found);
+    // A listing lists what it can read; folders of other file systems and
+    // names without a DOS form are never shown.
+    FolderContents contents;
+    readFolder(dirFd, root, machine.driveDevice(parts.drive), pattern, mask, contents);
+    ::close(dirFd);
+    if (contents.error && contents.entries.empty() && contents.otherFileSystems.empty()
+        && contents.withoutDosForm.empty())
+        return contents.error;
 
     if (!root && (mask & AttrDirectory)) {
         if (matchesDosPattern(".", pattern))
@@ -143,8 +208,9 @@ int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<Directo
     }
     if (root && (mask & AttrVolumeLabel))
         if (auto label = volumeLabel(parts.drive); label && matchesDosPattern(*label, pattern))
-            entries.push_back({*label, AttrVolumeLabel, 0, dosStampFromHostTime(dirStat.st_mtime)});
-    entries.insert(entries.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+            entries.push_back({*label, AttrVolumeLabel, 0, dosStampFromHostTime(dirStat.st_mtime), {}});
+    entries.insert(entries.end(), std::make_move_iterator(contents.entries.begin()),
+                   std::make_move_iterator(contents.entries.end()));
     return NoError;
 }
 

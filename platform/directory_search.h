@@ -13,7 +13,8 @@
 // belongs to another mounted file system than its drive's root is left out
 // too, so no walk can loop, hang or wander into /proc. The order is the
 // same every time: ".", "..", the volume label, then the names sorted
-// without regard to case.
+// without regard to case. Host names that have no DOS form (see
+// `hasDosForm`) are never listed.
 
 #include <cstdint>
 #include <string>
@@ -22,11 +23,19 @@
 
 namespace platform {
 
+// Which host file or folder an entry is, whatever names lead to it.
+struct HostIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const HostIdentity&) const = default;
+};
+
 struct DirectoryEntry {
     std::string name;  // the host name as it is, long names included
     uint8_t attributes = 0;
     uint64_t size = 0;
     uint32_t stamp = 0;  // packed DOS date and time
+    HostIdentity identity;
 };
 
 // Lists every matching entry; returns 0, or 3 when the directory does not

@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include "platform/directory_tree.h"
 #include "platform/dos_error.h"
 #include "platform/machine.h"
 
@@ -70,7 +71,14 @@ int DosFile::openHost(const std::filesystem::path& host, Mode mode)
     int fd = ::open(host.c_str(), flags, 0666);
     if (fd < 0)
         return dosErrorFromErrno(errno);
-    // The file may have been swapped for something else since the stat.
+    return adopt(fd, host);
+}
+
+int DosFile::adopt(int fd, const std::filesystem::path& host)
+{
+    // The file may have been swapped for something else since it was
+    // looked at: only a regular file is kept.
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return AccessDenied;
@@ -79,6 +87,16 @@ int DosFile::openHost(const std::filesystem::path& host, Mode mode)
     fd_ = fd;
     host_ = host;
     return NoError;
+}
+
+int DosFile::openInFolder(const DirectoryTree& tree, std::string_view name)
+{
+    close();
+    std::string hostName(name);
+    int fd = ::openat(tree.folderHandle(), hostName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ELOOP ? AccessDenied : dosErrorFromErrno(errno);
+    return adopt(fd, hostName);
 }
 
 int DosFile::read(void* buffer, size_t count, size_t& got)

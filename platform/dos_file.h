@@ -16,6 +16,8 @@
 
 namespace platform {
 
+class DirectoryTree;
+
 class DosFile {
 public:
     enum class Mode {
@@ -36,6 +38,9 @@ public:
     int open(std::string_view dosPath, Mode mode);
     // The same for a host path that the caller already resolved.
     int openHost(const std::filesystem::path& host, Mode mode);
+    // Opens a file of the folder a directory tree stands in, for reading;
+    // a link or anything but a regular file gives 5.
+    int openInFolder(const DirectoryTree& tree, std::string_view name);
 
     bool isOpen() const { return fd_ >= 0; }
 
@@ -51,6 +56,9 @@ public:
     const std::filesystem::path& hostPath() const { return host_; }
 
 private:
+    // Keeps an opened handle when it is a regular file; 5 otherwise.
+    int adopt(int fd, const std::filesystem::path& host);
+
     int fd_ = -1;
     std::filesystem::path host_;
 };

@@ -39,6 +39,32 @@ bool isPathSeparator(char c)
     return c == '\\' || c == '/';
 }
 
+bool hasDosForm(std::string_view hostName)
+{
+    if (hostName.empty() || hostName == "." || hostName == ".." || hostName.back() == ' ')
+        return false;
+    for (char c : hostName) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+        switch (c) {
+        case '\\':
+        case '/':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 namespace {
 
 // Appends the names of a backslash-separated text, "." staying and ".."

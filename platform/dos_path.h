@@ -27,6 +27,14 @@ struct DosPathParts {
 bool isPathSeparator(char c);
 DosPathParts parseDosPath(std::string_view path);
 
+// Whether a host name can stand as one name of a DOS path. A name holding
+// a path separator, a drive colon, a wildcard, a control character or
+// another character DOS names never hold (" < > |), a name ending in a
+// blank (DOS and the drive tables drop trailing blanks) and "." and ".."
+// have no DOS form: as a part of a DOS path they would name another file
+// ("a\b" names b in folder a), so listings leave them out.
+bool hasDosForm(std::string_view hostName);
+
 // Makes a path full against a current directory such as "C:\WORK":
 // "X.INI" becomes "C:\WORK\X.INI", "\X" becomes "C:\X", "D:Y" becomes
 // "D:\Y". The result has no trailing backslash except for a drive root

@@ -2,12 +2,15 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/name_case.h"
+#include "platform/profile_lines.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
@@ -20,28 +23,28 @@ namespace {
 
 Machine* currentMachine = nullptr;
 
-// Reads "Directory=" of [Windows] from machine.ini without the profile
-// layer, which itself resolves paths through the machine.
-std::optional<std::string> configuredWindowsDirectory(const fs::path& folder)
+// Reads a key of [Windows] from machine.ini without the profile layer,
+// which itself resolves paths through the machine; a DOS path made full.
+std::optional<std::string> configuredDirectory(const fs::path& folder, std::string_view key)
 {
-    std::ifstream in(folder / "machine.ini");
+    std::ifstream in(folder / "machine.ini", std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string line;
-    bool inWindows = false;
-    auto trim = [](std::string text) {
-        size_t b = text.find_first_not_of(" \t\r");
-        size_t e = text.find_last_not_of(" \t\r");
-        return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto trim = [](std::string_view text) {
+        size_t b = text.find_first_not_of(" \t");
+        size_t e = text.find_last_not_of(" \t");
+        return b == std::string_view::npos ? std::string() : std::string(text.substr(b, e - b + 1));
     };
-    while (std::getline(in, line)) {
-        line = trim(line);
+    bool inWindows = false;
+    for (const ProfileLine& split : splitProfileLines(content)) {
+        std::string line = trim(split.text);
         if (!line.empty() && line.front() == '[') {
-            inWindows = equalsIgnoreCase(line, "[Windows]");
+            inWindows = sameName(line, "[Windows]");
             continue;
         }
         size_t eq = line.find('=');
-        if (inWindows && eq != std::string::npos && equalsIgnoreCase(trim(line.substr(0, eq)), "Directory")) {
+        if (inWindows && eq != std::string::npos && sameName(trim(line.substr(0, eq)), key)) {
             std::string value = trim(line.substr(eq + 1));
             if (!value.empty())
                 return makeFullDosPath(value, "C:\\");
@@ -154,9 +157,25 @@ std::optional<Machine> Machine::open(const fs::path& folder, std::string* error)
             *error = "The machine folder " + folder.string() + " has no drive in dosdevices.";
         return std::nullopt;
     }
-    if (auto windows = configuredWindowsDirectory(machine.folder_))
+    if (auto windows = configuredDirectory(machine.folder_, "Directory"))
         machine.windowsDirectory_ = *windows;
+    machine.systemDirectory_ = configuredDirectory(machine.folder_, "SystemDirectory");
     return machine;
+}
+
+std::string Machine::systemDirectory() const
+{
+    if (systemDirectory_)
+        return *systemDirectory_;
+    std::string system = windowsDirectory_ + "\\SYSTEM";
+    auto isDirectory = [this](const std::string& path) {
+        ResolvedPath resolved = resolve(path);
+        struct stat st {};
+        return resolved.exists() && ::stat(resolved.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    if (!isDirectory(system) && isDirectory(system + "32"))
+        return system + "32";
+    return system;
 }
 
 bool Machine::driveExists(char letter) const
@@ -290,6 +309,10 @@ std::optional<std::string> Machine::dosPathOf(const fs::path& hostPath) const
             names.emplace_back(rest.substr(pos, next - pos));
         pos = next + 1;
     }
+    // A host name that no DOS name can hold would name another path.
+    for (const std::string& name : names)
+        if (!hasDosForm(name))
+            return std::nullopt;
     return joinDosPath(static_cast<char>('A' + bestDrive), names);
 }
 

@@ -6,7 +6,8 @@
 // a symbolic link to the host folder that is drive C: (likewise the other
 // letters). A drive root may hold ".windows-label" with the volume label.
 // The Windows directory is C:\WINDOWS unless MACHINE/machine.ini says
-// otherwise in [Windows] Directory=.
+// otherwise in [Windows] Directory=; the system directory is found as
+// systemDirectory() says, or named by [Windows] SystemDirectory=.
 //
 // Only this layer turns DOS paths into host paths. DOS names resolve onto
 // host names without regard to case; an exact match wins over a folded one.
@@ -40,7 +41,12 @@ public:
     dev_t driveDevice(char letter) const;
 
     std::string windowsDirectory() const { return windowsDirectory_; }
-    std::string systemDirectory() const { return windowsDirectory_ + "\\SYSTEM"; }
+    // The system directory as Windows finds it on this machine: the one
+    // machine.ini names; else the Windows directory's SYSTEM folder; else,
+    // on a machine that has a SYSTEM32 folder there instead (a 64-bit Wine
+    // prefix), that one; else SYSTEM, which then does not exist (nothing
+    // here makes it).
+    std::string systemDirectory() const;
 
     // The current directory against which relative DOS paths are made full.
     const std::string& currentDirectory() const { return currentDirectory_; }
@@ -52,7 +58,8 @@ public:
     ResolvedPath resolve(std::string_view dosPath) const;
 
     // The DOS path of a host path, through the drive whose root is the
-    // longest prefix of it (Z: maps the host root in the demo machine).
+    // longest prefix of it (Z: maps the host root in the demo machine);
+    // nothing when a name on the way has no DOS form.
     std::optional<std::string> dosPathOf(const std::filesystem::path& hostPath) const;
 
     // The machine every part of the program works on.
@@ -69,6 +76,7 @@ private:
     std::filesystem::path folder_;
     std::array<std::optional<Drive>, 26> drives_;
     std::string windowsDirectory_ = "C:\\WINDOWS";
+    std::optional<std::string> systemDirectory_;  // named by machine.ini
     std::string currentDirectory_ = "C:\\";
 };
 

@@ -287,8 +287,7 @@ std::string readProfileString(std::string_view section, std::string_view key, st
     std::string fallback(defaultValue);
     while (!fallback.empty() && fallback.back() == ' ')
         fallback.pop_back();  // the calls drop trailing blanks of the default
-    if (key.empty())
-        return {};
+    // An empty key names a line "=value", as it does for Windows.
     const ProfileDocument* document = documentOf(file);
     const std::string* stored = document
                                     ? document->findValue(encodeProfileSection(section), encodeProfileKey(key))

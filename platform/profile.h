@@ -3,13 +3,16 @@
 // The private-profile calls: reading and writing keys of INI files named by
 // DOS paths, with the semantics of the Windows calls.
 //
-// - Section and key names compare without regard to case; the first of
-//   duplicate sections and keys is the one read and written.
+// - Section and key names compare without regard to case (name_case.h);
+//   the first of duplicate sections and keys is the one read and written.
+//   An empty key name is the name of a line "=value".
+// - CR LF, a lone LF and a lone CR each end a line (profile_lines.h).
 // - Blanks around names and values are trimmed when reading; one pair of
 //   enclosing quotes ('...' or "...") is stripped from a value.
 // - Writing a key replaces its value in place, or adds it after the last
-//   line of its section, or adds the section at the end of the file. The
-//   file is created on the first write, with CR LF line ends.
+//   line of its section, or adds the section at the end of the file, with
+//   the line ends the file already uses. The file is created on the first
+//   write, with CR LF line ends.
 // - A result is cut to the caller's buffer size less one, as the calls cut
 //   into zero-terminated buffers.
 //

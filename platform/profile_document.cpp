@@ -1,7 +1,8 @@
 #include "platform/profile_document.h"
 
-#include "platform/dos_path.h"
+#include "platform/name_case.h"
 #include "platform/profile_escape.h"
+#include "platform/profile_lines.h"
 
 namespace platform {
 
@@ -9,7 +10,7 @@ namespace {
 
 std::string folded(std::string_view name)
 {
-    return toUpperAscii(trimProfileBlanks(name));
+    return nameToUpper(trimProfileBlanks(name));
 }
 
 }  // namespace
@@ -52,25 +53,14 @@ ProfileDocument ProfileDocument::parse(std::string_view bytes)
         bytes.remove_prefix(3);
     }
     bool newLineChosen = false;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t lf = bytes.find('\n', pos);
+    for (const ProfileLine& split : splitProfileLines(bytes)) {
         Line line;
-        if (lf == std::string_view::npos) {
-            line.text = std::string(bytes.substr(pos));
-            pos = bytes.size();
-        } else {
-            size_t textEnd = lf;
-            if (textEnd > pos && bytes[textEnd - 1] == '\r')
-                --textEnd;
-            line.text = std::string(bytes.substr(pos, textEnd - pos));
-            line.end = std::string(bytes.substr(textEnd, lf + 1 - textEnd));
-            pos = lf + 1;
-            if (!newLineChosen) {
-                // New lines take the line end that the file already uses.
-                document.newLine_ = line.end;
-                newLineChosen = true;
-            }
+        line.text = std::string(split.text);
+        line.end = std::string(split.end);
+        if (!newLineChosen && !line.end.empty()) {
+            // New lines take the line end that the file already uses.
+            document.newLine_ = line.end;
+            newLineChosen = true;
         }
         std::string_view trimmed = trimProfileBlanks(line.text);
         if (!trimmed.empty() && trimmed.front() == '[') {
@@ -118,14 +108,14 @@ void ProfileDocument::reindexKeys(Section& section)
     section.firstKey.clear();
     for (size_t i = 0; i < section.lines.size(); ++i)
         if (section.lines[i].kind == Kind::Entry)
-            section.firstKey.try_emplace(toUpperAscii(section.lines[i].name), i);
+            section.firstKey.try_emplace(nameToUpper(section.lines[i].name), i);
 }
 
 void ProfileDocument::reindexSections()
 {
     firstSection_.clear();
     for (size_t i = 1; i < sections_.size(); ++i)
-        firstSection_.try_emplace(toUpperAscii(sections_[i].name), i);
+        firstSection_.try_emplace(nameToUpper(sections_[i].name), i);
 }
 
 ProfileDocument::Section* ProfileDocument::findSection(std::string_view name)
@@ -236,11 +226,11 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
         }
         reindexKeys(added);
         sections_.push_back(std::move(added));
-        firstSection_.try_emplace(toUpperAscii(sections_.back().name), sections_.size() - 1);
+        firstSection_.try_emplace(nameToUpper(sections_.back().name), sections_.size() - 1);
         return edit;
     }
 
-    auto it = section->firstKey.find(toUpperAscii(keyText));
+    auto it = section->firstKey.find(nameToUpper(keyText));
     if (it != section->firstKey.end()) {
         Line& line = section->lines[it->second];
         if (line.hasValue && line.value == valueText)
@@ -263,7 +253,7 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
         Line line = makeEntryLine(keyText, valueText, newLine_);
         edit.appendedText += line.text + line.end;
         section->lines.push_back(std::move(line));
-        section->firstKey.try_emplace(toUpperAscii(keyText), section->lines.size() - 1);
+        section->firstKey.try_emplace(nameToUpper(keyText), section->lines.size() - 1);
         return edit;
     }
     if (insertAt == section->lines.size() && insertAt > 0 && section->lines.back().end.empty())
@@ -283,7 +273,7 @@ ProfileDocument::Edit ProfileDocument::deleteKey(std::string_view sectionName, s
     std::string wantedKey = folded(key);
     for (size_t s = 1; s < sections_.size(); ++s) {
         Section& section = sections_[s];
-        if (toUpperAscii(section.name) != wantedSection)
+        if (nameToUpper(section.name) != wantedSection)
             continue;
         auto it = section.firstKey.find(wantedKey);
         if (it == section.firstKey.end())

@@ -60,7 +60,7 @@ private:
 
     struct Line {
         std::string text;  // without the line end
-        std::string end;   // "\r\n", "\n" or empty for a last line without one
+        std::string end;   // "\r\n", "\n", "\r" or empty for a last line without one
         Kind kind = Kind::Blank;
         std::string name;  // the key name, blanks trimmed (entries only)
         std::string value; // the value, blanks trimmed

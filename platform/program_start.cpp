@@ -26,6 +26,12 @@ TextViewer& textViewer()
     return viewer;
 }
 
+std::filesystem::path& setupProgram()
+{
+    static std::filesystem::path program;
+    return program;
+}
+
 std::set<pid_t>& startedPrograms()
 {
     static std::set<pid_t> pids;
@@ -129,11 +135,30 @@ int startTextViewer(const std::vector<std::string>& words)
     return shown ? 33 : 2;
 }
 
+// A package's INSTALL.EXE stands for the setup program when its script is
+// beside it.
+bool isPackageSetupProgram(const std::string& dosPath)
+{
+    if (setupProgram().empty())
+        return false;
+    DosPathSplit parts = splitDosPath(Machine::current().fullPath(dosPath));
+    if (toUpperAscii(parts.name + parts.extension) != "INSTALL.EXE")
+        return false;
+    Machine& machine = Machine::current();
+    const std::string& folder = parts.directory;
+    return machine.resolve(folder + "INSTALL.DAT").error == 0 || machine.resolve(folder + "INSTALL.INF").error == 0;
+}
+
 }  // namespace
 
 void setTextViewer(TextViewer viewer)
 {
     textViewer() = std::move(viewer);
+}
+
+void setSetupProgram(const std::filesystem::path& program)
+{
+    setupProgram() = program;
 }
 
 std::vector<std::string> splitCommandLine(std::string_view commandLine)
@@ -186,7 +211,11 @@ int startProgram(std::string_view commandLine, int showCommand, pid_t* processId
         }
         std::vector<std::string> arguments(words.begin() + 1, words.end());
         if (isHostExecutable(resolved.host))
-            return spawn(resolved.host.string(), arguments, false, processId);
+            return spawn(resolved.host.string(), arguments, true, processId);
+        if (isPackageSetupProgram(candidate))
+            return spawn(setupProgram().string(),
+                         {"--machine", machine.folder().string(), "--package", resolved.host.parent_path().string()},
+                         false, processId);
         std::string extension = toUpperAscii(splitDosPath(candidate).extension);
         if (extension == ".EXE" || extension == ".COM") {
             std::string wine = findOnHostPath("wine");

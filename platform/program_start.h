@@ -12,11 +12,18 @@
 // - A DOS path of a host executable is started directly with the rest of
 //   the line as its arguments, never through a shell.
 // - A .EXE or .COM file that is no host executable goes to `wine` when it
-//   is installed, with WINEPREFIX set to the machine folder.
+//   is installed.
+// - Both get WINEPREFIX set to the machine folder, so that they work on
+//   the machine they were started on.
+// - A package's INSTALL.EXE that is no host executable, with the script
+//   Install.inf or Install.dat beside it, is this system's setup program
+//   (set by the main program): that program is started on the package's
+//   folder and this machine.
 // A name without a directory is looked for in the current directory, the
 // Windows directory and the system directory; without extension ".EXE" is
 // tried too. The call does not wait for the program.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +45,10 @@ enum ShowCommand : int {
 // Shows a text file given by its DOS path; returns false when it cannot.
 using TextViewer = std::function<bool(const std::string& dosPath)>;
 void setTextViewer(TextViewer viewer);
+
+// The host path of the setup program that a package's INSTALL.EXE stands
+// for; empty: none.
+void setSetupProgram(const std::filesystem::path& program);
 
 // Splits a DOS command line into words: blanks separate, double quotes
 // group.

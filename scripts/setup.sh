@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs from Debian's packages (only what is
-# missing) and builds everything into build/. Safe to run again.
+# missing) and builds everything into build/. Safe to run again. With
+# --tests it also installs what only the test suite needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,9 +9,14 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth python3 python3-dbfread mscompress attr
+  xvfb xauth xdotool libx11-dev python3 python3-dbfread mscompress attr
   poppler-utils fonts-dejavu-core
 )
+# Only the test suite needs Wine: one test runs on a 64-bit prefix that
+# wineboot makes (about a minute to install, half a minute to make).
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(wine wine64)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

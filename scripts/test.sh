@@ -4,7 +4,7 @@
 # the sanitizers (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 export QT_QPA_PLATFORM=offscreen
 status=0
 (cd build && ctest --output-on-failure --parallel 2) || status=$?

@@ -54,7 +54,9 @@ void CommandLoadDll(ScriptRun& run, const std::string& line)
 {
     std::string file = run.replace(ScriptField(line, '=', 1));
     unsigned mode = platform::setErrorMode(platform::NoOpenFileErrorBox);
+    run.window().busyCursor(true);
     int handle = platform::loadLibrary(file);
+    run.window().busyCursor(false);
     platform::setErrorMode(mode);
     if (handle == 0) {
         run.services().ShowBox(run.text(138) + file + run.text(139), ErrorBoxKind);

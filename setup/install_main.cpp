@@ -1,5 +1,5 @@
-// install: the setup program. Its window comes later; the batch form runs
-// a package's script without windows.
+// install: the setup program. It shows its windows (setup/window/); the
+// batch form runs a package's script without windows.
 
 #include "setup/batch_window.h"
 #include "setup/directives.h"
@@ -9,6 +9,7 @@
 #include "setup/setup_services.h"
 #include "setup/setup_state.h"
 #include "setup/setup_texts.h"
+#include "setup/window/setup_program.h"
 
 #include "platform/demo_machine.h"
 #include "platform/machine.h"
@@ -30,11 +31,13 @@ constexpr int kUsageError = 64;
 constexpr int kMachineError = 69;
 
 const char* const kUsage =
-    "Usage: install [--machine DIR] [--package DIR] --batch [--source DOSPATH]\n"
+    "Usage: install [--machine DIR] [--package DIR] [--source DOSPATH] [--target DOSPATH]\n"
+    "       install [--machine DIR] [--package DIR] --batch [--source DOSPATH]\n"
     "               [--target DOSPATH] [--answer yes|no]\n"
     "\n"
     "Installs a package onto a Windows 3.x machine as its script Install.dat or\n"
-    "Install.inf says. The batch form runs without windows: it reads the\n"
+    "Install.inf says. Without --batch it opens the setup windows (a display is\n"
+    "needed). The batch form runs without windows: it reads the\n"
     "script's #-directives, checks the source and target directories, runs the\n"
     "script, writes boxes and status lines to the error stream and answers\n"
     "every question with --answer.\n"
@@ -53,7 +56,9 @@ const char* const kUsage =
     "5 checksum, 6 cancelled, 7 and 8 space, 9 and 10 disk, 11 ABORT, 37 and 39\n"
     "decompression, 41 rename, 42 delete), the code of EXITWINDOWS, 2 when the\n"
     "source or target directory was refused, 64 for wrong arguments, 69 when\n"
-    "the machine or package cannot be used.\n";
+    "the machine, the package or the display cannot be used. The windows end\n"
+    "with 0 after a successful installation, else with the result of the last\n"
+    "run (6 when none ran).\n";
 
 std::atomic<bool>* cancelFlag = nullptr;
 
@@ -134,9 +139,11 @@ int main(int argc, char** argv)
             return kUsageError;
         }
     }
-    if (!batch) {
-        std::fprintf(stderr, "install: the setup window is not available in this build; use --batch\n\n%s", kUsage);
-        return kUsageError;
+    if (!batch && !setup_window::DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "install: there is no display for the setup windows; use --batch to install without\n"
+                     "windows, or run it under xvfb-run\n");
+        return kMachineError;
     }
 
     std::string error;
@@ -180,6 +187,9 @@ int main(int argc, char** argv)
     state.targetText = machine->windowsDirectory();
     state.statusText = setup::LoadText(state.language, 179);
     platform::setOwnModulePath(state.programDirectory + "INSTALL.EXE");
+
+    if (!batch)
+        return setup_window::RunSetupWindows(argc, argv, state, target);
 
     setup::BatchWindow window(stderr, answer);
     window.setCancelFlag(&state.cancel);

@@ -50,10 +50,14 @@ int HandleInstallRequest(SetupServices& services)
         services.ShowBox(message, NoticeBoxKind);
         machine.setCurrentDirectory(state.startDirectory);
     } else {
-        bool entered = changeDirectory(state.targetText) == 0;
+        // A target without a drive lies below the start directory, where
+        // MakeTargetPath makes it; the run starts in the directory made.
+        machine.setCurrentDirectory(state.startDirectory);
+        std::string target = machine.fullPath(state.targetText);
+        bool entered = changeDirectory(target) == 0;
         if (!entered) {
             machine.setCurrentDirectory(state.startDirectory);
-            entered = services.MakeTargetPath(state.targetText) && changeDirectory(state.targetText) == 0;
+            entered = services.MakeTargetPath(state.targetText) && changeDirectory(target) == 0;
         }
         if (entered)
             result = RunScript(services);

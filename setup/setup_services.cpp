@@ -108,8 +108,10 @@ bool SetupServices::MakeTargetPath(std::string_view pathText)
         ShowBox(text(13) + "\r\n\r\n" + path, NoticeBoxKind);
         return false;
     }
-    if (!path.empty() && path.front() == '\\')
+    if (!path.empty() && path.front() == '\\') {
         path.erase(0, 1);
+        current = current.substr(0, 2) + "\\";  // the root of the current drive
+    }
     if (!path.empty() && path.back() == '\\')
         path.pop_back();
     machine.setCurrentDirectory(current);

@@ -40,6 +40,10 @@ public:
     // now. #DRAW: repaint when messages are next processed.
     virtual void pictureChanged() = 0;
     virtual void redrawBackground() = 0;
+
+    // The hourglass: each call with true saves the cursor and shows the
+    // hourglass, each call with false brings back the cursor saved last.
+    virtual void busyCursor(bool show) {}
 };
 
 }  // namespace setup

@@ -6,8 +6,18 @@
 #include "shell/work_dialog.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
 
 namespace shell {
+
+namespace {
+
+// How long the wait box waits for the window system to show it.
+constexpr qint64 kMapTimeoutMs = 2000;
+
+}  // namespace
 
 void SetBusyCursor(bool busy)
 {
@@ -101,8 +111,17 @@ void QtUserInterface::openWaitDialog()
     auto* dialog = new WaitDialog(parent_);
     waitDialog_ = dialog;
     dialog->show();
-    // The list is built without pumping; let the box paint once.
+    // The list is built without pumping messages, so the box must be on
+    // the screen before this returns: a paint before the window system
+    // has mapped the window is lost, and the box would stay blank.
+    QElapsedTimer waited;
+    waited.start();
+    while (dialog->windowHandle() && !dialog->windowHandle()->isExposed() && waited.elapsed() < kMapTimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(1);
+    }
     dialog->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     SetBusyCursor(true);
 }
 

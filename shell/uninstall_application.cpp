@@ -4,7 +4,10 @@
 #include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell/qt_user_interface.h"
+#include "shell/setup_program_path.h"
 #include "shell/text_viewer.h"
+
+#include "platform/program_start.h"
 
 #include <QApplication>
 
@@ -19,6 +22,7 @@ UninstallApplication::UninstallApplication(int& argc, char** argv)
     common::setUserInterface(ui_.get());
     InstallTextViewer();
     InstallHelpDocument();
+    platform::setSetupProgram(SetupProgramPath());
     window_ = std::make_unique<MainWindow>();
     ui_->setParentWindow(window_.get());
 }

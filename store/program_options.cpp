@@ -8,7 +8,6 @@ namespace store {
 
 namespace {
 
-constexpr size_t kValueBuffer = 145;
 constexpr const char* kAbsent = "###";
 
 ProgramOptions currentOptions;
@@ -18,9 +17,11 @@ class OptionsReader {
 public:
     explicit OptionsReader(std::string_view file) : file_(file) {}
 
+    // Values are read whole: this program wrote them whole, and a path cut
+    // short would name another file.
     std::optional<std::string> text(std::string_view section, std::string_view key) const
     {
-        std::string value = platform::readProfileString(section, key, kAbsent, file_, kValueBuffer);
+        std::string value = platform::readProfileString(section, key, kAbsent, file_);
         if (value == kAbsent)
             return std::nullopt;
         return value;

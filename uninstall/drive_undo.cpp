@@ -6,6 +6,7 @@
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "uninstall/new_entry_proof.h"
 
 #include <unordered_map>
 
@@ -37,6 +38,50 @@ struct Group {
 void failure(const std::string& path, int error)
 {
     common::ErrorBox(kCaption, path + "\n\r" + common::ErrorText(error));
+}
+
+// A new file or directory that the compare state does not prove new is
+// shown as new that cannot be undone ('?'), and the user is told once.
+void keepWhatIsNotProven(std::vector<Group>& groups)
+{
+    std::vector<std::string> paths;
+    for (const Group& group : groups) {
+        if (group.entry.is('P') && group.entry.status == '+')
+            paths.push_back(group.entry.text);
+        for (const auto& [fileEntry, pathEntry] : group.files)
+            if (fileEntry.status == '+')
+                paths.push_back(pathEntry.text);
+    }
+    if (paths.empty())
+        return;
+    NewEntryProof proof;
+    proof.check(paths);
+    std::vector<std::string> kept;
+    auto keep = [&](ChangeEntry& entry, const std::string& path) {
+        entry.status = '?';
+        entry.choose(false);
+        kept.push_back(path);
+    };
+    for (Group& group : groups) {
+        if (group.entry.is('P') && group.entry.status == '+' && !proof.proven(group.entry.text))
+            keep(group.entry, group.entry.text);
+        for (auto& [fileEntry, pathEntry] : group.files) {
+            if (fileEntry.status == '+' && !proof.proven(pathEntry.text)) {
+                keep(fileEntry, pathEntry.text);
+                pathEntry.status = '?';
+                pathEntry.choose(false);
+            }
+        }
+    }
+    if (kept.empty())
+        return;
+    std::string text = "The compare state does not prove that these are new; they are kept:";
+    constexpr size_t kShown = 10;
+    for (size_t i = 0; i < kept.size() && i < kShown; ++i)
+        text += "\n" + kept[i];
+    if (kept.size() > kShown)
+        text += "\n... and " + std::to_string(kept.size() - kShown) + " more";
+    common::NoticeBox(kCaption, text);
 }
 
 }  // namespace
@@ -101,6 +146,7 @@ bool DriveUndo::build(std::string_view protocolPath)
             }
         }
     }
+    keepWhatIsNotProven(groups);
     for (const Group& group : groups) {
         list_.push_back(group.entry);
         for (const auto& [fileEntry, pathEntry] : group.files) {
@@ -130,6 +176,9 @@ std::vector<Row> DriveUndo::groupRows() const
         if (entry.status == '+') {
             row.status = ChangeStatus::New;
             row.choice = ChoiceOf(entry);
+        } else if (entry.status == '?') {
+            row.status = ChangeStatus::New;
+            row.choice = RestoreChoice::NotPossible;
         } else if (entry.status == '-') {
             row.status = ChangeStatus::Deleted;
             row.choice = RestoreChoice::NotPossible;
@@ -147,9 +196,9 @@ std::vector<Row> DriveUndo::fileRows(size_t group) const
         if (!isFile(entry))
             continue;
         Row row{entry.text};
-        row.status = entry.status == '+' ? ChangeStatus::New
-                     : entry.status == '-' ? ChangeStatus::Deleted
-                                           : ChangeStatus::Changed;
+        row.status = entry.status == '+' || entry.status == '?' ? ChangeStatus::New
+                     : entry.status == '-'                      ? ChangeStatus::Deleted
+                                                                : ChangeStatus::Changed;
         row.choice = entry.status == '+' ? ChoiceOf(entry) : RestoreChoice::NotPossible;
         rows.push_back(row);
     }
@@ -187,7 +236,7 @@ void DriveUndo::restore()
 {
     for (size_t i = 0; i < list_.size() && !common::cancelRequested(); ++i) {
         common::PumpOneMessage();
-        if (list_[i].kind != 'N')
+        if (list_[i].kind != 'N' || list_[i].status != '+')
             continue;
         std::string path = i + 1 < list_.size() ? list_[i + 1].text : "  Unexpected end of collection in UnDrive";
         common::ShowWorkFile(path);
@@ -197,7 +246,7 @@ void DriveUndo::restore()
     }
     for (size_t i = list_.size(); i-- > 0 && !common::cancelRequested();) {
         common::PumpOneMessage();
-        if (list_[i].kind != 'P')
+        if (list_[i].kind != 'P' || list_[i].status != '+')
             continue;
         std::string path = list_[i].text;
         if (!path.empty() && path.back() == '\\')

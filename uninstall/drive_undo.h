@@ -8,7 +8,9 @@
 // 'P'/'p' with '+' a new directory (remove / keep), 'p' with '-' a deleted
 // directory; 'N'/'n' with '+' a new file (delete / keep), 'n' with '-' or
 // 'X' a deleted or changed file; each file entry is followed by its full
-// path ('O'/'o', the same status).
+// path ('O'/'o', the same status). A new file or directory that the compare
+// state does not prove new (see new_entry_proof.h) has the status '?': it
+// shows as new, cannot be chosen and is never erased.
 
 #include "uninstall/change_list.h"
 

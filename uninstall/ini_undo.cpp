@@ -7,6 +7,7 @@
 #include "common/user_interface.h"
 #include "platform/dos_path.h"
 #include "platform/dos_file.h"
+#include "platform/name_case.h"
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
@@ -76,7 +77,7 @@ size_t countKey(const std::string& file, const std::string& section, const std::
 {
     std::vector<std::string> keys = platform::readProfileKeyNames(profileName(section), file);
     return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](const std::string& k) {
-        return platform::equalsIgnoreCase(k, profileName(key));
+        return platform::sameName(k, profileName(key));
     }));
 }
 
@@ -93,8 +94,41 @@ size_t countSection(const std::string& file, const std::string& section)
 {
     std::vector<std::string> sections = platform::readProfileSectionNames(file);
     return static_cast<size_t>(std::count_if(sections.begin(), sections.end(), [&](const std::string& s) {
-        return platform::equalsIgnoreCase(profileName(s), profileName(section));
+        return platform::sameName(profileName(s), profileName(section));
     }));
+}
+
+// A deleted key is recorded in capitals; it comes back as the saved copy
+// spells it.
+std::string savedSpelling(const std::string& savedCopy, const std::string& section, const std::string& key)
+{
+    for (const std::string& name : platform::readProfileKeyNames(profileName(section), savedCopy))
+        if (platform::sameName(name, profileName(key)))
+            return name;
+    return key;
+}
+
+// Why the recorded sections of a changed file cannot be the changes made
+// to its saved copy; empty when they can. A protocol that does not fit
+// (written by an analysis that read the file otherwise) would delete the
+// user's sections, so such a file is left alone.
+std::string contradiction(const ChangeList& list, size_t fileEntry)
+{
+    if (list[fileEntry].status == '-' || fileEntry + 1 >= list.size() || !list[fileEntry + 1].is('A'))
+        return {};
+    const std::string& live = list[fileEntry].text;
+    const std::string& savedCopy = list[fileEntry + 1].text;
+    for (size_t i = fileEntry + 2; i < list.size() && !list[i].is('D'); ++i) {
+        if (!list[i].is('T'))
+            continue;
+        const std::string& section = list[i].text;
+        size_t saved = countSection(savedCopy, section);
+        if (list[i].status == '+' && saved > 0 && saved >= countSection(live, section))
+            return "the section [" + section + "] is recorded as new, but the saved copy holds it";
+        if (list[i].status != '+' && saved == 0)
+            return "the section [" + section + "] is recorded as changed or deleted, but the saved copy does not hold it";
+    }
+    return {};
 }
 
 // A deleted file whose every section and key is chosen comes back as its
@@ -116,7 +150,7 @@ void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePa
         list_.push_back({'D', '-', livePath});
         list_.push_back({'A', ' ', savedCopy});
         std::vector<std::string> lines;
-        analyze::ReadTextLines(savedCopy, lines, nullptr, analyze::Pumping::None);
+        analyze::ReadIniLines(savedCopy, lines);
         bool inSection = false;
         for (const std::string& line : lines) {
             if (line.empty())
@@ -183,7 +217,7 @@ void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePa
             if (key == kAbsent)
                 break;
             std::string value = protocol(ItemKey("DelItemD", t, i));
-            appendKey(list_, '-', key, value, "", value);
+            appendKey(list_, '-', savedSpelling(savedCopy, section, key), value, "", value);
         }
         for (int i = 0; i <= 9999; ++i) {
             std::string key = protocol(ItemKey("ChangedItem", t, i));
@@ -314,16 +348,16 @@ IniUndo::KeyValues IniUndo::keyValues(const Block& block, size_t section, size_t
         // The key stands twice: look in the file for a line with the after
         // value.
         std::vector<std::string> lines;
-        analyze::ReadTextLines(live, lines, nullptr, analyze::Pumping::None);
+        analyze::ReadIniLines(live, lines);
         bool inSection = false;
         for (const std::string& line : lines) {
             if (!line.empty() && line[0] == '[') {
-                inSection = platform::equalsIgnoreCase(line, "[" + sectionName + "]");
+                inSection = platform::sameName(line, "[" + sectionName + "]");
                 continue;
             }
             std::string k, v;
             common::SplitKeyValue(line, k, v);
-            if (inSection && platform::equalsIgnoreCase(k, keyName) && v == values.after) {
+            if (inSection && platform::sameName(k, keyName) && v == values.after) {
                 values.now = values.after;
                 break;
             }
@@ -365,6 +399,11 @@ void IniUndo::restore()
             file = entry.text;
             common::ShowWorkFile(file);
             fileChosen = true;
+            if (std::string reason = contradiction(list_, i); !reason.empty()) {
+                common::ShowError("The INI file " + file + " is left as it is: " + reason + ".");
+                skipFile = true;
+                break;
+            }
             if (entry.status == '-' && wholeFileChosen(list_, i) && i + 1 < list_.size() && list_[i + 1].is('A')) {
                 std::string content;
                 int error = platform::readWholeFile(list_[i + 1].text, content);
@@ -414,7 +453,7 @@ void IniUndo::restore()
                 break;
             // A file written back key by key keeps the first value of a key
             // that its saved copy held twice, as reading it gave.
-            if (!written.insert({platform::toUpperAscii(section), platform::toUpperAscii(key)}).second)
+            if (!written.insert({platform::nameToUpper(section), platform::nameToUpper(key)}).second)
                 break;
             if (countKey(file, section, key) > 1)
                 common::ShowError("The entry " + key + " can not be written in the INI file " + file + "!");

@@ -4,6 +4,7 @@
 #include "platform/dos_attributes.h"
 #include "platform/dos_time.h"
 #include "platform/file_ops.h"
+#include "support/unreadable_folder.h"
 
 using namespace analyze;
 using testing_support::Keys;
@@ -163,4 +164,65 @@ TEST_F(DriveCompareTest, CancelLeavesDeletedEntriesUnrecorded)
     ui.cancelWhen = [](const std::string& text) { return text == "Comparing..."; };
     CompareDrive("C.DBF");
     EXPECT_EQ(drive("C:\\GONE.TXT"), "");
+}
+
+// A folder the freeze could not see whole is "not compared": what is in it
+// later is not new. A folder that cannot be read now does not make its
+// frozen files deleted. A drive root the freeze could not read is not
+// compared at all.
+TEST_F(DriveCompareTest, ReportsWhatCouldNotBeSeenAsNotCompared)
+{
+    temp.writeC("PRIV/OLD.TXT", "o");
+    temp.writeC("KEPT/FILE.TXT", "k");
+    temp.writeC("KEPT/SUB/DEEPER.TXT", "d");
+    std::filesystem::create_directories(temp.folder() / "drive_d" / "DATA");
+    {
+        testing_support::UnreadableFolder priv(temp.hostC("PRIV"));
+        testing_support::UnreadableFolder driveD(temp.folder() / "drive_d");
+        ASSERT_TRUE(priv.unreadable());
+        freezeC();
+        freeze::FreezeDrive('D', "C:\\WORK\\BEFORE.CMP\\D.DBF");
+    }
+    temp.writeC("PRIV/NEW.TXT", "n");
+    temp.writeC("NEW.TXT", "n");
+    {
+        testing_support::UnreadableFolder kept(temp.hostC("KEPT"));
+        CompareDrive("C.DBF");
+    }
+    EXPECT_EQ(drive("C:\\NEW.TXT"), "Action=New;");
+    EXPECT_EQ(drive("C:\\PRIV"), "Action=NotCompared;");
+    EXPECT_EQ(drive("C:\\PRIV\\NEW.TXT"), "");
+    EXPECT_EQ(drive("C:\\PRIV\\OLD.TXT"), "");
+    EXPECT_EQ(drive("C:\\KEPT"), "Action=NotCompared;");
+    EXPECT_EQ(drive("C:\\KEPT\\FILE.TXT"), "");
+    EXPECT_EQ(drive("C:\\KEPT\\SUB\\DEEPER.TXT"), "");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   ? Not compared: C:\\PRIV (the freeze could not see it whole)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   C:\\KEPT - File access denied\r\n   ? Not compared: C:\\KEPT (File access denied)\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Deleted"), std::string::npos) << text;
+
+    temp.writeC("../drive_d/DATA/LATER.TXT", "l");
+    CompareDrive("D.DBF");
+    EXPECT_EQ(drive("D:\\", "DRIV0002.INI"), "Action=NotCompared;");
+    EXPECT_EQ(drive("D:\\DATA\\LATER.TXT", "DRIV0002.INI"), "");
+}
+
+// A file whose name differs from a frozen one only in letter case is the
+// new one; the file of exactly the frozen name is the frozen one, which
+// must never be reported new.
+TEST_F(DriveCompareTest, TheEntryOfExactlyTheFrozenNameIsTheFrozenOne)
+{
+    temp.writeC("readme.txt", "the user's");
+    temp.writeC("DIR/X", "x");
+    freezeC();
+    temp.writeC("README.TXT", "new");
+    temp.writeC("dir/Y", "in a new folder");
+    CompareDrive("C.DBF");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   + New file: C:\\README.TXT\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   + New directory: C:\\dir\r\n   + New file: C:\\dir\\Y\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("readme.txt"), std::string::npos) << text;
+    EXPECT_EQ(text.find("C:\\DIR"), std::string::npos) << text;
 }

@@ -66,6 +66,26 @@ TEST_F(IniCompareTest, RecordsChangedNewAndDeletedEntries)
          "[d]\r\nv=1\r\n[d]\r\nv=2\r\n",
          "[d]\r\nv=1\r\n",
          {{"DelTopic0000", "d"}, {"DelTopicItem00000000", "v"}}},
+        // Lines split and names fold as the profile calls split and fold them.
+        {"a changed value in a file with LF line ends",
+         "[a]\nk=1\n",
+         "[a]\nk=2\n",
+         {{"TopicItem0000", "a"}, {"ChangedItem00000000", "k"}, {"ChangedItemD00000000", "2"},
+          {"ChangedItemOldD00000000", "1"}}},
+        {"only the line ends changed", "[a]\nk=1\nl=2\n", "[a]\r\nk=1\r\nl=2\r\n", {}},
+        {"lone CR line ends", "[s]\rk=old\r[t]\ru=1\r", "[s]\r\nk=old\r\n[t]\nu=2\n",
+         {{"TopicItem0000", "t"}, {"ChangedItem00000000", "u"}, {"ChangedItemD00000000", "2"},
+          {"ChangedItemOldD00000000", "1"}}},
+        {"Windows-1252 letters in names differ only in case",
+         "[S\xE9]\r\nk\xE9y=1\r\n\xFFx=2\r\n",
+         "[S\xC9]\r\nK\xC9Y=1\r\n\x9FX=2\r\n",
+         {}},
+        {"the same letters in UTF-8", "[S\xC3\xA9]\r\nk\xC3\xA9y=1\r\n", "[S\xC3\x89]\r\nK\xC3\x89Y=1\r\n", {}},
+        {"a deleted key is recorded in capitals",
+         "[S\xE9]\r\nk\xE9y=1\r\nother=1\r\n",
+         "[S\xE9]\r\nother=2\r\n",
+         {{"TopicItem0000", "S\xE9"}, {"DelItem00000000", "K\xC9Y"}, {"DelItemD00000000", "1"},
+          {"ChangedItem00000000", "other"}, {"ChangedItemD00000000", "2"}, {"ChangedItemOldD00000000", "1"}}},
     };
     for (const Case& c : cases) {
         platform::deleteProfileSection("C:\\WORK\\BEFORE.CMP\\WIN.INI", kProtocol);
@@ -79,6 +99,13 @@ TEST_F(IniCompareTest, KeepsLongKeysAndValuesWhole)
     Keys got = compare("[s]\r\nk=old\r\n", "[s]\r\nk=" + value + "   \r\n");
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[2].second, value);  // trailing blanks go, nothing else
+    // Longer than a text line: still one line, or the uninstall would write
+    // a piece of it back.
+    std::string longer(6000, 'w');
+    platform::deleteProfileSection("C:\\WORK\\BEFORE.CMP\\WIN.INI", kProtocol);
+    got = compare("[s]\r\nk=old\r\n", "[s]\r\nk=" + longer + "\r\n");
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[2].second, longer);
 }
 
 TEST_F(IniCompareTest, WritesTheReportBlock)

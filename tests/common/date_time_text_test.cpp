@@ -52,9 +52,11 @@ TEST(TimeText, FollowsTheIntlSettings)
         {"", false, 7, 5, 0, "07:05"},
         {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\niTLZero=0\r\n", false, 14, 5, 0, "2:05PM"},
         {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\niTLZero=1\r\n", false, 14, 5, 0, "02:05PM"},
-        {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\n", false, 12, 30, 0, "12:30AM"},
-        {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\niTLZero=0\r\n", false, 0, 15, 0, "0:15AM"},
-        {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\niTLZero=1\r\n", false, 0, 15, 0, "00:15AM"},
+        {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\n", false, 12, 30, 0, "12:30PM"},
+        {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\niTLZero=0\r\n", false, 0, 15, 0, "12:15AM"},
+        {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\niTLZero=1\r\n", false, 0, 15, 0, "12:15AM"},
+        {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\niTLZero=1\r\n", false, 11, 59, 0, "11:59AM"},
+        {"iTime=0\r\ns1159=AM\r\ns2359=PM\r\niTLZero=1\r\n", false, 23, 0, 0, "11:00PM"},
         {"iTime=1\r\ns1159=AM\r\ns2359= h\r\nsTime=.\r\n", true, 9, 8, 7, "09.08.07h"},
     };
     for (const Case& c : cases) {

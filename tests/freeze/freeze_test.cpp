@@ -12,6 +12,7 @@
 #include "store/program_options.h"
 #include "support/recording_user_interface.h"
 #include "support/temp_machine.h"
+#include "support/unreadable_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,25 @@ TEST_F(FreezeTest, SkipsTheCompareStateUnderARelativeWorkPath)
     EXPECT_GT(reader.recordCount(), 0u);
 }
 
+// The program's own data is left out of the walk: every compare state of
+// the work path and the program directory, or, when that is a drive root,
+// the program's files in it.
+TEST_F(FreezeTest, LeavesOutTheProgramsOwnData)
+{
+    temp.writeC("WORK/OTHER.CMP/Mirror.INI", "[Comment]\r\n");
+    temp.writeC("WORK/.HIDDEN.CMP/Mirror.INI", "[Comment]\r\n");
+    temp.writeC("WORK/NOTES.TXT", "n");
+    temp.writeC("TIDEWL/ERROR.ENG", "e");
+    temp.writeC("tidewl.ini", "options at the root");
+    temp.writeC("README.TXT", "r");
+    common::setProgramDirectory("C:\\TIDEWL\\");
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    EXPECT_EQ(names(), (Names{"README.TXT", "tidewl.ini", "WORK", "NOTES.TXT", ".."}));
+    common::setProgramDirectory("C:\\");
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    EXPECT_EQ(names(), (Names{"README.TXT", "TIDEWL", "ERROR.ENG", "..", "WORK", "NOTES.TXT", ".."}));
+}
+
 TEST_F(FreezeTest, EncodesSizeDateAttributesAndChecksum)
 {
     store::options().crcCheck = true;
@@ -181,7 +201,42 @@ TEST_F(FreezeTest, WidensFieldsInsteadOfCuttingNamesOrSizes)
     EXPECT_EQ(records[0].name, longName);
     EXPECT_EQ(records[1].name, "HUGE.BIN");
     EXPECT_EQ(records[1].size, "0000000140000000");
-    EXPECT_EQ(records[2].name, "line\nbreak.txt");
+}
+
+// A name that no DOS path can name is left out with an error, never
+// recorded under a DOS path that names another file.
+TEST_F(FreezeTest, LeavesOutNamesWithoutADosForm)
+{
+    temp.writeC("X/a/b", "the file C:\\X\\a\\b");
+    temp.writeC("X/a\\b", "another file");
+    temp.writeC("line\nbreak.txt", "y");
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    EXPECT_EQ(names(), (Names{"WORK", "..", "X", "a", "b", "..", ".."}));
+    EXPECT_EQ(mirror("Errors", "Error1"), "\"line\\x0Abreak.txt\" in C: - The name has no DOS form; left out");
+    EXPECT_EQ(mirror("Errors", "Error2"), "\"a\\b\" in C:\\X - The name has no DOS form; left out");
+    EXPECT_EQ(mirror("Errors", "Error3"), "###");
+}
+
+// What the walk could not see is recorded where it stands, so that the
+// analysis never takes what is found there later for new.
+TEST_F(FreezeTest, RecordsWhatItCouldNotSee)
+{
+    temp.writeC("PRIV/SECRET.TXT", "s");
+    temp.writeC("PUBLIC/A.TXT", "a");
+    {
+        testing_support::UnreadableFolder unreadable(temp.hostC("PRIV"));
+        ASSERT_TRUE(unreadable.unreadable());
+        FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    }
+    std::vector<Record> records = table();
+    EXPECT_EQ(names(), (Names{"PRIV", "<not seen>", "..", "PUBLIC", "A.TXT", "..", "WORK", ".."}));
+    EXPECT_EQ(records[1].attr, 0x88);  // the volume-label bit, which no file or directory has
+    EXPECT_EQ(records[1].size, "00000005");
+    EXPECT_EQ(mirror("Errors", "Error1"), "C:\\PRIV - File access denied");
+    // A drive that is not there is not seen either.
+    FreezeDrive('Q', "C:\\WORK\\BEFORE.CMP\\Q.DBF");
+    EXPECT_EQ(names("Q.DBF"), Names{"<not seen>"});
+    EXPECT_EQ(mirror("Errors", "Error2"), "Q: - Invalid drive");
 }
 
 TEST_F(FreezeTest, KeepsStandardWidthsForDosSizedDrives)

@@ -69,3 +69,12 @@ TEST(DosPath, MatchesWildcardsWithDosRules)
     for (const Case& c : cases)
         EXPECT_EQ(matchesDosPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
 }
+
+TEST(DosPath, KnowsWhichHostNamesHaveADosForm)
+{
+    for (const char* name : {"WIN.INI", "a long name.document", "caf\xc3\xa9", "A.", "...", " LEADING", "[x]=;"})
+        EXPECT_TRUE(hasDosForm(name)) << name;
+    for (const char* name : {"", ".", "..", "a\\b", "..\\WINDOWS\\WIN.INI", "a:b", "*.*", "what?", "say\"", "<a>",
+                             "a|b", "line\nbreak", "tab\there", "del\x7f", "TRAILING "})
+        EXPECT_FALSE(hasDosForm(name)) << name;
+}

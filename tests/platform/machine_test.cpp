@@ -61,6 +61,9 @@ TEST(Machine, GivesHostPathsTheirDosPath)
     EXPECT_EQ(temp.machine().dosPathOf(temp.hostC()), "C:\\");
     EXPECT_EQ(temp.machine().dosPathOf(temp.folder() / "drive_d" / "NEW.TXT"), "D:\\NEW.TXT");
     EXPECT_FALSE(temp.machine().dosPathOf("/etc/hostname").has_value());
+    // "X/a\b" is not C:\X\a\b, which is another file.
+    temp.writeC("X/a\\b", "x");
+    EXPECT_FALSE(temp.machine().dosPathOf(temp.hostC("X/a\\b")).has_value());
 }
 
 TEST(Machine, TakesTheWindowsDirectoryFromMachineIni)
@@ -72,6 +75,24 @@ TEST(Machine, TakesTheWindowsDirectoryFromMachineIni)
     std::optional<Machine> reopened = Machine::open(temp.folder());
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->windowsDirectory(), "C:\\WIN31");
+}
+
+TEST(Machine, FindsTheSystemDirectoryAsWindowsDoes)
+{
+    TempMachine temp;
+    auto reopened = [&] { return Machine::open(temp.folder()).value(); };
+    // Neither folder: SYSTEM, and nothing is made.
+    EXPECT_EQ(reopened().systemDirectory(), "C:\\WINDOWS\\SYSTEM");
+    EXPECT_FALSE(fs::exists(temp.hostC("WINDOWS")));
+    // A 64-bit Wine prefix: system32 and no system.
+    fs::create_directories(temp.hostC("windows/system32"));
+    EXPECT_EQ(reopened().systemDirectory(), "C:\\WINDOWS\\SYSTEM32");
+    EXPECT_EQ(reopened().resolve(reopened().systemDirectory()).host, temp.hostC("windows/system32"));
+    fs::create_directories(temp.hostC("windows/system"));
+    EXPECT_EQ(reopened().systemDirectory(), "C:\\WINDOWS\\SYSTEM");
+    // machine.ini may name it, with lone CR line ends too.
+    testing_support::writeHostFile(temp.folder() / "machine.ini", "[windows]\rSystemDirectory=C:\\WINDOWS\\SYSTEM32\r");
+    EXPECT_EQ(reopened().systemDirectory(), "C:\\WINDOWS\\SYSTEM32");
 }
 
 TEST(Machine, RefusesAFolderWithoutDrives)

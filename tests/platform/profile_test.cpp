@@ -184,6 +184,50 @@ TEST_F(ProfileTest, KeepsTheLineEndsAFileUses)
     EXPECT_EQ(disk(), "[A]\nx=1\ny=2\n[B]\nz=3\n");
 }
 
+TEST_F(ProfileTest, ALoneCarriageReturnEndsALine)
+{
+    // A file with CR-only line ends reads as Windows reads it, and a write
+    // replaces the key in place with the file's own line ends.
+    give("[s]\rk=old\r[t]\ru=1\r");
+    EXPECT_EQ(read("s", "k"), "old");
+    EXPECT_EQ(read("t", "u"), "1");
+    EXPECT_EQ(readProfileSectionNames(kFile), (std::vector<std::string>{"s", "t"}));
+    ASSERT_TRUE(writeProfileString("s", "k", "new", kFile));
+    ASSERT_TRUE(writeProfileString("t", "v", "2", kFile));
+    EXPECT_EQ(disk(), "[s]\rk=new\r[t]\ru=1\rv=2\r");
+    // CR LF, a lone LF and a lone CR in one file each end one line.
+    give("[a]\r\nx=1\ny=2\rz=3\n\r[b]\rw=4");
+    EXPECT_EQ(readProfileKeyNames("a", kFile), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(read("b", "w"), "4");
+}
+
+TEST_F(ProfileTest, AnEmptyKeyNamesTheLineWithoutAName)
+{
+    give("[s]\r\n=value\r\nk=1\r\n[t]\r\nk=2\r\n");
+    EXPECT_EQ(read("s", ""), "value");
+    EXPECT_EQ(read("t", ""), "###");  // no such line: the default
+    ASSERT_TRUE(writeProfileString("t", "", "written", kFile));
+    EXPECT_EQ(read("t", ""), "written");
+    EXPECT_EQ(read("t", "k"), "2");
+    forgetProfiles();
+    EXPECT_EQ(read("t", ""), "written");
+}
+
+TEST_F(ProfileTest, NamesFoldWindows1252Letters)
+{
+    // Latin-1 letters of the Windows-1252 code page fold to their capitals,
+    // as the system's character-set conversion does; other bytes stay.
+    give("[S\xE9]\r\nk\xE9y=1\r\n\xFE\x9A\x9C\x9E\xFF=2\r\n\xF7=3\r\n");
+    EXPECT_EQ(read("S\xC9", "K\xC9Y"), "1");
+    EXPECT_EQ(read("s\xE9", "\xDE\x8A\x8C\x8E\x9F"), "2");
+    EXPECT_EQ(read("S\xE9", "\xD7"), "###");  // the division sign is no letter
+    ASSERT_TRUE(writeProfileString("S\xC9", "K\xC9Y", "new", kFile));
+    EXPECT_EQ(disk(), "[S\xE9]\r\nk\xE9y=new\r\n\xFE\x9A\x9C\x9E\xFF=2\r\n\xF7=3\r\n");
+    ASSERT_TRUE(deleteProfileKey("S\xC9", "\xDE\x8A\x8C\x8E\x9F", kFile));
+    ASSERT_TRUE(deleteProfileSection("s\xC9", kFile));
+    EXPECT_EQ(disk(), "");
+}
+
 TEST_F(ProfileTest, ValuesWithControlCharactersRoundTrip)
 {
     const std::string texts[] = {

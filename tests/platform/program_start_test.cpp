@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
 using testing_support::TempMachine;
@@ -12,7 +14,11 @@ namespace {
 
 class ProgramStartTest : public ::testing::Test {
 protected:
-    void TearDown() override { setTextViewer(nullptr); }
+    void TearDown() override
+    {
+        setTextViewer(nullptr);
+        setSetupProgram({});
+    }
     TempMachine temp;
 };
 
@@ -43,6 +49,31 @@ TEST_F(ProgramStartTest, StartsHostProgramsDirectlyWithTheirArguments)
     EXPECT_EQ(waitForProgram(pid), 0);
     EXPECT_EQ(temp.readC("APP/ARGS.TXT"), "one|two words|;x|$HOME|");
     EXPECT_FALSE(isProgramRunning(pid));
+}
+
+TEST_F(ProgramStartTest, APackagesInstallExeStartsTheSetupProgramOnItsFolder)
+{
+    // The setup program stands in as a script that records its arguments.
+    temp.writeC("TOOLS/SETUP.SH", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/ARGS.TXT\"\n");
+    ::chmod(temp.hostC("TOOLS/SETUP.SH").c_str(), 0755);
+    setSetupProgram(temp.hostC("TOOLS/SETUP.SH"));
+    temp.writeC("PKG/INSTALL.EXE", "MZ, a program of the package");
+    temp.writeC("PKG/Install.inf", "EXIT=\r\n");
+    pid_t pid = 0;
+    ASSERT_GT(startProgram("\"C:\\PKG\\INSTALL.EXE\"", ShowNormal, &pid), 32);
+    EXPECT_EQ(waitForProgram(pid), 0);
+    EXPECT_EQ(temp.readC("TOOLS/ARGS.TXT"),
+              "--machine|" + temp.folder().string() + "|--package|" + temp.hostC("PKG").string() + "|");
+
+    // Without a script beside it, or under another name, it is no package's
+    // setup program (and, with no wine on the path, no program at all).
+    temp.writeC("OTHER/INSTALL.EXE", "MZ");
+    temp.writeC("PKG/SETUP.EXE", "MZ");
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", "", 1);
+    EXPECT_EQ(startProgram("C:\\OTHER\\INSTALL.EXE", ShowNormal), 11);
+    EXPECT_EQ(startProgram("C:\\PKG\\SETUP.EXE", ShowNormal), 11);
+    ::setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(ProgramStartTest, FailsAsTheWindowsCallFails)

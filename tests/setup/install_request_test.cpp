@@ -28,6 +28,31 @@ TEST_F(InstallRequestTest, CreatesTheTargetAndRunsTheScriptThere)
     EXPECT_FALSE(f.state.installing);
 }
 
+// A target without a drive is made below the start directory, and the run
+// starts in it; a rooted one on the start directory's drive.
+TEST_F(InstallRequestTest, ATargetWithoutADriveLiesBelowTheStartDirectory)
+{
+    struct Case {
+        const char* target;
+        const char* entered;
+        const char* made;
+    } cases[] = {
+        {"REL\\X", "D:\\START\\REL\\X", "START/REL/X"},
+        {"\\ROOTED\\Y", "D:\\ROOTED\\Y", "ROOTED/Y"},
+    };
+    for (const Case& c : cases) {
+        SetupFixture g;
+        std::filesystem::create_directories(g.temp.folder() / "drive_d" / "START");
+        g.writeScript({"STATUS=running"});
+        g.state.startDirectory = "D:\\START";
+        g.state.targetText = c.target;
+        EXPECT_EQ(HandleInstallRequest(g.services), 0) << c.target << "\n" << g.window.allBoxes();
+        EXPECT_EQ(platform::Machine::current().currentDirectory(), c.entered);
+        EXPECT_TRUE(std::filesystem::is_directory(g.temp.folder() / "drive_d" / c.made)) << c.target;
+        EXPECT_EQ(g.window.statuses, std::vector<std::string>{"running"});
+    }
+}
+
 struct RefusalCase {
     const char* source;
     const char* target;

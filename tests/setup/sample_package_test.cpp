@@ -79,4 +79,39 @@ TEST_F(SamplePackageTest, TheInstallProgramRunsItInBatchForm)
     EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
+// Installed from the demo machine's package folder onto another machine
+// (a Wine prefix's layout: lower-case names, Z: the host root), the sample
+// changes that machine's WIN.INI and leaves the demo machine alone.
+TEST_F(SamplePackageTest, ChangesOnlyTheMachineItInstallsOn)
+{
+    std::string demoWinIni = temp.readC("WINDOWS/WIN.INI");
+    TempMachine prefix;
+    std::filesystem::create_symlink("/", prefix.folder() / "dosdevices" / "z:");
+    prefix.writeC("windows/win.ini", "[windows]\r\n");
+    std::string command = std::string("'") + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + prefix.folder().string()
+                          + "' --package '" + (temp.hostC("PACKAGES") / "NEWAPP").string() + "' --batch 2>/dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(prefix.readC("windows/win.ini"), "[windows]\r\n[NewApp]\r\nDirectory=C:\\NEWAPP\\\r\n");
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), demoWinIni);
+}
+
+TEST_F(SamplePackageTest, WithoutADisplayTheWindowsPointToTheBatchForm)
+{
+    std::string package = (temp.hostC("PACKAGES") / "NEWAPP").string();
+    std::string output = (temp.folder() / "output.txt").string();
+    std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '")
+                          + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp.folder().string() + "' --package '"
+                          + package + "' > '" + output + "' 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 69);
+    std::string said = testing_support::readHostFile(output);
+    EXPECT_NE(said.find("no display"), std::string::npos) << said;
+    EXPECT_NE(said.find("--batch"), std::string::npos) << said;
+    EXPECT_NE(said.find("xvfb-run"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("NEWAPP")));
+}
+
 }  // namespace

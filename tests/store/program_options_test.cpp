@@ -143,13 +143,13 @@ TEST_F(OptionsTest, ListsAreReplacedWholeAndSectionsAbsentKeepTheirRules)
     EXPECT_TRUE(options().copyFiles.empty());
 }
 
-TEST_F(OptionsTest, CutsLongTextsAndRefusesInvalidFontNumbers)
+TEST_F(OptionsTest, KeepsLongPathsWholeAndRefusesInvalidFontNumbers)
 {
     std::string longPath = "C:\\" + std::string(200, 'P');
     give("[Textfiles]\r\nAutoexec=" + longPath + "\r\n[Print]\r\nPrintFontSize=40000\r\nPrintFontWeight=-5\r\n"
          "PrintFontName=" + std::string(40, 'F') + "\r\n");
     read();
-    EXPECT_EQ(options().autoexecPath.size(), 144u);
+    EXPECT_EQ(options().autoexecPath, longPath);
     EXPECT_EQ(options().printFont.height, 10);
     EXPECT_EQ(options().printFont.weight, 400);
     EXPECT_EQ(options().printFont.faceName.size(), 31u);

@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "shell/command_line.h"
 #include "support/command_runner.h"
+#include "support/ini_contents.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -40,19 +41,6 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& root)
     return files;
 }
 
-// All sections, keys and values of an INI file as the profile calls read them.
-std::map<std::string, std::string> iniContents(TempMachine& temp, const std::string& file)
-{
-    platform::Machine::setCurrent(&temp.machine());
-    platform::forgetProfiles();
-    std::map<std::string, std::string> values;
-    for (const std::string& section : platform::readProfileSectionNames(file))
-        for (const std::string& key : platform::readProfileKeyNames(section, file))
-            values["[" + section + "]" + key] = platform::readProfileString(section, key, "###", file);
-    platform::Machine::setCurrent(nullptr);
-    return values;
-}
-
 }  // namespace
 
 TEST(EndToEnd, AnUninstallPutsTheMachineBackAsItWas)
@@ -70,7 +58,7 @@ TEST(EndToEnd, AnUninstallPutsTheMachineBackAsItWas)
     platform::getFileStamp("C:\\WINDOWS\\CONTROL.INI", controlStamp);
     platform::Machine::setCurrent(nullptr);
     std::map<std::string, std::string> before = snapshot(temp.hostC());
-    std::map<std::string, std::string> winIniBefore = iniContents(temp, "C:\\WINDOWS\\WIN.INI");
+    std::map<std::string, std::string> winIniBefore = testing_support::IniContents(temp, "C:\\WINDOWS\\WIN.INI");
     ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
 
     // What a setup program does.
@@ -91,7 +79,7 @@ TEST(EndToEnd, AnUninstallPutsTheMachineBackAsItWas)
     std::map<std::string, std::string> after = snapshot(temp.hostC());
     // AUTOEXEC.BAT and CONFIG.SYS are analysed, not rebuilt; nothing changed them here.
     EXPECT_EQ(after, before);
-    EXPECT_EQ(iniContents(temp, "C:\\WINDOWS\\WIN.INI"), winIniBefore);
+    EXPECT_EQ(testing_support::IniContents(temp, "C:\\WINDOWS\\WIN.INI"), winIniBefore);
     platform::Machine::setCurrent(&temp.machine());
     uint8_t attributes = 0;
     ASSERT_EQ(platform::getAttributes("C:\\WINDOWS\\CONTROL.INI", attributes), 0);

@@ -181,3 +181,37 @@ TEST_F(IniUndoTest, APartlyChosenDeletedFileIsWrittenKeyByKey)
     job.restore();
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[386Enh]\r\ndevice=a.386\r\n");
 }
+
+// A protocol that an analysis wrote after reading the file otherwise (an
+// LF-only file read as one line: its section "deleted" and "new") does not
+// fit the saved copy; the file is left as it is, with a box, not emptied.
+TEST_F(IniUndoTest, LeavesAFileAloneWhenItsRecordDoesNotFitTheSavedCopy)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[a]\nk=1\n");
+    temp.writeC("WINDOWS/WIN.INI", "[a]\nk=2\n");
+    record("DelTopic0000", "a");
+    record("NewTopic0000", "a");
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[a]\nk=2\n");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The INI file C:\\WINDOWS\\WIN.INI is left as it is: the section [a] is recorded as "
+                                "new, but the saved copy holds it.");
+}
+
+TEST_F(IniUndoTest, FindsNamesByTheWindows1252LetterCase)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[S\xE9]\r\nk\xE9y=1\r\nother=1\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[S\xC9]\r\nother=2\r\n");
+    record("TopicItem0000", "S\xE9");
+    record("DelItem00000000", "K\xC9Y");
+    record("DelItemD00000000", "1");
+    record("ChangedItem00000000", "other");
+    record("ChangedItemD00000000", "2");
+    record("ChangedItemOldD00000000", "1");
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+    // The deleted key comes back into the one section, spelled as it was.
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[S\xC9]\r\nother=1\r\nk\xE9y=1\r\n");
+    EXPECT_TRUE(ui.boxes.empty());
+}

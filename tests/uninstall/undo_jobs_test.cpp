@@ -3,6 +3,7 @@
 #include "platform/file_ops.h"
 #include "store/protocol_names.h"
 #include "uninstall/uninstall_driver.h"
+#include "support/unreadable_folder.h"
 #include "uninstall_fixture.h"
 
 using namespace uninstall;
@@ -56,6 +57,7 @@ TEST_F(UndoJobsTest, RefusesWithoutProtocol)
 
 TEST_F(UndoJobsTest, GroupsNewFilesUnderTheirDirectoryInEitherOrder)
 {
+    freezeC();
     protocol("DriveINIs", "File1", "DRIV0001.INI");
     write("DRIV0001.INI", "C:\\APP\\A.EXE", "Action", "New");   // the file before its directory
     write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
@@ -98,6 +100,7 @@ TEST_F(UndoJobsTest, KeepsANewDirectoryWhileErasingItsChosenFiles)
 
 TEST_F(UndoJobsTest, ReportsEveryFailureAndGoesOn)
 {
+    freezeC();
     temp.writeC("APP/KEEP.TXT", "not recorded, so the directory stays");
     temp.writeC("APP/NEW.EXE", "n");
     protocol("DriveINIs", "File1", "DRIV0001.INI");
@@ -113,6 +116,58 @@ TEST_F(UndoJobsTest, ReportsEveryFailureAndGoesOn)
     EXPECT_EQ(ui.boxes[2].text, "C:\\APP\n\rFile access denied");
     EXPECT_EQ(ui.boxes[2].caption, "Tidewell V1.5c");
     EXPECT_FALSE(std::filesystem::exists(temp.hostC("APP/NEW.EXE")));
+}
+
+// Whoever wrote the protocol, a file or directory is erased only when the
+// compare state's table records its folder whole and does not hold it.
+TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
+{
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\n");
+    temp.writeC("DATA/OLD.DAT", "frozen");
+    temp.writeC("Mixed.TXT", "frozen");
+    temp.writeC("PRIV/LETTER.TXT", "the user's");
+    {
+        testing_support::UnreadableFolder unreadable(temp.hostC("PRIV"));
+        freezeC();
+    }
+    temp.writeC("WORK/LATER.CMP/Mirror.INI", "another compare state");
+    temp.writeC("APP/NEW.EXE", "new");
+    temp.writeC("DATA/NEW.DAT", "new");
+    temp.writeC("../drive_d/X.TXT", "a drive without a table");
+    protocol("DriveINIs", "File1", "DRIV0001.INI");
+    for (const char* path : {"C:\\WINDOWS\\WIN.INI", "C:\\APP\\..\\WINDOWS\\WIN.INI", "C:\\DATA\\OLD.DAT",
+                             "C:\\MIXED.TXT", "C:\\PRIV\\LETTER.TXT", "C:\\WORK\\LATER.CMP\\Mirror.INI",
+                             "D:\\X.TXT", "C:\\APP\\NEW.EXE", "C:\\DATA\\NEW.DAT"})
+        write("DRIV0001.INI", path, "Action", "New");
+    write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
+    write("DRIV0001.INI", "C:\\DATA", "Action", "NewDIR");
+    write("DRIV0001.INI", "C:\\WORK\\LATER.CMP", "Action", "NewDIR");
+
+    DriveUndo job;
+    ASSERT_TRUE(job.build(kProtocol));
+    std::string groups = rowsText(job.groupRows()), files;
+    for (size_t g = 0; g < job.groupRows().size(); ++g)
+        files += rowsText(job.fileRows(g));
+    for (const char* row : {"C:\\APP\\:11 ", "C:\\DATA\\:13 ", "C:\\WORK\\LATER.CMP\\:13 "})
+        EXPECT_NE(groups.find(row), std::string::npos) << row << " in " << groups;
+    for (const char* row : {"NEW.EXE:11 ", "NEW.DAT:11 ", "WIN.INI:13 ", "OLD.DAT:13 ", "MIXED.TXT:13 ", "LETTER.TXT:13 ",
+                            "Mirror.INI:13 ", "X.TXT:13 "})
+        EXPECT_NE(files.find(row), std::string::npos) << row << " in " << files;
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.substr(0, ui.boxes[0].text.find('\n')),
+              "The compare state does not prove that these are new; they are kept:");
+
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoDrives(dialogs, kProtocol));
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("APP")));
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("DATA/NEW.DAT")));
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[windows]\r\n");
+    EXPECT_EQ(temp.readC("DATA/OLD.DAT"), "frozen");
+    EXPECT_EQ(temp.readC("Mixed.TXT"), "frozen");
+    EXPECT_EQ(temp.readC("PRIV/LETTER.TXT"), "the user's");
+    EXPECT_EQ(temp.readC("WORK/LATER.CMP/Mirror.INI"), "another compare state");
+    EXPECT_EQ(temp.readC("../drive_d/X.TXT"), "a drive without a table");
+    EXPECT_EQ(ui.boxes.size(), 2u);  // the notice again, and no failure
 }
 
 TEST_F(UndoJobsTest, BuildsTheMergeFileAndRestoresEitherWay)

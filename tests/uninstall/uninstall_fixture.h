@@ -3,6 +3,7 @@
 // A machine with the compare state C:\WORK\BEFORE.CMP, for tests that
 // write protocol files by hand and run undo jobs on them.
 
+#include "freeze/drive_scanner.h"
 #include "platform/profile.h"
 #include "support/compare_state_fixture.h"
 
@@ -26,10 +27,22 @@ protected:
     void mirror(std::string_view section, std::string_view key, std::string_view value) { write("Mirror.INI", section, key, value); }
     void protocol(std::string_view section, std::string_view key, std::string_view value) { write("PROTO1.INI", section, key, value); }
 
+    // The table of drive C: as it stands, which proves what is new later.
+    void freezeC()
+    {
+        if (frozen_)
+            return;
+        freeze::FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+        mirror("Drives", "File01", "C.DBF");
+        frozen_ = true;
+    }
+
     // A protocol whose only drive result file records C:\APP with A.EXE
-    // and B.EXE and C:\LIB with L.DLL, all new, and those files on C:.
+    // and B.EXE and C:\LIB with L.DLL, all new, and those files on C:
+    // (made after the freeze of C:).
     void newAppAndLib()
     {
+        freezeC();
         temp.writeC("APP/A.EXE", "a");
         temp.writeC("APP/B.EXE", "b");
         temp.writeC("LIB/L.DLL", "l");
@@ -40,6 +53,9 @@ protected:
         write("DRIV0001.INI", "C:\\LIB", "Action", "NewDIR");
         write("DRIV0001.INI", "C:\\LIB\\L.DLL", "Action", "New");
     }
+
+private:
+    bool frozen_ = false;
 
 };
 

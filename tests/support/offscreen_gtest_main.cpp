@@ -1,5 +1,5 @@
-// The uninstall windows' tests run GoogleTest inside a QApplication on
-// Qt's offscreen platform.
+// The window tests run GoogleTest inside a QApplication on Qt's offscreen
+// platform.
 
 #include <QApplication>
 

@@ -1,0 +1,97 @@
+#include "store/drive_table.h"
+
+#include "platform/dos_path.h"
+
+#include <optional>
+
+namespace store {
+
+namespace {
+
+std::optional<uint64_t> parseHex(std::string_view text)
+{
+    if (text.empty() || text.size() > 16)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return std::nullopt;
+        value = (value << 4) | static_cast<uint64_t>(digit);
+    }
+    return value;
+}
+
+}  // namespace
+
+int DriveTableReader::open(std::string_view tablePath, char letter)
+{
+    record_ = 0;
+    directory_ = std::string(1, letter) + ":\\";
+    error_ = table_.open(tablePath);
+    if (error_)
+        return error_;
+    // The fields by name, in whatever order the table has them.
+    const char* const wanted[] = {"Name", "Size", "Date", "Attr", "CRC"};
+    size_t* const indexes[] = {&name_, &size_, &date_, &attr_, &crc_};
+    for (size_t k = 0; k < 5; ++k) {
+        bool found = false;
+        for (size_t i = 0; i < table_.fields().size() && !found; ++i) {
+            if (platform::equalsIgnoreCase(table_.fields()[i].name, wanted[k])) {
+                *indexes[k] = i;
+                found = true;
+            }
+        }
+        if (!found)
+            error_ = platform::TableDamaged;
+    }
+    return error_;
+}
+
+bool DriveTableReader::next(DriveRecord& record)
+{
+    if (error_ || record_ >= table_.recordCount())
+        return false;
+    if ((error_ = table_.read(record_++, values_)) != 0)
+        return false;
+    std::string name = platform::TableReader::trimmed(values_[name_]);
+    const std::string& attrField = values_[attr_];
+    record.attributes = attrField.empty() ? 0 : static_cast<uint8_t>(attrField[0] & 0x7F);
+    record.size = record.crc = 0;
+    record.stamp = 0;
+    if (name == "..") {
+        record.kind = DriveRecord::Kind::Return;
+        if (directory_.size() > 3) {
+            directory_.pop_back();
+            directory_.erase(directory_.rfind('\\') + 1);
+        }
+        record.path = directory_;
+        return true;
+    }
+    auto size = parseHex(platform::TableReader::trimmed(values_[size_]));
+    auto date = parseHex(platform::TableReader::trimmed(values_[date_]));
+    auto crc = parseHex(platform::TableReader::trimmed(values_[crc_]));
+    if (!size || !date || !crc) {
+        error_ = platform::TableDamaged;
+        return false;
+    }
+    record.size = *size;
+    record.stamp = static_cast<uint32_t>(*date);
+    record.crc = static_cast<uint16_t>(*crc);
+    if (record.attributes & kUnseenRecordAttributes) {
+        record.kind = DriveRecord::Kind::Unseen;
+        record.path = directory_.substr(0, directory_.size() - 1);
+        return true;
+    }
+    record.kind = DriveRecord::Kind::Entry;
+    record.path = directory_ + name;
+    if (record.attributes & 0x10)
+        directory_ += name + "\\";
+    return true;
+}
+
+}  // namespace store

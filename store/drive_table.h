@@ -1,0 +1,55 @@
+#pragma once
+
+// Reading a drive table back (freeze/drive_scanner.h writes it): records in
+// walk order, each entry's full path rebuilt from the directory records and
+// the ".." return records that stand around the contents of a directory.
+//
+// Where the freeze could not see a folder whole (it could not be read, it
+// vanished or was swapped while walked, another file system is mounted
+// there, the drive itself was missing) the folder's contents are one
+// "unseen" record: the volume-label attribute, which no file or directory
+// record has, the name "<not seen>" and the DOS error in Size. Nothing in
+// such a folder can be proven new.
+
+#include "platform/dbase_table.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace store {
+
+inline constexpr const char* kUnseenRecordName = "<not seen>";
+inline constexpr uint8_t kUnseenRecordAttributes = 0x08;
+
+struct DriveRecord {
+    enum class Kind { Entry, Return, Unseen };
+    Kind kind = Kind::Entry;
+    // Entry: its full path ("C:\DOS\MEM.EXE", a directory without trailing
+    // backslash); Unseen: the folder's path ("C:\DOS", "C:" for the root).
+    std::string path;
+    uint64_t size = 0;
+    uint32_t stamp = 0;
+    uint8_t attributes = 0;  // bit 7 cleared
+    uint16_t crc = 0;
+};
+
+class DriveTableReader {
+public:
+    // Opens the table of drive `letter`; 0 or the table error.
+    int open(std::string_view tablePath, char letter);
+    // The next record; false at the end or on an error (`error` tells).
+    bool next(DriveRecord& record);
+    int error() const { return error_; }
+
+private:
+    platform::TableReader table_;
+    std::vector<std::string> values_;
+    size_t name_ = 0, size_ = 0, date_ = 0, attr_ = 0, crc_ = 0;
+    uint32_t record_ = 0;
+    std::string directory_;  // with its trailing backslash
+    int error_ = 0;
+};
+
+}  // namespace store

@@ -1,0 +1,117 @@
+// Freeze, change, analyze, uninstall on the demo machine with files that
+// Windows 3.x never wrote itself: LF and CR line ends, code-page letters in
+// INI names, a long work path. Each comes back as it was frozen.
+
+#include "platform/profile.h"
+#include "shell/command_line.h"
+#include "support/command_runner.h"
+#include "support/ini_contents.h"
+#include "support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using testing_support::TempMachine;
+using testing_support::writeHostFile;
+
+namespace {
+
+class RoundTripTest : public ::testing::Test {
+protected:
+    RoundTripTest() : temp(TempMachine::Layout::Demo) {}
+
+    int run(std::vector<std::string> arguments) { return testing_support::RunTidewl(temp, std::move(arguments)); }
+
+    // Adds lines to a section of the demo machine's options file.
+    void addOptions(const std::string& section, const std::string& lines)
+    {
+        std::string options = temp.readC("TIDEWL/TIDEWL.INI");
+        size_t at = options.find("[" + section + "]");
+        if (at == std::string::npos) {
+            options += "[" + section + "]\r\n" + lines;
+        } else {
+            at = options.find('\n', at) + 1;
+            options.insert(at, lines);
+        }
+        writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+    }
+
+    std::string analyzeReport()
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(run({"analyze", "--view"}), shell::ExitDone);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    TempMachine temp;
+};
+
+}  // namespace
+
+// An INI file with LF line ends whose key changed, and one whose line ends
+// alone changed, read through the profile calls as frozen after the
+// uninstall; a text file with LF line ends shows no change afterwards.
+TEST_F(RoundTripTest, FilesWithLfLineEndsComeBackAsFrozen)
+{
+    temp.writeC("APP/LF.INI", "[a]\nk=1\nother=x\n[b]\nm=1\n");
+    temp.writeC("APP/ENDS.INI", "[c]\nn=1\n");
+    temp.writeC("APP/LF.TXT", "one\ntwo\n");
+    addOptions("INI-Files", "File1=C:\\APP\\LF.INI\r\nFile2=C:\\APP\\ENDS.INI\r\n");
+    addOptions("Textfiles", "File1=C:\\APP\\LF.TXT\r\n");
+    std::map<std::string, std::string> lfBefore = testing_support::IniContents(temp, "C:\\APP\\LF.INI");
+    std::map<std::string, std::string> endsBefore = testing_support::IniContents(temp, "C:\\APP\\ENDS.INI");
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+
+    temp.writeC("APP/LF.INI", "[a]\nk=2\nother=x\n[b]\nm=1\n");
+    temp.writeC("APP/ENDS.INI", "[c]\r\nn=1\r\n");
+    temp.writeC("APP/LF.TXT", "one\ntwo\nthree\n");
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    ASSERT_EQ(run({"uninstall"}), shell::ExitDone);
+
+    EXPECT_EQ(testing_support::IniContents(temp, "C:\\APP\\LF.INI"), lfBefore);
+    EXPECT_EQ(testing_support::IniContents(temp, "C:\\APP\\ENDS.INI"), endsBefore);
+    EXPECT_EQ(temp.readC("APP/LF.INI"), "[a]\nk=1\nother=x\n[b]\nm=1\n");
+    std::string report = analyzeReport();
+    EXPECT_NE(report.find("   Analyze of C:\\APP\\LF.TXT\r\n   No changes!\r\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("topics"), std::string::npos) << report;
+}
+
+TEST_F(RoundTripTest, IniNamesWithCodePageLettersFoldAsWindowsFoldsThem)
+{
+    temp.writeC("APP/NAMES.INI", "[S\xE9]\r\nk\xE9y=1\r\nother=1\r\n");
+    addOptions("INI-Files", "File1=C:\\APP\\NAMES.INI\r\n");
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+
+    temp.writeC("APP/NAMES.INI", "[S\xC9]\r\nK\xC9Y=1\r\nother=1\r\n");  // only the letter case
+    std::string report = analyzeReport();
+    EXPECT_NE(report.find("   Analyze of C:\\APP\\NAMES.INI\r\n   No changes.\r\n"), std::string::npos) << report;
+
+    temp.writeC("APP/NAMES.INI", "[S\xC9]\r\nother=2\r\n");
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    ASSERT_EQ(run({"uninstall"}), shell::ExitDone);
+    EXPECT_EQ(temp.readC("APP/NAMES.INI"), "[S\xC9]\r\nother=1\r\nk\xE9y=1\r\n");
+}
+
+// The saved copies' names, longer than the 144 characters of a profile
+// value buffer, are read back whole.
+TEST_F(RoundTripTest, AWorkPathOf135CharactersIsAnalysed)
+{
+    std::string folder(131, 'W');
+    std::string workPath = "C:\\" + folder + "\\";
+    ASSERT_EQ(workPath.size(), 135u);
+    std::filesystem::create_directories(temp.hostC(folder));
+    std::string options = temp.readC("TIDEWL/TIDEWL.INI");
+    options.replace(options.find("Path=C:\\TIDEWL\\"), 15, "Path=" + workPath);
+    writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+    temp.writeC("APP/LIST.TXT", "one\r\n");
+    addOptions("Textfiles", "File1=C:\\APP\\LIST.TXT\r\n");
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+
+    temp.writeC("APP/LIST.TXT", "one\r\ntwo\r\n");
+    std::string report = analyzeReport();
+    EXPECT_EQ(report.find("Can not find freeze file"), std::string::npos) << report;
+    EXPECT_NE(report.find("   Analyze of C:\\APP\\LIST.TXT\r\n\r\n   The following lines were added:\r\n      2;two\r\n"),
+              std::string::npos)
+        << report;
+}

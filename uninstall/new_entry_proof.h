@@ -1,0 +1,28 @@
+#pragma once
+
+// What proves that a file or directory the protocol lists as new is the
+// installer's: the compare state's drive table records its folder whole
+// (every folder above it is in the table and was seen whole, up to the
+// first one the table shows was not there) and does not hold the path
+// itself, ignoring case as a DOS path resolves. A path that names the
+// program's own data, or holds a name without a DOS form, is never proven.
+// Whatever is not proven is kept, whoever wrote the protocol.
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace uninstall {
+
+class NewEntryProof {
+public:
+    // Checks the paths against the current compare state, reading each
+    // drive's table once.
+    void check(const std::vector<std::string>& paths);
+    bool proven(const std::string& path) const;
+
+private:
+    std::unordered_set<std::string> proven_;  // the paths as given
+};
+
+}  // namespace uninstall
