@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::fprintf(stderr, "Set TIDEWELL_FUZZ_STATE to the state folder of a corpus (scripts/fuzz.sh makes one).\n");
         std::exit(2);
     }
-    std::atexit(fuzz::removeMachine);
+    std::atexit(fuzz::removeMachineFolder);
     return 0;
 }
 

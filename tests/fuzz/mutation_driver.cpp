@@ -68,6 +68,7 @@ void onDeath()
 void onAbort(int)
 {
     saveInput();
+    fuzz::removeMachineFolder();
     std::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
@@ -78,7 +79,7 @@ void onAlarm(int)
     ssize_t ignored = ::write(2, text, sizeof text - 1);
     (void)ignored;
     saveInput();
-    fuzz::removeMachine();
+    fuzz::removeMachineFolder();
     std::_Exit(3);
 }
 

@@ -356,6 +356,11 @@ void removeMachine()
     platform::forgetProfiles();
     platform::Machine::setCurrent(nullptr);
     machine.reset();
+    removeMachineFolder();
+}
+
+void removeMachineFolder()
+{
     std::error_code ec;
     if (!machineFolder.empty())
         fs::remove_all(machineFolder.parent_path(), ec);

@@ -36,6 +36,9 @@ const Target* findTarget(std::string_view name);
 bool prepareMachine(const std::filesystem::path& stateFolder);
 // Removes the machine again.
 void removeMachine();
+// Only its folder, for the end of the program, when the profile calls'
+// memory may already be gone.
+void removeMachineFolder();
 
 // Called when a target finds a broken promise: reports it and aborts, so
 // that the driver (or libFuzzer) saves the input.
