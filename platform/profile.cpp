@@ -3,6 +3,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/machine.h"
+#include "platform/name_case.h"
 #include "platform/profile_document.h"
 #include "platform/safe_write.h"
 
@@ -510,6 +511,25 @@ std::vector<std::string> readProfileKeyNames(std::string_view section, std::stri
     for (std::string& name : names)
         name = decodeProfileText(name);
     return cutListToBuffer(std::move(names), bufferSize);
+}
+
+std::optional<std::string> readProfileKeyName(std::string_view section, std::string_view key, std::string_view file)
+{
+    const ProfileDocument* document = documentOf(file);
+    if (!document)
+        return std::nullopt;
+    std::string storedKey = encodeProfileKey(key);
+    if (storedKey != key) {
+        // An escaped name folds otherwise than the name it stands for.
+        for (std::string& name : readProfileKeyNames(section, file))
+            if (sameName(name, key))
+                return std::move(name);
+        return std::nullopt;
+    }
+    std::optional<std::string_view> name = document->keyName(encodeProfileSection(section), storedKey);
+    if (!name)
+        return std::nullopt;
+    return decodeProfileText(*name);
 }
 
 std::vector<std::string> readProfileSectionNames(std::string_view file, size_t bufferSize)

@@ -42,6 +42,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,6 +61,9 @@ std::string readProfileString(std::string_view section, std::string_view key, st
 // final zero fit the buffer.
 std::vector<std::string> readProfileKeyNames(std::string_view section, std::string_view file,
                                              size_t bufferSize = kUnlimited);
+// The name as the file spells it of the first key of that name that
+// readProfileKeyNames gives; nothing when it gives none.
+std::optional<std::string> readProfileKeyName(std::string_view section, std::string_view key, std::string_view file);
 std::vector<std::string> readProfileSectionNames(std::string_view file, size_t bufferSize = kUnlimited);
 
 // The integer call of 16-bit Windows: leading blanks, an optional sign and

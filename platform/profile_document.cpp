@@ -301,6 +301,23 @@ std::vector<std::string> ProfileDocument::keyNames(std::string_view section) con
     return names;
 }
 
+std::optional<std::string_view> ProfileDocument::keyName(std::string_view section, std::string_view key) const
+{
+    const Section* found = findSection(section);
+    if (!found)
+        return std::nullopt;
+    std::string wanted = folded(key);
+    const KeyPlace* place = findKey(*found, wanted);
+    if (!place || place->listed == 0)
+        return std::nullopt;
+    for (size_t i = place->first; i < found->lines.size(); ++i) {
+        const Line& line = found->lines[i];
+        if (listed(line) && (i == place->first || folded(line.name()) == wanted))
+            return line.name();
+    }
+    return std::nullopt;
+}
+
 void ProfileDocument::reserveKeys(std::string_view sectionName, size_t count)
 {
     Section* section = findSection(sectionName);

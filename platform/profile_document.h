@@ -49,6 +49,9 @@ public:
     // Every key name of the first section of that name, duplicates
     // included; lines without "=", comments and blank lines left out.
     std::vector<std::string> keyNames(std::string_view section) const;
+    // The name as the file spells it of the first key of that name that
+    // keyNames gives; nothing when it gives none.
+    std::optional<std::string_view> keyName(std::string_view section, std::string_view key) const;
     // Room for `count` more keys in a section that exists.
     void reserveKeys(std::string_view section, size_t count);
     // How many names keyNames gives, and how many of them are this key's.

@@ -102,10 +102,7 @@ size_t countSection(const std::string& file, const std::string& section)
 // spells it.
 std::string savedSpelling(const std::string& savedCopy, const std::string& section, const std::string& key)
 {
-    for (const std::string& name : platform::readProfileKeyNames(profileName(section), savedCopy))
-        if (platform::sameName(name, profileName(key)))
-            return name;
-    return key;
+    return platform::readProfileKeyName(profileName(section), profileName(key), savedCopy).value_or(key);
 }
 
 // Why the recorded sections of a changed file cannot be the changes made
@@ -417,6 +414,10 @@ void IniUndo::restore()
     // the end of its block (or on cancel, or before a box): a file on disk
     // is always either as it was or as the block left it.
     std::optional<platform::ProfileBatch> fileBatch;
+    // The file being restored and its saved copy, once something was done
+    // to it: settled when the walk leaves it.
+    std::string savedCopy;
+    bool acted = false;
     auto endFile = [&] {
         if (!fileBatch)
             return;
@@ -427,10 +428,6 @@ void IniUndo::restore()
             acted = false;
         }
     };
-    // The file being restored and its saved copy, once something was done
-    // to it: settled when the walk leaves it.
-    std::string savedCopy;
-    bool acted = false;
     auto settle = [&] {
         endFile();
         if (acted)

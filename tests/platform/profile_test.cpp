@@ -78,6 +78,12 @@ TEST_F(ProfileTest, ListsKeysAndSectionsInFileOrder)
     // A buffer of 6 holds "x\0y\0" and the final zero; the rest is cut.
     EXPECT_EQ(readProfileKeyNames("A", kFile, 6), (std::vector<std::string>{"x", "y"}));
     EXPECT_TRUE(readProfileKeyNames("none", kFile).empty());
+    // A key's spelling is that of the first listed line of its name.
+    EXPECT_EQ(readProfileKeyName("a", "X", kFile), "x");
+    EXPECT_EQ(readProfileKeyName("A", "bare", kFile), std::nullopt);
+    EXPECT_EQ(readProfileKeyName("B", "z", kFile), std::nullopt);
+    give("[S]\r\nKey\r\n;Key=no\r\nkey=1\r\nKEY=2\r\n");
+    EXPECT_EQ(readProfileKeyName("s", "kEy", kFile), "key");
 }
 
 TEST_F(ProfileTest, ReadsIntegersAsTheSixteenBitCall)
