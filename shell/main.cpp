@@ -6,6 +6,8 @@
 #include "shell/startup.h"
 #include "shell/window_program.h"
 
+#include "platform/large_heap_pages.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,5 +23,6 @@ int main(int argc, char** argv)
     }
     if (shell::NeedsWindowProgram(options.arguments))
         return shell::RunWindowProgram(argv);
+    platform::RestartWithLargeHeapPages(argv);
     return shell::RunCommandLine(options);
 }
