@@ -86,7 +86,9 @@ def drive_undo(build, base, runs):
             shutil.rmtree(tree)
         build_new_files(tree)
 
-    ours, theirs = alternated(tidewl.command("uninstall"), "rm -rf '%s'" % tree, runs=runs,
+    # The whole new tree of a drive that the freeze saw empty: past the
+    # question a large erase asks.
+    ours, theirs = alternated(tidewl.command("uninstall", "--force"), "rm -rf '%s'" % tree, runs=runs,
                               before_a=put_back, before_b=put_back)
     gone = not os.path.exists(tree)
     print("20000 new files in 500 folders: tidewl uninstall %.3f s, rm -rf %.3f s, ratio %.2f, all erased %s"

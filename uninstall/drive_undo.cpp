@@ -145,6 +145,7 @@ bool DriveUndo::build(std::string_view protocolPath)
     };
     char lastDrive = '\0';
     std::set<char> refusedDrives;
+    std::map<char, std::string> refusals;  // by drive letter, asked once
     for (const std::string& file : resultFiles) {
         std::string path = store::CompareStateDirectory() + "\\" + file;
         platform::FileStatus status;
@@ -162,9 +163,13 @@ bool DriveUndo::build(std::string_view protocolPath)
                 refused.push_back(name);
                 continue;
             }
-            if (std::string refusal = platform::Machine::current().walkRefusal(name[0]); !refusal.empty()) {
-                if (refusedDrives.insert(platform::toUpperAscii(name[0])).second)
-                    common::ErrorBox(kCaption, refusal);
+            char letter = platform::toUpperAscii(name[0]);
+            auto [refusal, asked] = refusals.try_emplace(letter);
+            if (asked)
+                refusal->second = platform::Machine::current().walkRefusal(letter);
+            if (!refusal->second.empty()) {
+                if (refusedDrives.insert(letter).second)
+                    common::ErrorBox(kCaption, refusal->second);
                 continue;
             }
             if (platform::toUpperAscii(name[0]) != lastDrive) {
@@ -182,7 +187,7 @@ bool DriveUndo::build(std::string_view protocolPath)
                 Group& group = groupFor(directory, {'p', ' ', directory});
                 char kind = status == '+' ? 'N' : 'n';
                 char pathKind = status == '+' ? 'O' : 'o';
-                group.files.insert(group.files.begin(), {{kind, status, last}, {pathKind, status, name}});
+                group.files.push_back({{kind, status, last}, {pathKind, status, name}});
             } else if (action == "NEWDIR" || action == "DELETEDDIR") {
                 std::string directoryPath = name + "\\";
                 ChangeEntry entry = action == "NEWDIR" ? ChangeEntry{'P', '+', directoryPath}
@@ -195,6 +200,9 @@ bool DriveUndo::build(std::string_view protocolPath)
             }
         }
     }
+    // A folder lists its files in the reverse order of the result files.
+    for (Group& group : groups)
+        std::reverse(group.files.begin(), group.files.end());
     tellRefused(refused);
     keepWhatIsNotProven(groups);
     for (const Group& group : groups) {
@@ -313,13 +321,14 @@ std::optional<std::string> DriveUndo::largeEraseWarning() const
 
 void DriveUndo::restore()
 {
+    platform::FolderEraser eraser;
     for (size_t i = 0; i < list_.size() && !common::cancelRequested(); ++i) {
         common::PumpOneMessage();
         if (list_[i].kind != 'N' || list_[i].status != '+')
             continue;
         std::string path = i + 1 < list_.size() ? list_[i + 1].text : "  Unexpected end of collection in UnDrive";
         common::ShowWorkFile(path);
-        if (int error = platform::deleteFile(path))
+        if (int error = eraser.deleteFile(path))
             failure(path, error);
         ++i;  // the path entry
     }
@@ -331,7 +340,7 @@ void DriveUndo::restore()
         if (!path.empty() && path.back() == '\\')
             path.pop_back();
         common::ShowWorkFile(path);
-        if (int error = platform::removeDirectory(path))
+        if (int error = eraser.removeDirectory(path))
             failure(path, error);
     }
 }
