@@ -1,37 +1,30 @@
 #include "platform/large_heap_pages.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace platform {
 
-namespace {
-
-constexpr const char* kVariable = "GLIBC_TUNABLES";
-constexpr const char* kMarker = "TIDEWL_LARGE_HEAP_PAGES";
-constexpr const char* kTunables = "glibc.malloc.hugetlb=1";
-
-}  // namespace
-
-void RestartWithLargeHeapPages(char** argv)
+void UseLargeHeapPages()
 {
-    if (const char* marker = std::getenv(kMarker)) {
-        // The restarted program: its tunables are read; what it starts
-        // gets the environment it was given.
-        if (std::strcmp(marker, "set") == 0)
-            ::unsetenv(kVariable);
-        ::unsetenv(kMarker);
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    constexpr int kRange = 256 << 20;
+    // The heap is never shrunk, so the marked range stays the heap's; the
+    // next growth takes the whole range at once.
+    if (!mallopt(M_TRIM_THRESHOLD, 1 << 30) || !mallopt(M_MMAP_THRESHOLD, 32 << 20) || !mallopt(M_TOP_PAD, kRange))
         return;
-    }
-    if (std::getenv(kVariable))
+    void* block = std::malloc(size_t(1) << 20);
+    mallopt(M_TOP_PAD, 128 << 10);
+    if (!block)
         return;
-    if (::setenv(kVariable, kTunables, 1) != 0 || ::setenv(kMarker, "set", 1) != 0)
-        return;
-    ::execv("/proc/self/exe", argv);
-    // Not started again (no /proc): run as is.
-    ::unsetenv(kVariable);
-    ::unsetenv(kMarker);
+    auto start = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+    auto end = reinterpret_cast<uintptr_t>(::sbrk(0)) & ~(kHuge - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    std::free(block);
 }
 
 }  // namespace platform

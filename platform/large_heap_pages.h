@@ -1,18 +1,15 @@
 #pragma once
 
 // Command-line runs that read large files allocate tens of megabytes;
-// with the heap in 4 KiB pages a third of their time goes to page faults.
-// The C library backs its heap with transparent huge pages when started
-// with the tunable glibc.malloc.hugetlb=1, and reads tunables only at
-// start-up, so the program starts itself once more with it set.
-//
-// Does nothing (and returns) when GLIBC_TUNABLES is already set, which
-// also keeps the user's own tunables in force; otherwise it does not
-// return unless the new start fails. In the restarted program it removes
-// the variable again, so that programs started from it do not inherit it.
+// with the heap in 4 KiB pages a third of their time went to page faults.
+// This puts the first part of the heap into transparent huge pages (where
+// the kernel offers them on request): the heap is grown once, the range
+// marked, and given back to the allocator, which keeps it and serves the
+// program's allocations from it. Nothing is touched, so a small run pays
+// only for the pages it uses.
 
 namespace platform {
 
-void RestartWithLargeHeapPages(char** argv);
+void UseLargeHeapPages();
 
 }  // namespace platform

@@ -23,6 +23,6 @@ int main(int argc, char** argv)
     }
     if (shell::NeedsWindowProgram(options.arguments))
         return shell::RunWindowProgram(argv);
-    platform::RestartWithLargeHeapPages(argv);
+    platform::UseLargeHeapPages();
     return shell::RunCommandLine(options);
 }
