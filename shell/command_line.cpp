@@ -3,6 +3,7 @@
 #include "common/console_user_interface.h"
 #include "shell/cli_commands.h"
 #include "shell/print_command.h"
+#include "resources/program_version.h"
 
 #include <cstdio>
 
@@ -10,17 +11,20 @@ namespace shell {
 
 const char* const kUsage =
     "Usage:\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH]                  the main window\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] freeze NAME [--comment TEXT]\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] analyze [NAME] [--view]\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] uninstall [NAME] [--protocol N] [--dry-run]\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] list\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] analyze [NAME] [--view | --json]\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] uninstall [NAME] [--protocol N]\n"
+    "         [--dry-run [--json]]\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] list [--json]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] print options|compare-state [NAME]|\n"
     "         report [NAME] [--protocol N] (--pdf FILE | --lines)\n"
+    "  tidewl --help | --version\n"
     "\n"
     "Tidewell makes software installations reversible: it freezes the state\n"
     "of a Windows 3.x machine, analyzes what an installation changed and\n"
-    "uninstalls it change by change.\n"
+    "uninstalls it change by change. Without a command it opens the main\n"
+    "window.\n"
     "\n"
     "Options:\n"
     "  --machine DIR          the machine folder (a Wine prefix layout:\n"
@@ -31,7 +35,10 @@ const char* const kUsage =
     "                         C:\\TIDEWL\\); it holds TideWL.INI (the options,\n"
     "                         read as the window reads them) and ERROR.ENG,\n"
     "                         and by default the compare states\n"
+    "  --json                 list, analyze and uninstall --dry-run write their\n"
+    "                         results as one JSON document to standard output\n"
     "  --help                 this text\n"
+    "  --version              the version\n"
     "\n"
     "Commands:\n"
     "  freeze NAME            takes a new compare state NAME (at most 8\n"
@@ -43,9 +50,9 @@ const char* const kUsage =
     "                         (default: the one TideWL.INI remembers, else the\n"
     "                         first) and writes the protocol PROTO<n>.INI and\n"
     "                         the report PROTO<n>.TXT into its directory;\n"
-    "                         prints the report's path, or with --view the\n"
-    "                         report itself. Ctrl-C cancels (the protocol is\n"
-    "                         deleted).\n"
+    "                         prints the report's path, with --view the report\n"
+    "                         itself, with --json a summary of the protocol.\n"
+    "                         Ctrl-C cancels (the protocol is deleted).\n"
     "  uninstall [NAME]       undoes what protocol N of compare state NAME\n"
     "                         recorded (default: the highest), with the preset\n"
     "                         choices: new files and directories erased, text\n"
@@ -63,9 +70,16 @@ const char* const kUsage =
     "                         footer, margins, font) into a PDF file; --lines\n"
     "                         writes the lines to standard output\n"
     "\n"
-    "Exit codes: 0 done (errors recorded in Mirror.INI or the protocol\n"
-    "included), 1 cancelled, 2 wrong usage, 3 could not run (name taken,\n"
-    "directory not creatable, no such compare state, no machine).\n";
+    "Results go to standard output; progress, messages and questions (answered\n"
+    "without waiting) go to the error stream.\n"
+    "\n"
+    "Exit status:\n"
+    "  0                      done (errors recorded in Mirror.INI or the\n"
+    "                         protocol included)\n"
+    "  1                      cancelled\n"
+    "  2                      wrong usage\n"
+    "  3                      could not run (name taken, directory not\n"
+    "                         creatable, no such compare state, no machine)\n";
 
 namespace {
 
@@ -85,10 +99,15 @@ int RunCommandLine(const StartupOptions& options)
         std::fputs(kUsage, stdout);
         return ExitDone;
     }
+    if (command == "--version") {
+        std::printf("tidewl (Tidewell) %s\n", resources::programVersion());
+        return ExitDone;
+    }
 
     std::string name, comment;
     bool view = false;
     bool dryRun = false;
+    bool json = false;
     std::optional<int> protocol;
     PrintRequest print;
     if (command == "print") {
@@ -98,6 +117,8 @@ int RunCommandLine(const StartupOptions& options)
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--dry-run") {
                 dryRun = true;
+            } else if (args[i] == "--json") {
+                json = true;
             } else if (args[i] == "--protocol" && i + 1 < args.size()) {
                 const std::string& number = args[++i];
                 if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
@@ -109,15 +130,21 @@ int RunCommandLine(const StartupOptions& options)
                 name = args[i];
             }
         }
+        if (json && !dryRun)
+            return usageError("--json goes with --dry-run.");
     } else if (command == "analyze") {
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--view")
                 view = true;
+            else if (args[i] == "--json")
+                json = true;
             else if (args[i].rfind("--", 0) == 0 || !name.empty())
                 return usageError("unexpected argument: " + args[i]);
             else
                 name = args[i];
         }
+        if (view && json)
+            return usageError("--view and --json exclude each other.");
     } else if (command == "freeze") {
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--comment" && i + 1 < args.size())
@@ -132,8 +159,11 @@ int RunCommandLine(const StartupOptions& options)
         if (name.empty())
             return usageError("freeze needs the NAME of the new compare state.");
     } else if (command == "list") {
-        if (args.size() > 1)
-            return usageError("unexpected argument: " + args[1]);
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] != "--json")
+                return usageError("unexpected argument: " + args[i]);
+            json = true;
+        }
     } else {
         return usageError("unknown command: " + command);
     }
@@ -151,10 +181,10 @@ int RunCommandLine(const StartupOptions& options)
     // answered No: every job runs.
     console.setAnswer(command != "uninstall");
     int result = command == "freeze"      ? RunFreezeCommand(name, comment)
-                 : command == "analyze"   ? RunAnalyzeCommand(name, view)
-                 : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun)
+                 : command == "analyze"   ? RunAnalyzeCommand(name, view, json)
+                 : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun, json)
                  : command == "print"     ? RunPrintCommand(print)
-                                          : RunListCommand();
+                                          : RunListCommand(json);
     common::setUserInterface(nullptr);
     return result;
 }

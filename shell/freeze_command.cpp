@@ -3,6 +3,7 @@
 #include "common/user_interface.h"
 #include "shell/command_line.h"
 #include "shell/command_support.h"
+#include "shell/json_output.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "freeze/freeze_driver.h"
@@ -60,16 +61,23 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
     return ExitDone;
 }
 
-int RunListCommand()
+int RunListCommand(bool json)
 {
     store::CompareStateList list;
     StartSession(list);
+    std::vector<CompareStateEntry> entries;
     for (const std::string& name : list.names()) {
         store::currentCompareState() = name + ".CMP";
         store::CompareStateInfo info = store::ReadCompareStateInfo();
+        if (json) {
+            entries.push_back({name, info.dateLine, info.comment, store::CompareStateDirectory() + "\\"});
+            continue;
+        }
         std::string firstLine = info.comment.substr(0, info.comment.find_first_of("\r\n"));
         std::printf("%-8s  %s  %s\n", name.c_str(), info.dateLine.c_str(), firstLine.c_str());
     }
+    if (json)
+        PrintJson(ListJson(store::options().workPath, entries));
     return ExitDone;
 }
 
