@@ -38,18 +38,17 @@ std::string programName = "install";
 std::string usage()
 {
     const std::string& p = programName;
-    const std::string blank(p.size(), ' ');
-    return "Usage: " + p + " [--machine DIR] [--package DIR] [--source DOSPATH] [--target DOSPATH]\n"
-           "       " + p + " [--machine DIR] [--package DIR] --batch [--source DOSPATH]\n"
-           "       " + blank + " [--target DOSPATH] [--answer yes|no]\n"
-           "       " + p + " --help | --version\n"
+    return "Usage: " + p + " [OPTIONS]\n"
+           "  or:  " + p + " [OPTIONS] --batch [--answer yes|no]\n"
+           "  or:  " + p + " --help | --version\n"
            "\n"
            "Installs a package onto a Windows 3.x machine as its script Install.dat or\n"
            "Install.inf says. Without --batch it opens the setup windows (a display is\n"
            "needed). The batch form runs without windows: it reads the\n"
            "script's #-directives, checks the source and target directories, runs the\n"
            "script, writes boxes and status lines to the error stream and answers\n"
-           "every question with --answer.\n"
+           "every question with --answer. OPTIONS are --machine, --package, --source\n"
+           "and --target.\n"
            "\n"
            "Options:\n"
            "  --machine DIR      the machine folder (DIR/dosdevices/c: links to drive\n"

@@ -6,7 +6,7 @@ namespace shell {
 
 std::filesystem::path SetupProgramPath(const std::filesystem::path& ownFolder)
 {
-    for (const std::filesystem::path& candidate : {ownFolder / "tidewell-install", ownFolder / ".." / "setup" / "install"}) {
+    for (const std::filesystem::path& candidate : {ownFolder / "tidewell-install", ownFolder / ".." / "setup" / "tidewell-install"}) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
             return candidate.lexically_normal();

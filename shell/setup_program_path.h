@@ -2,7 +2,7 @@
 
 // The setup program that "Install new software..." starts for a package's
 // INSTALL.EXE: "tidewell-install" beside this program where both are
-// installed, else "install" in the build tree's setup folder. An "install"
+// installed, else the one in the build tree's setup folder. An "install"
 // beside this program is never taken: in a bin folder that is coreutils'.
 
 #include <filesystem>

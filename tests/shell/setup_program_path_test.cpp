@@ -29,9 +29,9 @@ TEST(SetupProgramPath, FindsTheSetupProgramButNeverAnInstallBesideIt)
     makeProgram(bin / "tidewell-install");
     EXPECT_EQ(shell::SetupProgramPath(bin), bin / "tidewell-install");
 
-    // The build tree: shell/tidewl and setup/install.
+    // The build tree: shell/tidewl and setup/tidewell-install.
     fs::path build = temp.folder() / "build";
-    makeProgram(build / "setup" / "install");
+    makeProgram(build / "setup" / "tidewell-install");
     fs::create_directories(build / "shell");
-    EXPECT_EQ(shell::SetupProgramPath(build / "shell"), build / "setup" / "install");
+    EXPECT_EQ(shell::SetupProgramPath(build / "shell"), build / "setup" / "tidewell-install");
 }
