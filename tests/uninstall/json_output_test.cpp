@@ -25,10 +25,14 @@ protected:
         temp = new TempMachine(TempMachine::Layout::Demo);
         ASSERT_EQ(testing_support::RunTidewl(*temp, {"freeze", "before", "--comment", "clean\nsecond line"}),
                   shell::ExitDone);
+        // The batch form's boxes and status lines go to the error stream:
+        // its standard output stays empty.
+        std::filesystem::path output = temp->folder() / "install.out";
         std::string command = std::string("'") + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp->folder().string()
-                              + "' --package '" + (temp->hostC("PACKAGES") / "NEWAPP").string()
-                              + "' --batch >/dev/null 2>&1";
+                              + "' --package '" + (temp->hostC("PACKAGES") / "NEWAPP").string() + "' --batch >'"
+                              + output.string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(std::filesystem::file_size(output), 0u);
     }
     static void TearDownTestSuite()
     {
