@@ -19,8 +19,11 @@ int RunAnalyzeCommand(const std::string& name, bool view, bool json);
 // The uninstall of compare state NAME (empty: as for analyze) with
 // protocol N (nothing: the highest) and the preset choices; with dry-run
 // the rows of every dialog are printed (with `json` as a JSON document)
-// and nothing is changed.
-int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool json);
+// and nothing is changed. An erase of more than half the files the freeze
+// recorded on a drive, or of more than 10,000 files, is refused unless
+// `force` is given.
+int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool json = false,
+                        bool force = false);
 
 // The compare states of the work path, one a line: name, date line and
 // the first line of the comment; with `json` one JSON document.

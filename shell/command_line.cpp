@@ -13,7 +13,7 @@ const char* const kUsage =
     "Usage: tidewl [OPTIONS]\n"
     "  or:  tidewl [OPTIONS] freeze NAME [--comment TEXT]\n"
     "  or:  tidewl [OPTIONS] analyze [NAME] [--view | --json]\n"
-    "  or:  tidewl [OPTIONS] uninstall [NAME] [--protocol N] [--dry-run [--json]]\n"
+    "  or:  tidewl [OPTIONS] uninstall [NAME] [--protocol N] [--dry-run [--json]] [--force]\n"
     "  or:  tidewl [OPTIONS] list [--json]\n"
     "  or:  tidewl [OPTIONS] print options (--pdf FILE | --lines)\n"
     "  or:  tidewl [OPTIONS] print compare-state [NAME] (--pdf FILE | --lines)\n"
@@ -43,24 +43,31 @@ const char* const kUsage =
     "  freeze NAME            takes a new compare state NAME (at most 8\n"
     "                         characters, turned to capitals) of what the\n"
     "                         options monitor; --comment TEXT is its comment.\n"
-    "                         Progress goes to the error stream; Ctrl-C\n"
-    "                         cancels and erases the compare state.\n"
+    "                         Progress goes to the error stream; Ctrl-C,\n"
+    "                         SIGTERM or SIGHUP cancels and erases the\n"
+    "                         compare state.\n"
     "  analyze [NAME]         compares the machine with compare state NAME\n"
     "                         (default: the one TideWL.INI remembers, else the\n"
     "                         first) and writes the protocol PROTO<n>.INI and\n"
     "                         the report PROTO<n>.TXT into its directory;\n"
     "                         prints the report's path, with --view the report\n"
     "                         itself, with --json a summary of the protocol.\n"
-    "                         Ctrl-C cancels (the protocol is deleted).\n"
+    "                         Ctrl-C, SIGTERM or SIGHUP cancels (no protocol\n"
+    "                         is left).\n"
     "  uninstall [NAME]       undoes what protocol N of compare state NAME\n"
     "                         recorded (default: the highest), with the preset\n"
     "                         choices: new files and directories erased, text\n"
     "                         and INI files restored, deleted and changed saved\n"
     "                         files copied back. --dry-run prints what every\n"
-    "                         dialog would show and changes nothing. Ctrl-C\n"
-    "                         stops the walk under way.\n"
+    "                         dialog would show and changes nothing. Before\n"
+    "                         it erases more than half of the files the\n"
+    "                         freeze recorded on a drive, or more than 10,000\n"
+    "                         files, it stops unless --force is given.\n"
+    "                         Ctrl-C, SIGTERM or SIGHUP stops the walk under\n"
+    "                         way.\n"
     "  list                   the compare states: name, date, first line of\n"
-    "                         the comment\n"
+    "                         the comment; \"(incomplete)\" or \"(damaged)\"\n"
+    "                         before it for one that cannot be used\n"
     "  print DOCUMENT         prints the options, the options recorded in\n"
     "                         compare state NAME, or analysis report N of it\n"
     "                         (default: the highest), as the window prints\n"
@@ -77,8 +84,15 @@ const char* const kUsage =
     "                         protocol included)\n"
     "  1                      cancelled\n"
     "  2                      wrong usage\n"
-    "  3                      could not run (name taken, directory not\n"
-    "                         creatable, no such compare state, no machine)\n";
+    "  3                      could not run, nothing changed (name taken,\n"
+    "                         directory not creatable, no such compare state\n"
+    "                         or protocol, a compare state or protocol that is\n"
+    "                         not whole, no machine, a large erase without\n"
+    "                         --force)\n"
+    "  4                      done with errors (a restore step failed, the\n"
+    "                         freeze could not complete its compare state, the\n"
+    "                         analysis could not write its protocol; each said\n"
+    "                         on the error stream)\n";
 
 namespace {
 
@@ -107,6 +121,7 @@ int RunCommandLine(const StartupOptions& options)
     bool view = false;
     bool dryRun = false;
     bool json = false;
+    bool force = false;
     std::optional<int> protocol;
     PrintRequest print;
     if (command == "print") {
@@ -118,6 +133,8 @@ int RunCommandLine(const StartupOptions& options)
                 dryRun = true;
             } else if (args[i] == "--json") {
                 json = true;
+            } else if (args[i] == "--force") {
+                force = true;
             } else if (args[i] == "--protocol" && i + 1 < args.size()) {
                 const std::string& number = args[++i];
                 if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
@@ -181,7 +198,7 @@ int RunCommandLine(const StartupOptions& options)
     console.setAnswer(command != "uninstall");
     int result = command == "freeze"      ? RunFreezeCommand(name, comment)
                  : command == "analyze"   ? RunAnalyzeCommand(name, view, json)
-                 : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun, json)
+                 : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun, json, force)
                  : command == "print"     ? RunPrintCommand(print)
                                           : RunListCommand(json);
     common::setUserInterface(nullptr);

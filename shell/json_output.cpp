@@ -170,6 +170,7 @@ QJsonObject ListJson(const std::string& workPath, const std::vector<CompareState
         array.append(QJsonObject{{"name", text(state.name)},
                                  {"date", text(state.dateLine)},
                                  {"comment", text(state.comment)},
+                                 {"health", state.health},
                                  {"directory", PathObject(state.directory)}});
     return {{"workPath", PathObject(workPath)}, {"compareStates", array}};
 }

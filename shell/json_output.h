@@ -32,6 +32,7 @@ struct DryRunDialogs {
 
 struct CompareStateEntry {
     std::string name, dateLine, comment, directory;
+    const char* health = "usable";  // "usable", "incomplete" or "damaged"
 };
 
 QJsonObject ListJson(const std::string& workPath, const std::vector<CompareStateEntry>& states);

@@ -2,13 +2,13 @@
 
 #include "common/user_interface.h"
 #include "shell/command_line.h"
+#include "shell/cancel_signals.h"
 #include "shell/command_support.h"
 #include "shell/json_output.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "uninstall/uninstall_driver.h"
 
-#include <csignal>
 #include <cstdio>
 
 namespace shell {
@@ -66,11 +66,11 @@ DryRunDialogs collectDryRun(const std::string& protocolPath)
             dialogs.drives.push_back(std::move(group));
         }
     }
-    uninstall::TextUndo texts;
+    // The merge files stay in memory: a dry run writes nothing on the machine.
+    uninstall::TextUndo texts(uninstall::TextUndo::MergeFiles::InMemory);
     texts.build(protocolPath);
     for (const uninstall::Row& file : texts.fileRows())
         dialogs.textFiles.push_back({file, file.text, plainRows(texts.lineRows(file.text))});
-    texts.removeMergeFiles();
     uninstall::IniUndo inis;
     inis.build(protocolPath);
     for (const uninstall::Row& file : inis.fileRows()) {
@@ -107,8 +107,9 @@ void printDryRun(const DryRunDialogs& dialogs)
 
 }  // namespace
 
-int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool json)
+int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool json, bool force)
 {
+    CancelOnSignals signalGuard;
     if (!selectCompareState(name, "No Analyze available."))
         return ExitCouldNotRun;
     std::optional<int> chosen = chooseProtocol(protocol, ".INI");
@@ -116,20 +117,31 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         return ExitCouldNotRun;
     int number = *chosen;
     if (dryRun) {
-        DryRunDialogs dialogs = collectDryRun(store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI");
+        std::string protocolPath = store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI";
+        if (!uninstall::ProtocolUsable(protocolPath))
+            return ExitCouldNotRun;
+        uninstall::ResetRestoreFailures();
+        DryRunDialogs dialogs = collectDryRun(protocolPath);
         if (json)
             PrintJson(DryRunJson(CompareStateName(), number, dialogs));
         else
             printDryRun(dialogs);
-        return ExitDone;
+        return uninstall::RestoreFailures() ? ExitDoneWithErrors : ExitDone;
     }
-    uninstall::PresetDialogs dialogs;
-    auto previous = std::signal(SIGINT, onInterrupt);
+    uninstall::PresetDialogs dialogs(force);
     uninstall::UninstallResult result = uninstall::RunUninstall(dialogs, number);
-    std::signal(SIGINT, previous);
-    if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned)
+    if (dialogs.refusedLargeErase())
+        std::fprintf(stderr, "Nothing was changed. Give --force to erase the files all the same.\n");
+    if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned
+        || result == uninstall::UninstallResult::Refused)
         return ExitCouldNotRun;
-    return result == uninstall::UninstallResult::Stopped ? ExitCancelled : ExitDone;
+    if (result == uninstall::UninstallResult::Stopped)
+        return ExitCancelled;
+    if (result == uninstall::UninstallResult::DoneWithErrors) {
+        std::fprintf(stderr, "The uninstall is done with %d errors; each is shown above.\n", uninstall::RestoreFailures());
+        return ExitDoneWithErrors;
+    }
+    return ExitDone;
 }
 
 }  // namespace shell

@@ -57,7 +57,7 @@ for word in $commands $options; do
 done
 expect_offered "tidewl list " _tidewl --json
 expect_offered "tidewl analyze " _tidewl --json --view
-expect_offered "tidewl uninstall " _tidewl --dry-run --json --protocol
+expect_offered "tidewl uninstall " _tidewl --dry-run --json --protocol --force
 expect_offered "tidewl print " _tidewl options compare-state report
 expect_offered "tidewl --machine /tmp fr" _tidewl freeze
 

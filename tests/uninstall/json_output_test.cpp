@@ -86,6 +86,7 @@ TEST_F(JsonOutputTest, ListGivesEveryCompareStateWithItsPaths)
     ASSERT_EQ(states.size(), 1);
     QJsonObject state = states[0].toObject();
     EXPECT_EQ(state["name"].toString(), "BEFORE");
+    EXPECT_EQ(state["health"].toString(), "usable");
     EXPECT_EQ(state["comment"].toString(), "clean\nsecond line");
     EXPECT_TRUE(state["date"].toString().contains("Date :"));
     EXPECT_EQ(state["directory"].toObject()["dos"].toString(), "C:\\TIDEWL\\BEFORE.CMP\\");
