@@ -14,7 +14,7 @@ int RunFreezeCommand(const std::string& name, const std::string& comment);
 // The analysis of compare state NAME (empty: the remembered or the first
 // one). With `view` the report goes to standard output, with `json` a
 // summary of the protocol, else the report's path.
-int RunAnalyzeCommand(const std::string& name, bool view, bool json);
+int RunAnalyzeCommand(const std::string& name, bool view, bool json = false);
 
 // The uninstall of compare state NAME (empty: as for analyze) with
 // protocol N (nothing: the highest) and the preset choices; with dry-run
