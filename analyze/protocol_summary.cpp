@@ -93,58 +93,48 @@ IniFileChanges iniFile(const MonitoredFile& monitored, std::string_view protocol
         return changes;
     }
     auto value = [&](const std::string& key) { return read(section, key, protocol); };
-    for (int t = 0;; ++t) {
-        std::string name = value(ItemKey("NewTopic", t));
-        if (name == kAbsent)
-            break;
-        SectionChanges added{name, ChangeKind::New, {}};
+    // The sections recorded under one prefix, each with the keys that
+    // `addKeys` reads for section number t.
+    auto sections = [&](const char* prefix, ChangeKind kind, auto addKeys) {
+        for (int t = 0;; ++t) {
+            std::string name = value(ItemKey(prefix, t));
+            if (name == kAbsent)
+                break;
+            SectionChanges recorded{name, kind, {}};
+            addKeys(t, recorded.keys);
+            changes.sections.push_back(std::move(recorded));
+        }
+    };
+    // The keys recorded under one prefix; `make` turns key i into its change.
+    auto keys = [&](const char* prefix, int t, std::vector<KeyChange>& into, auto make) {
         for (int i = 0;; ++i) {
-            std::string key = value(ItemKey("NewTopicItem", t, i));
+            std::string key = value(ItemKey(prefix, t, i));
             if (key == kAbsent)
                 break;
-            added.keys.push_back({key, ChangeKind::New, "", value(ItemKey("NewTopicItemD", t, i))});
+            into.push_back(make(key, i));
         }
-        changes.sections.push_back(std::move(added));
-    }
-    for (int t = 0;; ++t) {
-        std::string name = value(ItemKey("DelTopic", t));
-        if (name == kAbsent)
-            break;
-        SectionChanges deleted{name, ChangeKind::Deleted, {}};
-        for (int i = 0;; ++i) {
-            std::string key = value(ItemKey("DelTopicItem", t, i));
-            if (key == kAbsent)
-                break;
-            deleted.keys.push_back({key, ChangeKind::Deleted, "", ""});
-        }
-        changes.sections.push_back(std::move(deleted));
-    }
-    for (int t = 0;; ++t) {
-        std::string name = value(ItemKey("TopicItem", t));
-        if (name == kAbsent)
-            break;
-        SectionChanges changed{name, ChangeKind::Changed, {}};
-        for (int i = 0;; ++i) {
-            std::string key = value(ItemKey("NewItem", t, i));
-            if (key == kAbsent)
-                break;
-            changed.keys.push_back({key, ChangeKind::New, "", value(ItemKey("NewItemD", t, i))});
-        }
-        for (int i = 0;; ++i) {
-            std::string key = value(ItemKey("DelItem", t, i));
-            if (key == kAbsent)
-                break;
-            changed.keys.push_back({key, ChangeKind::Deleted, value(ItemKey("DelItemD", t, i)), ""});
-        }
-        for (int i = 0;; ++i) {
-            std::string key = value(ItemKey("ChangedItem", t, i));
-            if (key == kAbsent)
-                break;
-            changed.keys.push_back(
-                {key, ChangeKind::Changed, value(ItemKey("ChangedItemOldD", t, i)), value(ItemKey("ChangedItemD", t, i))});
-        }
-        changes.sections.push_back(std::move(changed));
-    }
+    };
+    sections("NewTopic", ChangeKind::New, [&](int t, std::vector<KeyChange>& into) {
+        keys("NewTopicItem", t, into, [&](const std::string& key, int i) {
+            return KeyChange{key, ChangeKind::New, "", value(ItemKey("NewTopicItemD", t, i))};
+        });
+    });
+    sections("DelTopic", ChangeKind::Deleted, [&](int t, std::vector<KeyChange>& into) {
+        keys("DelTopicItem", t, into,
+             [&](const std::string& key, int) { return KeyChange{key, ChangeKind::Deleted, "", ""}; });
+    });
+    sections("TopicItem", ChangeKind::Changed, [&](int t, std::vector<KeyChange>& into) {
+        keys("NewItem", t, into, [&](const std::string& key, int i) {
+            return KeyChange{key, ChangeKind::New, "", value(ItemKey("NewItemD", t, i))};
+        });
+        keys("DelItem", t, into, [&](const std::string& key, int i) {
+            return KeyChange{key, ChangeKind::Deleted, value(ItemKey("DelItemD", t, i)), ""};
+        });
+        keys("ChangedItem", t, into, [&](const std::string& key, int i) {
+            return KeyChange{key, ChangeKind::Changed, value(ItemKey("ChangedItemOldD", t, i)),
+                             value(ItemKey("ChangedItemD", t, i))};
+        });
+    });
     if (!changes.sections.empty())
         changes.kind = ChangeKind::Changed;
     return changes;

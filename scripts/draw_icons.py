@@ -9,9 +9,9 @@ drawn from the same shapes. Uses only the standard library; run it again
 after changing the drawing."""
 
 import math
-import struct
-import zlib
 from pathlib import Path
+
+from png_file import write_png
 
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 SAMPLES = 4
@@ -78,19 +78,6 @@ def draw(size):
                             + (round(255 * covered / SAMPLES ** 2),))
         pixels.append(line)
     return pixels
-
-
-def write_png(path, pixels):
-    size = len(pixels)
-    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-                     + chunk(b"IEND", b""))
 
 
 def main():
