@@ -1,5 +1,5 @@
 // tidewl: the main program. With a command it runs the command line, with
-// no Qt loaded; without one (or to make a PDF file) it becomes the window
+// no widgets loaded; without one (or to make a PDF file) it becomes the window
 // program beside it.
 
 #include "shell/command_line.h"
