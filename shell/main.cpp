@@ -8,19 +8,14 @@
 
 #include "platform/large_heap_pages.h"
 
-#include <cstdio>
-#include <string>
-#include <vector>
+#include <optional>
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    shell::StartupOptions options;
-    std::string error;
-    if (!shell::parseStartupOptions(arguments, options, &error)) {
-        std::fprintf(stderr, "tidewl: %s\n\n%s", error.c_str(), shell::kUsage);
+    std::optional<shell::StartupOptions> parsed = shell::parseProgramArguments(argc, argv);
+    if (!parsed)
         return shell::ExitUsage;
-    }
+    const shell::StartupOptions& options = *parsed;
     if (shell::NeedsWindowProgram(options.arguments))
         return shell::RunWindowProgram(argv);
     platform::UseLargeHeapPages();

@@ -14,15 +14,13 @@
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    shell::StartupOptions options;
-    std::string error;
-    if (!shell::parseStartupOptions(arguments, options, &error)) {
-        std::fprintf(stderr, "tidewl: %s\n\n%s", error.c_str(), shell::kUsage);
+    std::optional<shell::StartupOptions> parsed = shell::parseProgramArguments(argc, argv);
+    if (!parsed)
         return shell::ExitUsage;
-    }
+    const shell::StartupOptions& options = *parsed;
     if (!options.arguments.empty())
         return shell::RunCommandLine(options);
+    std::string error;
     std::optional<platform::Machine> machine = shell::prepareMachine(options, &error);
     if (!machine) {
         std::fprintf(stderr, "tidewl: %s\n", error.c_str());
