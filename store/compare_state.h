@@ -51,10 +51,11 @@ inline constexpr const char* kNameTakenText = "This name already exists! Tidewel
 inline constexpr const char* kInvalidPathText = "Invalid path name!";
 
 // Creates the directory of a new compare state (the name turned to
-// capitals, at most 8 characters), makes it current, adds it to the list
-// and selects it. A name holding a path separator, a drive colon, a
-// wildcard, a dot or another character a DOS file name cannot hold, and an
-// empty name, are invalid.
+// capitals), makes it current, adds it to the list and selects it. A name
+// holding a path separator, a drive colon, a wildcard, a dot or another
+// character a DOS file name cannot hold, an empty name, one longer than 8
+// characters and a DOS device name (CON, NUL, AUX, PRN, COM1-COM4,
+// LPT1-LPT3) are invalid.
 NewCompareStateResult NewCompareState(std::string_view name, CompareStateList& list);
 bool IsValidCompareStateName(std::string_view name);
 
