@@ -14,6 +14,7 @@
 
 #include "uninstall/change_list.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,14 @@ public:
     // OK: the new directories take the first list's choices.
     void storeGroupChoices(const std::vector<Row>& rows);
 
+    // The last safety valve: when the files chosen for erasing are more than
+    // half of those the freeze recorded on a drive, or more than
+    // kLargeErase in all, what is about to happen, to be confirmed; nothing
+    // otherwise. (A compare state whose record of a drive is not what the
+    // freeze saw would make its files look new.)
+    static constexpr size_t kLargeErase = 10000;
+    std::optional<std::string> largeEraseWarning() const;
+
     // Deletes the chosen new files, then removes the chosen new
     // directories from the end of the list; every failure in its own box.
     void restore();
@@ -43,6 +52,7 @@ public:
 private:
     size_t groupEntry(size_t group) const;
 
+    std::string protocolPath_;
     ChangeList list_;
 };
 
