@@ -218,8 +218,15 @@ public:
     void file(const freeze::WalkFolder& folder, const platform::DirectoryEntry& entry) override
     {
         std::string path = folder.path() + "\\" + entry.name;
-        OldEntry* old = take(path, folder.listing());
+        OldEntry* old = take(path, folder.listing(), false);
         Report& report = run().report;
+        if (old && (old->attributes & platform::AttrDirectory)) {
+            // The frozen folder of that name is gone (what it held is
+            // reported deleted below) and the file is new.
+            report.line("   - Deleted directory: " + path);
+            results_.write(path, "Replaced", "DeletedDIR");
+            old = nullptr;
+        }
         if (!old) {
             results_.write(path, "Action", "New");
             report.line("   + New file: " + path);
@@ -272,7 +279,13 @@ public:
     bool enterDirectory(const freeze::WalkFolder& parent, const std::string& path,
                         const platform::DirectoryEntry&) override
     {
-        OldEntry* old = take(path, parent.listing());
+        OldEntry* old = take(path, parent.listing(), true);
+        if (old && !(old->attributes & platform::AttrDirectory)) {
+            // The frozen file of that name is gone and the folder is new.
+            run().report.line("   - Deleted file: " + path);
+            results_.write(path, "Replaced", "Deleted");
+            old = nullptr;
+        }
         if (!old) {
             results_.write(path, "Action", "NewDIR");
             run().report.line("   + New directory: " + path);
@@ -312,7 +325,7 @@ public:
     void otherFileSystem(const freeze::WalkFolder& parent, const std::string& path,
                          const platform::DirectoryEntry&) override
     {
-        if (OldEntry* old = take(path, parent.listing()))
+        if (OldEntry* old = take(path, parent.listing(), true))
             matchSubtree(static_cast<uint32_t>(old - entries_.data()));
         notCompared(path, freeze::kOtherFileSystemText);
     }
@@ -352,8 +365,17 @@ private:
     // The old entry of that path not matched yet: the one of exactly that
     // name first; else the first that equals it ignoring case, unless the
     // folder holds that entry's own name too (that one is the same file,
-    // and this one is new).
-    OldEntry* take(const std::string& path, const platform::FolderListing& folder)
+    // and this one is new). An entry of the same kind (file or folder) wins
+    // over one of the other kind.
+    OldEntry* take(const std::string& path, const platform::FolderListing& folder, bool directory)
+    {
+        if (OldEntry* same = takeOfKind(path, folder, directory))
+            return same;
+        return takeOfKind(path, folder, !directory);
+    }
+
+    // The same among the folders or among the files only.
+    OldEntry* takeOfKind(const std::string& path, const platform::FolderListing& folder, bool directory)
     {
         auto it = byPath_.find(lookupKey(path));
         if (it == byPath_.end())
@@ -365,7 +387,7 @@ private:
         uint32_t chosen = kNone;
         for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
             const OldEntry& entry = entries_[i];
-            if (entry.matched)
+            if (entry.matched || ((entry.attributes & platform::AttrDirectory) != 0) != directory)
                 continue;
             if (entry.path == path) {
                 chosen = i;

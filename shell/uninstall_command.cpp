@@ -41,11 +41,15 @@ void printRows(const std::vector<uninstall::Row>& rows, int indent)
 }
 
 // What every dialog would show, without a change.
-void printDryRun(const std::string& protocolPath)
+// False when the protocol is damaged (the box said so): nothing is shown.
+bool printDryRun(const std::string& protocolPath)
 {
     uninstall::DriveUndo drives;
+    bool any = drives.build(protocolPath);
+    if (drives.damaged())
+        return false;
     std::printf("Disk drives:\n");
-    if (drives.build(protocolPath)) {
+    if (any) {
         std::vector<uninstall::Row> groups = drives.groupRows();
         for (size_t g = 0; g < groups.size(); ++g) {
             printRows({groups[g]}, 2);
@@ -76,6 +80,7 @@ void printDryRun(const std::string& protocolPath)
     saved.build(protocolPath);
     std::printf("Saved files:\n");
     printRows(saved.rows(), 2);
+    return true;
 }
 
 }  // namespace
@@ -94,7 +99,8 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         if (!uninstall::ProtocolUsable(protocolPath))
             return ExitCouldNotRun;
         uninstall::ResetRestoreFailures();
-        printDryRun(protocolPath);
+        if (!printDryRun(protocolPath))
+            return ExitCouldNotRun;
         return uninstall::RestoreFailures() ? ExitDoneWithErrors : ExitDone;
     }
     uninstall::PresetDialogs dialogs(force);

@@ -9,6 +9,8 @@
 #include "platform/profile.h"
 #include "store/program_options.h"
 
+#include <cstdio>
+
 namespace store {
 
 namespace {
@@ -45,6 +47,21 @@ std::string CompareStateDirectory()
 std::string MirrorIniPath()
 {
     return CompareStateDirectory() + "\\Mirror.INI";
+}
+
+std::map<char, std::string> MonitoredDriveTables()
+{
+    std::map<char, std::string> tables;
+    for (int n = 1; n < 100; ++n) {
+        char key[8];
+        std::snprintf(key, sizeof(key), "File%02d", n);
+        std::string table = platform::readProfileString("Drives", key, "###", MirrorIniPath());
+        if (table == "###")
+            break;
+        if (!table.empty())
+            tables[platform::toUpperAscii(table[0])] = CompareStateDirectory() + "\\" + table;
+    }
+    return tables;
 }
 
 int NextFreeIndex(std::string_view file, std::string_view section, std::string_view prefix)

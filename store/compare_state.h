@@ -5,6 +5,7 @@
 
 #include "store/compare_state_list.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,10 @@ std::string& currentComment();
 std::string CompareStateDirectory();
 // Work path + current compare state + "\Mirror.INI".
 std::string MirrorIniPath();
+
+// The drive tables Mirror.INI lists ([Drives] File01, File02, ...): each
+// monitored drive's letter, in capitals, with its table's DOS path.
+std::map<char, std::string> MonitoredDriveTables();
 
 // The first number n >= 1 whose key prefix+n reads as absent.
 int NextFreeIndex(std::string_view file, std::string_view section, std::string_view prefix);

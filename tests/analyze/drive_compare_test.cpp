@@ -239,3 +239,31 @@ TEST_F(DriveCompareTest, TheEntryOfExactlyTheFrozenNameIsTheFrozenOne)
     EXPECT_EQ(text.find("readme.txt"), std::string::npos) << text;
     EXPECT_EQ(text.find("C:\\DIR"), std::string::npos) << text;
 }
+
+// A file that gave way to a folder of its name is reported deleted beside
+// the new folder and its contents; a folder that gave way to a file is
+// reported deleted (with what it held) beside the new file.
+TEST_F(DriveCompareTest, AFileReplacedByAFolderIsDeletedAndTheFolderNew)
+{
+    temp.writeC("TOOLS", "a file");
+    temp.writeC("DATA/OLD.DAT", "old");
+    freezeC();
+    std::filesystem::remove(temp.hostC("TOOLS"));
+    temp.writeC("TOOLS/NEW.EXE", "new");
+    std::filesystem::remove_all(temp.hostC("DATA"));
+    temp.writeC("DATA", "now a file");
+
+    CompareDrive("C.DBF");
+    EXPECT_EQ(drive("C:\\TOOLS"), "Replaced=Deleted;Action=NewDIR;");
+    EXPECT_EQ(drive("C:\\TOOLS\\NEW.EXE"), "Action=New;");
+    EXPECT_EQ(drive("C:\\DATA"), "Replaced=DeletedDIR;Action=New;");
+    EXPECT_EQ(drive("C:\\DATA\\OLD.DAT"), "Action=Deleted;");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   - Deleted directory: C:\\DATA\r\n   + New file: C:\\DATA\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   - Deleted file: C:\\TOOLS\r\n   + New directory: C:\\TOOLS\r\n"
+                        "   + New file: C:\\TOOLS\\NEW.EXE\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   - Deleted file: C:\\DATA\\OLD.DAT\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
+}

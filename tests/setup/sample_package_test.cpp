@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 #include "setup/batch_window.h"
 #include "setup/directives.h"
+#include "setup/install_dat.h"
 #include "setup/install_request.h"
 #include "setup/setup_services.h"
 #include "support/temp_machine.h"
@@ -95,6 +96,23 @@ TEST_F(SamplePackageTest, TheInstallProgramRefusesAGarbageScript)
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_NE(testing_support::readHostFile(temp.folder() / "err.txt").find("Skriptdatei"), std::string::npos);
     }
+}
+
+// A damaged Install.dat is named as such, not called a missing script.
+TEST_F(SamplePackageTest, TheInstallProgramNamesADamagedInstallDat)
+{
+    std::string dat = setup::EncodeInstallDat("DIR=BIN\r\n");
+    temp.writeC("PKG/Install.dat", dat.substr(0, dat.size() - 3));
+    std::string command = std::string("'") + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp.folder().string()
+                          + "' --package '" + temp.hostC("PKG").string() + "' --batch 2>'"
+                          + (temp.folder() / "err.txt").string() + "'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string said = testing_support::readHostFile(temp.folder() / "err.txt");
+    EXPECT_NE(said.find("Install.dat ist beschädigt"), std::string::npos) << said;
+    EXPECT_NE(said.find("C:\\PKG\\Install.dat"), std::string::npos) << said;
+    EXPECT_EQ(said.find("nicht gefunden"), std::string::npos) << said;
 }
 
 // Ctrl-C, SIGTERM and SIGHUP cancel the batch run at its next line.
