@@ -173,7 +173,6 @@ bool DriveUndo::build(std::string_view protocolPath)
             }
             if (!monitored.count(platform::toUpperAscii(name[0]))) {
                 refused.push_back(name);
-                damaged_ = true;
                 continue;
             }
             if (platform::toUpperAscii(name[0]) != lastDrive) {
@@ -212,6 +211,9 @@ bool DriveUndo::build(std::string_view protocolPath)
         }
     }
     tellRefused(refused);
+    damaged_ = damaged_ || !refused.empty();
+    if (damaged_)
+        return true;
     keepWhatIsNotProven(groups);
     for (const Group& group : groups) {
         list_.push_back(group.entry);

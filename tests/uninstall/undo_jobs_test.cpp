@@ -172,6 +172,42 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     EXPECT_EQ(ui.boxes.size(), 2u);  // the note again, and no failure
 }
 
+// A file that gave way to a folder of its name is listed as deleted (it
+// cannot come back from a drive table) beside the new folder, which the
+// table proves new, as it does a new file where a folder was.
+TEST_F(UndoJobsTest, AFileReplacedByAFolderIsListedAndTheFolderErased)
+{
+    temp.writeC("TOOLS", "a file");
+    temp.writeC("DATA/OLD.DAT", "old");
+    freezeC();
+    std::filesystem::remove(temp.hostC("TOOLS"));
+    temp.writeC("TOOLS/NEW.EXE", "new");
+    std::filesystem::remove_all(temp.hostC("DATA"));
+    temp.writeC("DATA", "now a file");
+    protocol("DriveINIs", "File1", "DRIV0001.INI");
+    protocol("FrozenFiles", "C", "100");
+    write("DRIV0001.INI", "C:\\TOOLS", "Replaced", "Deleted");
+    write("DRIV0001.INI", "C:\\TOOLS", "Action", "NewDIR");
+    write("DRIV0001.INI", "C:\\TOOLS\\NEW.EXE", "Action", "New");
+    write("DRIV0001.INI", "C:\\DATA", "Replaced", "DeletedDIR");
+    write("DRIV0001.INI", "C:\\DATA", "Action", "New");
+    write("DRIV0001.INI", "C:\\DATA\\OLD.DAT", "Action", "Deleted");
+
+    DriveUndo job;
+    ASSERT_TRUE(job.build(kProtocol));
+    EXPECT_EQ(rowsText(job.groupRows()), "C:\\:00 C:\\TOOLS\\:11 C:\\DATA\\:23 ");
+    EXPECT_EQ(rowsText(job.fileRows(0)), "DATA:11 TOOLS:23 ");
+    EXPECT_EQ(rowsText(job.fileRows(1)), "NEW.EXE:11 ");
+    EXPECT_EQ(rowsText(job.fileRows(2)), "OLD.DAT:23 ");
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoDrives(dialogs, kProtocol));
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("TOOLS")));
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("DATA")));
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+}
+
 // A protocol that names what its analysis never writes (a drive the
 // compare state does not monitor, a path that climbs with "..", a result
 // file outside the compare state) is damaged: the uninstall says so and
@@ -196,7 +232,8 @@ TEST_F(UndoJobsTest, ADamagedProtocolChangesNothing)
         std::filesystem::remove(temp.hostC("WORK/BEFORE.CMP/PROTO1.INI"));
         std::filesystem::remove(temp.hostC("WORK/BEFORE.CMP/DRIV0001.INI"));
         protocol("DriveINIs", "File1", "DRIV0001.INI");
-        protocol("DriveINIs", "File2", c.resultFile);
+        if (std::string(c.resultFile) != "DRIV0001.INI")
+            protocol("DriveINIs", "File2", c.resultFile);
         protocol("FrozenFiles", "C", "100");
         write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
         write("DRIV0001.INI", "C:\\APP\\NEW.EXE", "Action", "New");
