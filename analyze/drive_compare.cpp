@@ -106,25 +106,39 @@ public:
     {
         // A result file is listed with its first key: a drive that could not
         // be compared lists no file that was never written.
+        // Section names compare without regard to case: a path that differs
+        // from one of this file only in case (on a host that tells case)
+        // goes to the next file, or the two would share one section.
+        if (listed_) {
+            auto [it, added] = sections_.try_emplace(platform::toUpperAscii(section), section);
+            if (!added && it->second != section)
+                nextFile();
+        }
         if (!listed_) {
             WriteProtocol("DriveINIs", "File" + std::to_string(listing_), resultFileName(number_));
             path_ = StartResultFile(directory() + resultFileName(number_));
             listed_ = true;
+            sections_.clear();
+            sections_.try_emplace(platform::toUpperAscii(section), section);
         }
         WriteResult(path_, section, key, value);
         uint64_t size = 0;
-        if (platform::getFileSize(path_, size) == 0 && size > kResultFileLimit) {
-            ++listing_;
-            // A number still held by another protocol's file is skipped, so
-            // that no file mixes two protocols.
-            do
-                ++number_;
-            while (exists(number_));
-            listed_ = false;
-        }
+        if (platform::getFileSize(path_, size) == 0 && size > kResultFileLimit)
+            nextFile();
     }
 
 private:
+    void nextFile()
+    {
+        ++listing_;
+        // A number still held by another protocol's file is skipped, so
+        // that no file mixes two protocols.
+        do
+            ++number_;
+        while (exists(number_));
+        listed_ = false;
+    }
+
     static std::string directory() { return store::CompareStateDirectory() + "\\"; }
     // Taken by a finished protocol or by a drive of this run.
     static bool exists(int number)
@@ -139,6 +153,7 @@ private:
     int number_ = 1;
     int listing_ = 1;
     bool listed_ = false;
+    std::unordered_map<std::string, std::string> sections_;  // of the current file: folded name -> name
 };
 
 // Reads the drive table into the old list; false (with an error recorded)
@@ -374,9 +389,16 @@ private:
         return takeOfKind(path, folder, !directory);
     }
 
-    // The same among the folders or among the files only.
+    // The same among the folders or among the files only. The entry must
+    // lie in the old entry of the folder walked (on a host that tells case,
+    // "KEEP\k.txt" in a new folder KEEP is not "Keep\K.TXT" of a folder
+    // Keep that is still there): in a new folder nothing is old.
     OldEntry* takeOfKind(const std::string& path, const platform::FolderListing& folder, bool directory)
     {
+        if (!entered_.empty() && entered_.back() == kNone)
+            return nullptr;
+        std::string_view parent = entered_.empty() ? std::string_view(path).substr(0, path.find('\\'))
+                                                   : std::string_view(entries_[entered_.back()].path);
         auto it = byPath_.find(lookupKey(path));
         if (it == byPath_.end())
             return nullptr;
@@ -387,7 +409,8 @@ private:
         uint32_t chosen = kNone;
         for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
             const OldEntry& entry = entries_[i];
-            if (entry.matched || ((entry.attributes & platform::AttrDirectory) != 0) != directory)
+            if (entry.matched || ((entry.attributes & platform::AttrDirectory) != 0) != directory
+                || std::string_view(entry.path).substr(0, entry.path.rfind('\\')) != parent)
                 continue;
             if (entry.path == path) {
                 chosen = i;

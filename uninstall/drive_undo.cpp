@@ -139,9 +139,12 @@ bool DriveUndo::build(std::string_view protocolPath)
     std::map<char, std::string> monitored = store::MonitoredDriveTables();
 
     std::vector<Group> groups;
-    std::unordered_map<std::string, size_t> byText;  // folded text -> first group
+    // The analysis writes a folder's path the same way in every entry; two
+    // folders whose names differ only in case (a host that tells case) are
+    // two groups, as the user sees them.
+    std::unordered_map<std::string, size_t> byText;  // text -> first group
     auto groupFor = [&](const std::string& text, const ChangeEntry& made) -> Group& {
-        auto [it, added] = byText.try_emplace(platform::toUpperAscii(text), groups.size());
+        auto [it, added] = byText.try_emplace(text, groups.size());
         if (added)
             groups.push_back({made, {}});
         return groups[it->second];
@@ -179,7 +182,7 @@ bool DriveUndo::build(std::string_view protocolPath)
                 lastDrive = platform::toUpperAscii(name[0]);
                 std::string drive = name.substr(0, 1) + ":\\";
                 groups.push_back({{'D', ' ', drive}, {}});
-                byText.try_emplace(platform::toUpperAscii(drive), groups.size() - 1);
+                byText.try_emplace(drive, groups.size() - 1);
             }
             size_t slash = name.rfind('\\');
             std::string directory = name.substr(0, slash + 1);
@@ -195,7 +198,7 @@ bool DriveUndo::build(std::string_view protocolPath)
                     std::string directoryPath = name + "\\";
                     ChangeEntry entry = action == "NEWDIR" ? ChangeEntry{'P', '+', directoryPath}
                                                            : ChangeEntry{'p', '-', directoryPath};
-                    auto it = byText.find(platform::toUpperAscii(directoryPath));
+                    auto it = byText.find(directoryPath);
                     if (it != byText.end())
                         groups[it->second].entry = entry;
                     else

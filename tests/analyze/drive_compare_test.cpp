@@ -267,3 +267,44 @@ TEST_F(DriveCompareTest, AFileReplacedByAFolderIsDeletedAndTheFolderNew)
     EXPECT_NE(text.find("   - Deleted file: C:\\DATA\\OLD.DAT\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
 }
+
+// On a host that tells letter case, a new folder KEEP beside the frozen
+// folder Keep holds only new files: its k.txt is not the frozen
+// Keep\K.TXT, which is unchanged and never reported.
+TEST_F(DriveCompareTest, AFolderDifferingOnlyInCaseHoldsOnlyNewFiles)
+{
+    temp.writeC("Keep/K.TXT", "k");
+    freezeC();
+    temp.writeC("KEEP/k.txt", "z");
+    temp.writeC("KEEP/SUB/DEEP.TXT", "deep");
+    CompareDrive("C.DBF");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   + New directory: C:\\KEEP\r\n   + New file: C:\\KEEP\\k.txt\r\n"
+                        "   + New directory: C:\\KEEP\\SUB\r\n   + New file: C:\\KEEP\\SUB\\DEEP.TXT\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Keep"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
+}
+
+// The sections of a drive result file compare without regard to case: a
+// path that differs from one already in the file only in case goes to the
+// next file, so that the changed frozen file and the new one each keep
+// their own entry.
+TEST_F(DriveCompareTest, NamesDifferingOnlyInCaseKeepTheirOwnEntries)
+{
+    temp.writeC("README.TXT", "old");
+    freezeC();
+    temp.writeC("README.TXT", "changed");
+    temp.writeC("readme.txt", "new");
+    CompareDrive("C.DBF");
+    EXPECT_EQ(keys("DriveINIs"), (Keys{{"File1", "DRIV0001.INI"}, {"File2", "DRIV0002.INI"}}));
+    std::string first = drive("C:\\README.TXT"), second = drive("C:\\readme.txt", "DRIV0002.INI");
+    if (first == "Action=New;")
+        std::swap(first, second);  // the walk met readme.txt first
+    EXPECT_EQ(first.substr(0, first.find("Action")), "SizeOld=3;SizeNew=7;");
+    EXPECT_EQ(second, "Action=New;");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   # Changed: C:\\README.TXT\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   + New file: C:\\readme.txt\r\n"), std::string::npos) << text;
+}

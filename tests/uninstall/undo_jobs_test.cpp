@@ -208,6 +208,36 @@ TEST_F(UndoJobsTest, AFileReplacedByAFolderIsListedAndTheFolderErased)
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
 }
 
+// Names that differ only in letter case (the analysis puts them in two
+// result files) are listed as the user reads them: the frozen file as
+// changed, the new one as new, each folder in its own group. The new ones
+// cannot be proven new (a DOS path finds either) and are kept.
+TEST_F(UndoJobsTest, NamesDifferingOnlyInCaseAreListedApart)
+{
+    temp.writeC("README.TXT", "old");
+    temp.writeC("Keep/K.TXT", "k");
+    freezeC();
+    temp.writeC("README.TXT", "changed");
+    temp.writeC("readme.txt", "new");
+    temp.writeC("Keep/K.TXT", "kk");
+    temp.writeC("KEEP/k.txt", "new");
+    protocol("DriveINIs", "File1", "DRIV0001.INI");
+    protocol("DriveINIs", "File2", "DRIV0002.INI");
+    protocol("FrozenFiles", "C", "100");
+    write("DRIV0001.INI", "C:\\README.TXT", "Action", "Changed");
+    write("DRIV0001.INI", "C:\\Keep\\K.TXT", "Action", "Changed");
+    write("DRIV0002.INI", "C:\\readme.txt", "Action", "New");
+    write("DRIV0002.INI", "C:\\KEEP", "Action", "NewDIR");
+    write("DRIV0002.INI", "C:\\KEEP\\k.txt", "Action", "New");
+
+    DriveUndo job;
+    ASSERT_TRUE(job.build(kProtocol));
+    EXPECT_EQ(rowsText(job.groupRows()), "C:\\:00 C:\\Keep\\:00 C:\\KEEP\\:13 ");
+    EXPECT_EQ(rowsText(job.fileRows(0)), "readme.txt:13 README.TXT:33 ");
+    EXPECT_EQ(rowsText(job.fileRows(1)), "K.TXT:33 ");
+    EXPECT_EQ(rowsText(job.fileRows(2)), "k.txt:13 ");
+}
+
 // A protocol that names what its analysis never writes (a drive the
 // compare state does not monitor, a path that climbs with "..", a result
 // file outside the compare state) is damaged: the uninstall says so and
