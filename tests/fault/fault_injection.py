@@ -23,8 +23,8 @@ SIGKILL or SIGTERM after a random delay and then checks:
 Most install trials aim at a copy or an expansion under way (the signal
 comes within a few hundredths of a second of the status line that starts
 it), and some SIGTERMs are sent twice, which ends the run at once: no
-temporary file of a copy may be left then, and none that a SIGKILL leaves
-may outlive the next install.
+temporary file of a write under way may be left then, and none that a
+SIGKILL leaves may outlive the next run.
 
 The machine is the demo machine widened so that each phase of each command
 lasts long enough to be hit: a bulk folder on C: for the walks, a long
@@ -497,15 +497,14 @@ class Campaign:
         duration = self.durations[command]
         delay = rng.uniform(0.0, duration) if rng.random() < 0.5 else rng.uniform(0.6 * duration, 0.95 * duration)
         # An install is hit in the middle of a copy or an expansion in most
-        # trials, and a SIGTERM is followed by a second one in some: that
-        # one ends it at once, in the middle of the line.
+        # trials. A SIGTERM is followed by a second one in some trials (half
+        # of an install's, a quarter of the others'): that one ends the run
+        # at once, in the middle of its step.
         phase = None
-        twice = False
-        if command == "install":
-            if rng.random() < 0.75:
-                phase = rng.choice(sorted(INSTALL_PHASES))
-                delay = rng.uniform(0.0, PHASE_WINDOW)
-            twice = kill == signal.SIGTERM and rng.random() < 0.5
+        if command == "install" and rng.random() < 0.75:
+            phase = rng.choice(sorted(INSTALL_PHASES))
+            delay = rng.uniform(0.0, PHASE_WINDOW)
+        twice = kill == signal.SIGTERM and rng.random() < (0.5 if command == "install" else 0.25)
         start, end = self.STAGES[command]
         old, new = self.bases[start], self.bases[end]
         machine = self.work / ("trial%d" % index)
