@@ -543,18 +543,20 @@ class Campaign:
         now = snapshot(drive)
         leftovers = check.compare(drive, now, old, new, "after the kill")
         check.temporaries = sum(1 for path in leftovers if TEMP_NAME.match(path.rsplit("/", 1)[-1]))
-        cancelled = kill == signal.SIGTERM and not finished and code != 0
-        if cancelled and not twice:
+        signalled = kill == signal.SIGTERM and not finished
+        if signalled and not twice and code is not None and code > 0:
+            # The run took the signal as a cancel and ended on its own.
             for path in leftovers:
                 self.left_behind(check, path, "after SIGTERM")
             self.check_cancel_cleanup(command, drive, check)
-        elif cancelled:
-            # Ended at once by the second signal: the line under way may be
-            # half done (the next run finishes it), but no temporary file of
-            # a copy is left.
+        elif signalled and code != 0:
+            # Ended at once: by the second signal, or by the first one when
+            # it came outside the command's work (as it was ending). The step
+            # under way may be half done (the next run finishes it), but no
+            # temporary file of a write is left.
             for path in leftovers:
                 if TEMP_NAME.match(path.rsplit("/", 1)[-1]):
-                    self.left_behind(check, path, "after a second SIGTERM")
+                    self.left_behind(check, path, "after SIGTERM ended the run at once")
 
         getattr(self, "next_after_" + command)(machine, drive, old, new, check)
         shutil.rmtree(machine, ignore_errors=True)
