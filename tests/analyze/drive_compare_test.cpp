@@ -1,4 +1,5 @@
 #include "analyze/drive_compare.h"
+#include "analyze/protocol_summary.h"
 #include "analysis_fixture.h"
 #include "freeze/drive_scanner.h"
 #include "platform/dos_attributes.h"
@@ -266,6 +267,14 @@ TEST_F(DriveCompareTest, AFileReplacedByAFolderIsDeletedAndTheFolderNew)
         << text;
     EXPECT_NE(text.find("   - Deleted file: C:\\DATA\\OLD.DAT\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
+
+    // The summary read back from the protocol has both of each pair.
+    WriteProtocol("Analysis", "Complete", "+");
+    std::string entries;
+    for (const DriveEntryChange& entry : SummarizeProtocol(kProtocol).driveEntries)
+        entries += entry.path + (entry.directory ? "\\ " : " ") + ChangeKindName(entry.kind) + "; ";
+    for (const char* entry : {"C:\\TOOLS deleted; C:\\TOOLS\\ new; ", "C:\\DATA\\ deleted; C:\\DATA new; "})
+        EXPECT_NE(entries.find(entry), std::string::npos) << entry << " in " << entries;
 }
 
 // On a host that tells letter case, a new folder KEEP beside the frozen
