@@ -53,13 +53,14 @@ void failure(const std::string& path, int error)
         RestoreFailed(kCaption, path + "\n\r" + common::ErrorText(error));
 }
 
-// Paths the analysis never writes (one that climbs with "..", a result
-// file outside the compare state): left alone, and the user is told once.
+// Paths the analysis never writes (one that climbs with "..", one on a
+// drive the compare state does not monitor, a result file outside the
+// compare state): the protocol is damaged, and the user is told once.
 void tellRefused(const std::vector<std::string>& refused)
 {
     if (refused.empty())
         return;
-    std::string text = "The protocol names paths that the analysis never writes; they are left alone:";
+    std::string text = "The protocol is damaged: it names paths that the analysis never writes. Nothing was changed:";
     constexpr size_t kShown = 10;
     for (size_t i = 0; i < refused.size() && i < kShown; ++i)
         text += "\n" + refused[i];
@@ -130,15 +131,21 @@ bool DriveUndo::build(std::string_view protocolPath)
         else
             resultFiles.push_back(value);
     }
+    damaged_ = !refused.empty();
     if (resultFiles.empty()) {
         tellRefused(refused);
         return false;
     }
+    // The drives the freeze recorded: the analysis compares no other.
+    std::map<char, std::string> monitored = store::MonitoredDriveTables();
 
     std::vector<Group> groups;
-    std::unordered_map<std::string, size_t> byText;  // folded text -> first group
+    // The analysis writes a folder's path the same way in every entry; two
+    // folders whose names differ only in case (a host that tells case) are
+    // two groups, as the user sees them.
+    std::unordered_map<std::string, size_t> byText;  // text -> first group
     auto groupFor = [&](const std::string& text, const ChangeEntry& made) -> Group& {
-        auto [it, added] = byText.try_emplace(platform::toUpperAscii(text), groups.size());
+        auto [it, added] = byText.try_emplace(text, groups.size());
         if (added)
             groups.push_back({made, {}});
         return groups[it->second];
@@ -170,40 +177,55 @@ bool DriveUndo::build(std::string_view protocolPath)
             if (!refusal->second.empty()) {
                 if (refusedDrives.insert(letter).second)
                     common::ErrorBox(kCaption, refusal->second);
+                damaged_ = true;
+                continue;
+            }
+            if (!monitored.count(letter)) {
+                refused.push_back(name);
                 continue;
             }
             if (platform::toUpperAscii(name[0]) != lastDrive) {
                 lastDrive = platform::toUpperAscii(name[0]);
                 std::string drive = name.substr(0, 1) + ":\\";
                 groups.push_back({{'D', ' ', drive}, {}});
-                byText.try_emplace(platform::toUpperAscii(drive), groups.size() - 1);
+                byText.try_emplace(drive, groups.size() - 1);
             }
             size_t slash = name.rfind('\\');
             std::string directory = name.substr(0, slash + 1);
             std::string last = name.substr(slash + 1);
-            std::string action = platform::toUpperAscii(platform::readProfileString(name, "Action", "", path));
-            char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
-            if (status) {
-                Group& group = groupFor(directory, {'p', ' ', directory});
-                char kind = status == '+' ? 'N' : 'n';
-                char pathKind = status == '+' ? 'O' : 'o';
-                group.files.push_back({{kind, status, last}, {pathKind, status, name}});
-            } else if (action == "NEWDIR" || action == "DELETEDDIR") {
-                std::string directoryPath = name + "\\";
-                ChangeEntry entry = action == "NEWDIR" ? ChangeEntry{'P', '+', directoryPath}
-                                                       : ChangeEntry{'p', '-', directoryPath};
-                auto it = byText.find(platform::toUpperAscii(directoryPath));
-                if (it != byText.end())
-                    groups[it->second].entry = entry;
-                else
-                    groupFor(directoryPath, entry);
-            }
+            auto add = [&](const std::string& action) {
+                char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
+                if (status) {
+                    Group& group = groupFor(directory, {'p', ' ', directory});
+                    char kind = status == '+' ? 'N' : 'n';
+                    char pathKind = status == '+' ? 'O' : 'o';
+                    group.files.push_back({{kind, status, last}, {pathKind, status, name}});
+                } else if (action == "NEWDIR" || action == "DELETEDDIR") {
+                    std::string directoryPath = name + "\\";
+                    ChangeEntry entry = action == "NEWDIR" ? ChangeEntry{'P', '+', directoryPath}
+                                                           : ChangeEntry{'p', '-', directoryPath};
+                    auto it = byText.find(directoryPath);
+                    if (it != byText.end())
+                        groups[it->second].entry = entry;
+                    else
+                        groupFor(directoryPath, entry);
+                }
+            };
+            // A file that gave way to a folder of its name (or a folder to
+            // a file) is listed as deleted beside the new one.
+            std::string replaced = platform::toUpperAscii(platform::readProfileString(name, "Replaced", "", path));
+            if (replaced == "DELETED" || replaced == "DELETEDDIR")
+                add(replaced);
+            add(platform::toUpperAscii(platform::readProfileString(name, "Action", "", path)));
         }
     }
     // A folder lists its files in the reverse order of the result files.
     for (Group& group : groups)
         std::reverse(group.files.begin(), group.files.end());
     tellRefused(refused);
+    damaged_ = damaged_ || !refused.empty();
+    if (damaged_)
+        return true;
     keepWhatIsNotProven(groups);
     for (const Group& group : groups) {
         list_.push_back(group.entry);
