@@ -46,4 +46,7 @@ mkdir -p "$HOME"
 "$root/usr/bin/tidewl" list
 "$root/usr/bin/tidewl" list --json |
   python3 -c 'import json, sys; states = json.load(sys.stdin)["compareStates"]; assert [s["name"] for s in states] == ["BEFORE"], states'
+# The window program, which tidewl starts for PDF files and the window.
+"$root/usr/bin/tidewl" print options --pdf "$scratch/options.pdf" >/dev/null
+test -s "$scratch/options.pdf" || { echo "tidewl print --pdf made no file"; exit 1; }
 echo "The package installs and runs."

@@ -22,7 +22,11 @@ int RunWindowProgram(char** argv)
 {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::filesystem::path program = (ec ? std::filesystem::path(argv[0]) : self).parent_path() / kWindowProgram;
+    std::filesystem::path folder = (ec ? std::filesystem::path(argv[0]) : self).parent_path();
+    // Beside tidewl in the build tree; in the library folder when installed.
+    std::filesystem::path program = folder / kWindowProgram;
+    if (!std::filesystem::exists(program, ec))
+        program = folder / TIDEWELL_WINDOW_PROGRAM_DIR / kWindowProgram;
     ::execv(program.c_str(), argv);
     std::fprintf(stderr, "tidewl: the window program %s cannot be started: %s\n", program.c_str(),
                  std::strerror(errno));
