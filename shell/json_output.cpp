@@ -1,11 +1,8 @@
 #include "shell/json_output.h"
 
-#include "shell/display_text.h"
+#include "shell/display_utf8.h"
 
 #include "platform/machine.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cstdio>
 
@@ -13,9 +10,9 @@ namespace shell {
 
 namespace {
 
-QJsonValue text(const std::string& bytes)
+JsonValue text(const std::string& bytes)
 {
-    return DisplayText(bytes);
+    return DisplayUtf8(bytes);
 }
 
 const char* statusName(uninstall::ChangeStatus status)
@@ -40,18 +37,18 @@ const char* choiceName(uninstall::RestoreChoice choice)
     return "none";
 }
 
-QJsonArray rowsJson(const std::vector<DryRunRow>& rows, const char* belowName, const char* belowBelowName)
+JsonArray rowsJson(const std::vector<DryRunRow>& rows, const char* belowName, const char* belowBelowName)
 {
-    QJsonArray array;
+    JsonArray array;
     for (const DryRunRow& row : rows) {
-        QJsonObject object{{"text", text(row.row.text)},
+        JsonObject object{{"text", text(row.row.text)},
                            {"status", statusName(row.row.status)},
                            {"choice", choiceName(row.row.choice)}};
         if (!row.path.empty())
             object["path"] = PathObject(row.path);
         if (belowName)
             object[belowName] = rowsJson(row.below, belowBelowName, nullptr);
-        array.append(object);
+        array.push_back(std::move(object));
     }
     return array;
 }
@@ -65,28 +62,28 @@ struct Counts {
         deleted += kind == analyze::ChangeKind::Deleted;
         changed += kind == analyze::ChangeKind::Changed;
     }
-    QJsonObject json() const { return {{"new", added}, {"deleted", deleted}, {"changed", changed}}; }
+    JsonObject json() const { return {{"new", added}, {"deleted", deleted}, {"changed", changed}}; }
 };
 
-QJsonValue valueOrNull(const std::string& value, bool recorded)
+JsonValue valueOrNull(const std::string& value, bool recorded)
 {
-    return recorded ? text(value) : QJsonValue();
+    return recorded ? text(value) : JsonValue();
 }
 
-QJsonObject textFilesJson(const std::vector<analyze::TextFileChanges>& files, QJsonArray& list)
+JsonObject textFilesJson(const std::vector<analyze::TextFileChanges>& files, JsonArray& list)
 {
     Counts fileCounts, lineCounts;
     for (const analyze::TextFileChanges& file : files) {
         fileCounts.count(file.kind);
         auto lines = [&](const std::vector<analyze::LineChange>& changes, analyze::ChangeKind kind) {
-            QJsonArray array;
+            JsonArray array;
             for (const analyze::LineChange& line : changes) {
                 lineCounts.count(kind);
-                array.append(QJsonObject{{"number", line.number}, {"text", text(line.text)}});
+                array.push_back(JsonObject{{"number", line.number}, {"text", text(line.text)}});
             }
             return array;
         };
-        list.append(QJsonObject{{"file", PathObject(file.file)},
+        list.push_back(JsonObject{{"file", PathObject(file.file)},
                                 {"savedCopy", PathObject(file.savedCopy)},
                                 {"change", analyze::ChangeKindName(file.kind)},
                                 {"newLines", lines(file.newLines, analyze::ChangeKind::New)},
@@ -95,55 +92,55 @@ QJsonObject textFilesJson(const std::vector<analyze::TextFileChanges>& files, QJ
     return {{"files", fileCounts.json()}, {"lines", lineCounts.json()}};
 }
 
-QJsonObject iniFilesJson(const std::vector<analyze::IniFileChanges>& files, QJsonArray& list)
+JsonObject iniFilesJson(const std::vector<analyze::IniFileChanges>& files, JsonArray& list)
 {
     Counts fileCounts, sectionCounts, keyCounts;
     for (const analyze::IniFileChanges& file : files) {
         fileCounts.count(file.kind);
-        QJsonArray sections;
+        JsonArray sections;
         for (const analyze::SectionChanges& section : file.sections) {
             sectionCounts.count(section.kind);
-            QJsonArray keys;
+            JsonArray keys;
             for (const analyze::KeyChange& key : section.keys) {
                 keyCounts.count(key.kind);
                 bool inChangedSection = section.kind == analyze::ChangeKind::Changed;
-                keys.append(QJsonObject{
+                keys.push_back(JsonObject{
                     {"name", text(key.name)},
                     {"change", analyze::ChangeKindName(key.kind)},
                     {"oldValue", valueOrNull(key.oldValue, inChangedSection && key.kind != analyze::ChangeKind::New)},
                     {"newValue", valueOrNull(key.newValue, key.kind != analyze::ChangeKind::Deleted)}});
             }
-            sections.append(QJsonObject{
-                {"name", text(section.name)}, {"change", analyze::ChangeKindName(section.kind)}, {"keys", keys}});
+            sections.push_back(JsonObject{
+                {"name", text(section.name)}, {"change", analyze::ChangeKindName(section.kind)}, {"keys", std::move(keys)}});
         }
-        list.append(QJsonObject{{"file", PathObject(file.file)},
+        list.push_back(JsonObject{{"file", PathObject(file.file)},
                                 {"savedCopy", PathObject(file.savedCopy)},
                                 {"change", analyze::ChangeKindName(file.kind)},
-                                {"sections", sections}});
+                                {"sections", std::move(sections)}});
     }
     return {{"files", fileCounts.json()}, {"sections", sectionCounts.json()}, {"keys", keyCounts.json()}};
 }
 
-QJsonObject driveEntriesJson(const std::vector<analyze::DriveEntryChange>& entries, QJsonArray& list)
+JsonObject driveEntriesJson(const std::vector<analyze::DriveEntryChange>& entries, JsonArray& list)
 {
     Counts files, directories;
     int notCompared = 0;
     for (const analyze::DriveEntryChange& entry : entries) {
         (entry.directory ? directories : files).count(entry.kind);
         notCompared += entry.kind == analyze::ChangeKind::NotCompared;
-        list.append(QJsonObject{{"path", PathObject(entry.path)},
+        list.push_back(JsonObject{{"path", PathObject(entry.path)},
                                 {"type", entry.directory ? "directory" : "file"},
                                 {"change", analyze::ChangeKindName(entry.kind)}});
     }
     return {{"files", files.json()}, {"directories", directories.json()}, {"notCompared", notCompared}};
 }
 
-QJsonObject savedFilesJson(const std::vector<analyze::SavedFileChange>& files, QJsonArray& list)
+JsonObject savedFilesJson(const std::vector<analyze::SavedFileChange>& files, JsonArray& list)
 {
     Counts counts;
     for (const analyze::SavedFileChange& file : files) {
         counts.count(file.kind);
-        list.append(QJsonObject{{"file", PathObject(file.file)},
+        list.push_back(JsonObject{{"file", PathObject(file.file)},
                                 {"savedCopy", PathObject(file.savedCopy)},
                                 {"change", analyze::ChangeKindName(file.kind)}});
     }
@@ -152,9 +149,9 @@ QJsonObject savedFilesJson(const std::vector<analyze::SavedFileChange>& files, Q
 
 }  // namespace
 
-QJsonObject PathObject(const std::string& dosPath)
+JsonObject PathObject(const std::string& dosPath)
 {
-    QJsonObject object{{"dos", text(dosPath)}, {"host", QJsonValue()}};
+    JsonObject object{{"dos", text(dosPath)}, {"host", JsonValue()}};
     if (platform::Machine::hasCurrent()) {
         platform::ResolvedPath resolved = platform::Machine::current().resolve(dosPath);
         if (resolved.error != 15 && !resolved.host.empty())
@@ -163,38 +160,40 @@ QJsonObject PathObject(const std::string& dosPath)
     return object;
 }
 
-QJsonObject ListJson(const std::string& workPath, const std::vector<CompareStateEntry>& states)
+JsonObject ListJson(const std::string& workPath, const std::vector<CompareStateEntry>& states)
 {
-    QJsonArray array;
+    JsonArray array;
     for (const CompareStateEntry& state : states)
-        array.append(QJsonObject{{"name", text(state.name)},
+        array.push_back(JsonObject{{"name", text(state.name)},
                                  {"date", text(state.dateLine)},
                                  {"comment", text(state.comment)},
                                  {"health", state.health},
                                  {"directory", PathObject(state.directory)}});
-    return {{"workPath", PathObject(workPath)}, {"compareStates", array}};
+    return {{"workPath", PathObject(workPath)}, {"compareStates", std::move(array)}};
 }
 
-QJsonObject AnalysisJson(const std::string& compareState, int protocol, const std::string& protocolFile,
+JsonObject AnalysisJson(const std::string& compareState, int protocol, const std::string& protocolFile,
                          const std::string& report, const analyze::ProtocolSummary& summary)
 {
-    QJsonArray textFiles, iniFiles, driveEntries, savedFiles;
-    QJsonObject counts{{"textFiles", textFilesJson(summary.textFiles, textFiles)},
+    JsonArray textFiles, iniFiles, driveEntries, savedFiles;
+    JsonObject counts{{"textFiles", textFilesJson(summary.textFiles, textFiles)},
                        {"iniFiles", iniFilesJson(summary.iniFiles, iniFiles)},
                        {"drives", driveEntriesJson(summary.driveEntries, driveEntries)},
                        {"savedFiles", savedFilesJson(summary.savedFiles, savedFiles)}};
-    return {{"compareState", text(compareState)},
-            {"protocol", protocol},
-            {"protocolFile", PathObject(protocolFile)},
-            {"report", PathObject(report)},
-            {"counts", counts},
-            {"textFiles", textFiles},
-            {"iniFiles", iniFiles},
-            {"driveEntries", driveEntries},
-            {"savedFiles", savedFiles}};
+    JsonObject analysis{{"compareState", text(compareState)},
+                        {"protocol", protocol},
+                        {"protocolFile", PathObject(protocolFile)},
+                        {"report", PathObject(report)},
+                        {"counts", std::move(counts)}};
+    // The lists can be long: moved in, not copied.
+    analysis["textFiles"] = std::move(textFiles);
+    analysis["iniFiles"] = std::move(iniFiles);
+    analysis["driveEntries"] = std::move(driveEntries);
+    analysis["savedFiles"] = std::move(savedFiles);
+    return analysis;
 }
 
-QJsonObject DryRunJson(const std::string& compareState, int protocol, const DryRunDialogs& dialogs)
+JsonObject DryRunJson(const std::string& compareState, int protocol, const DryRunDialogs& dialogs)
 {
     return {{"compareState", text(compareState)},
             {"protocol", protocol},
@@ -204,10 +203,10 @@ QJsonObject DryRunJson(const std::string& compareState, int protocol, const DryR
             {"savedFiles", rowsJson(dialogs.savedFiles, nullptr, nullptr)}};
 }
 
-void PrintJson(const QJsonObject& document)
+void PrintJson(const JsonObject& document)
 {
-    QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::string bytes = JsonText(document);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
 }
 

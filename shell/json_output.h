@@ -6,9 +6,8 @@
 // as its DOS path and the host path it resolves to on the machine.
 
 #include "analyze/protocol_summary.h"
+#include "shell/json_value.h"
 #include "uninstall/change_list.h"
-
-#include <QJsonObject>
 
 #include <string>
 #include <vector>
@@ -16,7 +15,7 @@
 namespace shell {
 
 // {"dos": ..., "host": ...}; host is null when the path names no drive.
-QJsonObject PathObject(const std::string& dosPath);
+JsonObject PathObject(const std::string& dosPath);
 
 // One row of an uninstall dialog, and the rows shown below it.
 struct DryRunRow {
@@ -35,12 +34,12 @@ struct CompareStateEntry {
     const char* health = "usable";  // "usable", "incomplete" or "damaged"
 };
 
-QJsonObject ListJson(const std::string& workPath, const std::vector<CompareStateEntry>& states);
-QJsonObject AnalysisJson(const std::string& compareState, int protocol, const std::string& protocolFile,
+JsonObject ListJson(const std::string& workPath, const std::vector<CompareStateEntry>& states);
+JsonObject AnalysisJson(const std::string& compareState, int protocol, const std::string& protocolFile,
                          const std::string& report, const analyze::ProtocolSummary& summary);
-QJsonObject DryRunJson(const std::string& compareState, int protocol, const DryRunDialogs& dialogs);
+JsonObject DryRunJson(const std::string& compareState, int protocol, const DryRunDialogs& dialogs);
 
 // Writes the document, indented, to standard output.
-void PrintJson(const QJsonObject& document);
+void PrintJson(const JsonObject& document);
 
 }  // namespace shell
