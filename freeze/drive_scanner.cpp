@@ -1,6 +1,8 @@
 #include "freeze/drive_scanner.h"
 
+#include "common/error_text.h"
 #include "common/user_interface.h"
+#include "freeze/content_keeper.h"
 #include "freeze/crc.h"
 #include "freeze/drive_walk.h"
 #include "freeze/freeze_errors.h"
@@ -33,11 +35,25 @@ std::string lowerHex(uint64_t value, int digits)
 // option asks for them.
 class EntryRecorder : public DriveWalkVisitor {
 public:
-    explicit EntryRecorder(FileEntryList& entries) : entries_(entries), crc_(store::options().crcCheck) {}
+    EntryRecorder(FileEntryList& entries, ContentKeeper* keeper)
+        : entries_(entries), crc_(store::options().crcCheck), keeper_(keeper)
+    {
+    }
 
     void file(const WalkFolder& folder, const platform::DirectoryEntry& entry) override
     {
         uint16_t crc = 0;
+        if (keeper_) {
+            // The checksum comes from the bytes kept: the file is read once.
+            uint16_t kept = 0;
+            int error = keeper_->keep(folder, entry, kept);
+            if (!error) {
+                entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, crc_ ? kept : 0);
+                return;
+            }
+            AddFreezeErrorText(folder.path() + "\\" + entry.name + " - " + kContentsNotKeptText
+                               + common::ErrorText(error));
+        }
         if (crc_) {
             platform::DosFile file;
             int error = folder.openFile(entry.name, file);
@@ -78,6 +94,7 @@ public:
 private:
     FileEntryList& entries_;
     bool crc_;
+    ContentKeeper* keeper_;
 };
 
 void writeTable(platform::TableWriter& table, const FileEntryList& entries, const std::string& drive, size_t sizeWidth)
@@ -144,21 +161,21 @@ std::string CrcText(uint16_t crc)
     return lowerHex(crc, 4);
 }
 
-bool WalkDrive(std::string_view drive, FileEntryList& entries)
+bool WalkDrive(std::string_view drive, FileEntryList& entries, ContentKeeper* keeper)
 {
     std::string action = "Scanning Drive  " + std::string(drive);
     if (store::options().crcCheck)
         action += " with CRC sum";
     common::ShowWorkAction(action);
-    EntryRecorder recorder(entries);
+    EntryRecorder recorder(entries, keeper);
     return WalkDrive(drive, recorder);
 }
 
-void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath)
+void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath, ContentKeeper* keeper)
 {
     FileEntryList entries;
     int error = 0;
-    if (WalkDrive(drive, entries)) {
+    if (WalkDrive(drive, entries, keeper)) {
         std::vector<platform::TableField> fields = DriveTableFields(entries.longestName(), entries.largestSize());
         if (fields != DriveTableFields()) {
             // Long host names or huge files: the table is made again with
@@ -170,6 +187,8 @@ void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string
             AddFreezeErrorText("Error with drive " + std::string(drive) + " - " + platform::TableErrorText(error));
         else
             writeTable(table, entries, std::string(drive), fields[1].length);
+        if (keeper && !common::cancelRequested())
+            keeper->finish();
     }
 }
 
@@ -182,7 +201,9 @@ void FreezeDrive(char letter, std::string_view tablePath)
         AddFreezeErrorText("Error with drive " + drive + " - " + platform::TableErrorText(error).substr(0, 144));
         return;
     }
-    ScanDrive(drive, table, tablePath);
+    ContentKeeper keeper;
+    bool keep = store::options().contentsKept(letter) && keeper.begin(letter);
+    ScanDrive(drive, table, tablePath, keep ? &keeper : nullptr);
     int closeError = table.close();
     if (closeError && !common::cancelRequested())
         AddFreezeError(drive, 1000 + closeError);
