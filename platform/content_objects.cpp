@@ -487,7 +487,7 @@ int ContentObjects::read(std::string_view id, uint64_t size, const Sink& sink) c
         if (int error = sink(block.data(), got))
             return error;
     }
-    if (total != size || hash.hex() != id.substr(0, kHashDigits))
+    if ((size != kAnySize && total != size) || hash.hex() != id.substr(0, kHashDigits))
         return kDamagedObject;
     return NoError;
 }

@@ -80,7 +80,9 @@ public:
     // kDamagedObject, 2 when the object is missing, or the sink's error.
     // Bytes reach the sink before they are proven: the caller keeps them
     // aside until the result is 0.
+    // With kAnySize only the bytes are proven (a check of the store).
     using Sink = std::function<int(const unsigned char* data, size_t size)>;
+    static constexpr uint64_t kAnySize = ~uint64_t{0};
     int read(std::string_view id, uint64_t size, const Sink& sink) const;
 
     struct ObjectFile {

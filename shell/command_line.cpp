@@ -15,6 +15,7 @@ const char* const kUsage =
     "  tidewl [--machine DIR] [--program-dir DOSPATH] analyze [NAME] [--view]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] uninstall [NAME] [--protocol N] [--dry-run]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] list\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] store [--check]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] print options|compare-state [NAME]|\n"
     "         report [NAME] [--protocol N] (--pdf FILE | --lines)\n"
     "\n"
@@ -50,11 +51,19 @@ const char* const kUsage =
     "                         recorded (default: the highest), with the preset\n"
     "                         choices: new files and directories erased, text\n"
     "                         and INI files restored, deleted and changed saved\n"
-    "                         files copied back. --dry-run prints what every\n"
-    "                         dialog would show and changes nothing. Ctrl-C\n"
+    "                         files copied back, changed and deleted files\n"
+    "                         whose contents were kept restored. --dry-run\n"
+    "                         prints what every dialog would show and changes\n"
+    "                         nothing. Ctrl-C\n"
     "                         stops the walk under way.\n"
     "  list                   the compare states: name, date, first line of\n"
     "                         the comment\n"
+    "  store                  the content store of the work path (the file\n"
+    "                         contents kept for the drives of [Drives]\n"
+    "                         KeepContents): its size, its objects, the bytes\n"
+    "                         of the files it keeps and the space saved;\n"
+    "                         --check reads and proves every object (exit 3\n"
+    "                         when one is damaged)\n"
     "  print DOCUMENT         prints the options, the options recorded in\n"
     "                         compare state NAME, or analysis report N of it\n"
     "                         (default: the highest), as the window prints\n"
@@ -89,6 +98,7 @@ int RunCommandLine(const StartupOptions& options)
     std::string name, comment;
     bool view = false;
     bool dryRun = false;
+    bool check = false;
     std::optional<int> protocol;
     PrintRequest print;
     if (command == "print") {
@@ -131,6 +141,13 @@ int RunCommandLine(const StartupOptions& options)
         }
         if (name.empty())
             return usageError("freeze needs the NAME of the new compare state.");
+    } else if (command == "store") {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--check")
+                check = true;
+            else
+                return usageError("unexpected argument: " + args[i]);
+        }
     } else if (command == "list") {
         if (args.size() > 1)
             return usageError("unexpected argument: " + args[1]);
@@ -154,6 +171,7 @@ int RunCommandLine(const StartupOptions& options)
                  : command == "analyze"   ? RunAnalyzeCommand(name, view)
                  : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun)
                  : command == "print"     ? RunPrintCommand(print)
+                 : command == "store"     ? RunStoreCommand(check)
                                           : RunListCommand();
     common::setUserInterface(nullptr);
     return result;

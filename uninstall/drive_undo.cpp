@@ -103,9 +103,50 @@ void keepWhatIsNotProven(std::vector<Group>& groups)
 
 }  // namespace
 
+bool DriveUndo::restorable(const std::string& path) const
+{
+    return restorable_.count(platform::toUpperAscii(path)) != 0;
+}
+
+// Notes a deleted or changed file whose contents are in the store, with
+// what the analysis saw of it; true when it can be restored.
+bool DriveUndo::noteKept(const std::string& path, char status, const std::string& resultFile)
+{
+    bool missing = false;
+    const store::KeptFile* file = kept_.find(path, &missing);
+    if (missing)
+        missing_.push_back(path);
+    if (!file)
+        return false;
+    KeptContents::Expected expected;
+    expected.known = true;
+    expected.size = file->size;
+    expected.stamp = file->stamp;
+    if (status == 'X') {
+        // The analysis writes the new values only where they differ.
+        auto number = [&](const char* key, auto& value) {
+            std::string text = platform::readProfileString(path, key, kAbsent, resultFile);
+            if (text == kAbsent)
+                return;
+            try {
+                value = static_cast<std::remove_reference_t<decltype(value)>>(std::stoll(text));
+            } catch (...) {
+                expected.known = false;
+            }
+        };
+        number("SizeNew", expected.size);
+        number("DateNew", expected.stamp);
+    }
+    restorable_[platform::toUpperAscii(path)] = expected;
+    return true;
+}
+
 bool DriveUndo::build(std::string_view protocolPath)
 {
     list_.clear();
+    restorable_.clear();
+    missing_.clear();
+    kept_.load();
     std::vector<std::string> resultFiles, refused;
     for (int n = 1;; ++n) {
         std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);
@@ -167,8 +208,9 @@ bool DriveUndo::build(std::string_view protocolPath)
             char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
             if (status) {
                 Group& group = groupFor(directory, {'p', ' ', directory});
-                char kind = status == '+' ? 'N' : 'n';
-                char pathKind = status == '+' ? 'O' : 'o';
+                bool chosen = status == '+' || (kept_.any() && noteKept(name, status, path));
+                char kind = chosen ? 'N' : 'n';
+                char pathKind = chosen ? 'O' : 'o';
                 group.files.insert(group.files.begin(), {{kind, status, last}, {pathKind, status, name}});
             } else if (action == "NEWDIR" || action == "DELETEDDIR") {
                 std::string directoryPath = name + "\\";
@@ -184,6 +226,15 @@ bool DriveUndo::build(std::string_view protocolPath)
     }
     tellRefused(refused);
     keepWhatIsNotProven(groups);
+    if (!missing_.empty()) {
+        std::string text = kNotInStoreText;
+        constexpr size_t kShown = 10;
+        for (size_t i = 0; i < missing_.size() && i < kShown; ++i)
+            text += "\n" + missing_[i];
+        if (missing_.size() > kShown)
+            text += "\n... and " + std::to_string(missing_.size() - kShown) + " more";
+        common::NoticeBox(kCaption, text);
+    }
     for (const Group& group : groups) {
         list_.push_back(group.entry);
         for (const auto& [fileEntry, pathEntry] : group.files) {
@@ -236,7 +287,10 @@ std::vector<Row> DriveUndo::fileRows(size_t group) const
         row.status = entry.status == '+' || entry.status == '?' ? ChangeStatus::New
                      : entry.status == '-'                      ? ChangeStatus::Deleted
                                                                 : ChangeStatus::Changed;
-        row.choice = entry.status == '+' ? ChoiceOf(entry) : RestoreChoice::NotPossible;
+        bool choosable = entry.status == '+'
+                         || ((entry.status == '-' || entry.status == 'X') && i + 1 < list_.size()
+                             && restorable(list_[i + 1].text));
+        row.choice = choosable ? ChoiceOf(entry) : RestoreChoice::NotPossible;
         rows.push_back(row);
     }
     return rows;
@@ -291,6 +345,34 @@ void DriveUndo::restore()
         common::ShowWorkFile(path);
         if (int error = platform::removeDirectory(path))
             failure(path, error);
+    }
+    restoreKept();
+}
+
+// Changed and deleted files chosen for restore come back from the store,
+// after the new files and directories are gone (a new directory may stand
+// where a deleted file's folder was).
+void DriveUndo::restoreKept()
+{
+    bool shown = false;
+    for (size_t i = 0; i + 1 < list_.size() && !common::cancelRequested(); ++i) {
+        const ChangeEntry& entry = list_[i];
+        if (entry.kind != 'N' || (entry.status != '-' && entry.status != 'X'))
+            continue;
+        const std::string& path = list_[++i].text;
+        auto expected = restorable_.find(platform::toUpperAscii(path));
+        const store::KeptFile* file = expected == restorable_.end() ? nullptr : kept_.find(path);
+        if (!file)
+            continue;
+        if (!shown) {
+            common::ShowWorkAction("Restore kept files");
+            shown = true;
+        }
+        common::PumpOneMessage();
+        common::ShowWorkFile(path);
+        std::string why;
+        if (int error = kept_.restore(*file, entry.status, expected->second, why))
+            common::ErrorBox(kCaption, path + "\n\r" + (why.empty() ? common::ErrorText(error) : why));
     }
 }
 
