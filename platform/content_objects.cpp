@@ -456,6 +456,7 @@ int ContentObjects::finish(const std::string& temporary, const std::string& hash
         ::mkdirat(folder_, sub.c_str(), 0755);
         if (::renameat(folder_, temporary.c_str(), folder_, objectPath(id, kind).c_str()) != 0)
             return drop(dosErrorFromErrno(errno));
+        ++written_;
         kept.id = id;
         return NoError;
     }
@@ -549,6 +550,9 @@ int ContentObjects::flush()
 {
     if (folder_ < 0)
         return InvalidHandle;
+    if (written_ == 0)
+        return NoError;  // nothing new to make durable
+    written_ = 0;
     return ::syncfs(folder_) == 0 ? NoError : dosErrorFromErrno(errno);
 }
 

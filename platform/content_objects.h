@@ -109,6 +109,7 @@ private:
     bool writer_ = false;
     bool cloneFailed_ = false;
     unsigned counter_ = 0;
+    size_t written_ = 0;  // objects put in place since the last flush
     std::filesystem::path host_;
 };
 
