@@ -51,6 +51,11 @@ int ContentKeeper::keep(const WalkFolder& folder, const platform::DirectoryEntry
             file, [&](const unsigned char* data, size_t size) { sum = CrcUpdate(sum, data, size); }, object);
         if (error)
             return error;
+        // Bytes read while the file changed are not the file the table
+        // records: such contents are not kept.
+        platform::HostFileState after;
+        if (platform::fileStateOf(file, after) != 0 || !(after == kept.state) || object.size != entry.size)
+            return platform::SharingViolation;
         kept.id = object.id;
         kept.size = object.size;
         kept.crc = sum;
