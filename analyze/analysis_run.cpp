@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 #include "common/user_interface.h"
 #include "platform/profile.h"
+#include "store/staged_file.h"
 
 namespace analyze {
 
@@ -69,12 +70,28 @@ void AddFileError(std::string_view path, int errorNumber)
 
 void WriteProtocol(std::string_view section, std::string_view key, std::string_view value)
 {
-    platform::writeProfileString(section, key, value, current.protocolPath, platform::ValueForm::Exact);
+    if (!platform::writeProfileString(section, key, value, current.protocolPath, platform::ValueForm::Exact))
+        current.writeFailed = true;
 }
 
 void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys)
 {
-    platform::writeProfileStrings(section, keys, current.protocolPath, platform::ValueForm::Exact);
+    if (!platform::writeProfileStrings(section, keys, current.protocolPath, platform::ValueForm::Exact))
+        current.writeFailed = true;
+}
+
+std::string StartResultFile(const std::string& path)
+{
+    if (!current.staged)
+        return path;
+    current.resultFiles.push_back(path);
+    return store::StagingPath(path);
+}
+
+void WriteResult(const std::string& path, std::string_view section, std::string_view key, std::string_view value)
+{
+    if (!platform::writeProfileString(section, key, value, path, platform::ValueForm::Exact))
+        current.writeFailed = true;
 }
 
 std::string ReadProtocol(std::string_view section, std::string_view key, size_t bufferSize)

@@ -33,13 +33,21 @@ private:
 };
 
 struct AnalysisRun {
-    std::string protocolPath;  // ...\PROTO<n>.INI
-    std::string protocolStem;  // the same without ".INI"
+    std::string protocolPath;  // where the protocol is written: ...\PROTO<n>.INI or its staging name
+    std::string protocolStem;  // ...\PROTO<n>
     std::string mirrorPath;
     Report report;
     int errorNumber = 1;
     bool crcCheck = false;  // the drive checksum option
     bool crcUse = false;    // the analysis checksum option
+    // The whole run writes the protocol and the drive result files under
+    // staging names and puts them in place at its end; the result files
+    // it started, by their own names.
+    bool staged = false;
+    std::vector<std::string> resultFiles;
+    // A write of the protocol, a result file or the report failed (a full
+    // disk): the run must not leave a protocol.
+    bool writeFailed = false;
 };
 
 // The run under way; the driver sets it up before the comparisons start.
@@ -57,6 +65,12 @@ void AddFileError(std::string_view path, int errorNumber);
 void WriteProtocol(std::string_view section, std::string_view key, std::string_view value);
 // Writes keys of one section in order, reaching the disk once.
 void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
+// The path to write a new drive result file to (its staging name in a
+// staged run, where it is also noted for the end of the run).
+std::string StartResultFile(const std::string& path);
+// Writes a key of a drive result file.
+void WriteResult(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
+
 // Reads a key of the protocol into a buffer of the given size; "###" when
 // absent.
 std::string ReadProtocol(std::string_view section, std::string_view key, size_t bufferSize);

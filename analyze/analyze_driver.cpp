@@ -13,6 +13,9 @@
 #include "platform/profile.h"
 #include "platform/program_start.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
+#include "store/protocol_names.h"
+#include "store/staged_file.h"
 #include "store/program_options.h"
 
 #include <cstdio>
@@ -88,10 +91,28 @@ std::string protocolPath(int number)
     return store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI";
 }
 
+// The drive result files first, the protocol last: a protocol in place
+// always finds its result files.
+bool putInPlace(AnalysisRun& state, const std::string& protocolFile)
+{
+    for (const std::string& file : state.resultFiles)
+        if (store::PutStagedFileInPlace(file) != 0)
+            return false;
+    if (store::PutStagedFileInPlace(protocolFile) != 0)
+        return false;
+    state.protocolPath = protocolFile;
+    return true;
+}
+
 }  // namespace
 
-void CompareSystemState()
+AnalysisResult CompareSystemState()
 {
+    store::CompareStateCheck check = store::CheckCompareState();
+    if (!check.usable()) {
+        common::ShowError(store::UnusableCompareStateText(check));
+        return AnalysisResult::Refused;
+    }
     unsigned previousMode = platform::setErrorMode(platform::FailCriticalErrors | platform::NoOpenFileErrorBox);
     AnalysisRun& state = run();
     state.errorNumber = 1;
@@ -109,12 +130,19 @@ void CompareSystemState()
             break;
         ++number;
     }
-    state.protocolPath = protocolPath(number);
-    state.protocolStem = state.protocolPath.substr(0, state.protocolPath.size() - 4);
+    // What killed runs left under staging names goes; this run writes its
+    // protocol and result files under staging names too, and puts them in
+    // place only once the protocol is whole.
+    store::RemoveStagedFiles("PROTO*.IN$");
+    store::RemoveStagedFiles("DRIV*.IN$");
+    const std::string protocolFile = protocolPath(number);
+    state.protocolPath = store::StagingPath(protocolFile);
+    state.protocolStem = protocolFile.substr(0, protocolFile.size() - 4);
+    state.staged = true;
+    state.resultFiles.clear();
+    state.writeFailed = false;
     lastNumber = number;
     lastReport = state.protocolStem + ".TXT";
-    // A protocol that no run finished may remain from a crash; the run
-    // starts from an empty file all the same.
     platform::forgetProfiles();
 
     Report& report = state.report;
@@ -154,14 +182,36 @@ void CompareSystemState()
     report.line("Analyze of saved files");
     compareList("SaveFiles", "", compareSaved);
 
-    report.close();
+    if (report.close() != 0 || report.failed())
+        state.writeFailed = true;
+    AnalysisResult result = AnalysisResult::Done;
     if (common::cancelRequested()) {
+        result = AnalysisResult::Cancelled;
+    } else {
+        // The end mark is the protocol's last key.
+        WriteProtocol(store::kProtocolEndSection, store::kProtocolEndKey, "+");
+        if (state.writeFailed || !putInPlace(state, protocolFile)) {
+            common::ShowError("The analysis could not write its protocol " + protocolFile
+                              + " whole (is the disk full?). No protocol was left; make room and analyze again.");
+            result = AnalysisResult::Failed;
+        }
+    }
+    if (result != AnalysisResult::Done) {
         platform::deleteFile(state.protocolPath);
-        platform::forgetProfiles();
+        for (const std::string& file : state.resultFiles) {
+            platform::deleteFile(store::StagingPath(file));
+            // A result file put in place before its protocol failed: its
+            // number was free when this run took it, so the file is ours.
+            if (result == AnalysisResult::Failed)
+                platform::deleteFile(file);
+        }
     } else {
         platform::startProgram("notepad " + state.protocolStem, platform::ShowNormal);
     }
+    state.staged = false;
+    platform::forgetProfiles();
     platform::setErrorMode(previousMode);
+    return result;
 }
 
 int LastProtocolNumber()

@@ -11,7 +11,14 @@
 
 namespace analyze {
 
-void CompareSystemState();
+enum class AnalysisResult {
+    Done,
+    Cancelled,  // the protocol was deleted, the report kept as far as written
+    Refused,    // the compare state cannot be used; nothing was written
+    Failed,     // the protocol could not be written whole; none was left
+};
+
+AnalysisResult CompareSystemState();
 
 // The protocol number the last run took (0 before any run) and the path of
 // its report.

@@ -17,6 +17,8 @@
 #include "store/compare_state.h"
 #include "store/drive_table.h"
 #include "store/program_data.h"
+#include "store/protocol_names.h"
+#include "store/staged_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -106,12 +108,12 @@ public:
         // be compared lists no file that was never written.
         if (!listed_) {
             WriteProtocol("DriveINIs", "File" + std::to_string(listing_), resultFileName(number_));
+            path_ = StartResultFile(directory() + resultFileName(number_));
             listed_ = true;
         }
-        std::string path = directory() + resultFileName(number_);
-        platform::writeProfileString(section, key, value, path, platform::ValueForm::Exact);
+        WriteResult(path_, section, key, value);
         uint64_t size = 0;
-        if (platform::getFileSize(path, size) == 0 && size > kResultFileLimit) {
+        if (platform::getFileSize(path_, size) == 0 && size > kResultFileLimit) {
             ++listing_;
             // A number still held by another protocol's file is skipped, so
             // that no file mixes two protocols.
@@ -124,12 +126,16 @@ public:
 
 private:
     static std::string directory() { return store::CompareStateDirectory() + "\\"; }
+    // Taken by a finished protocol or by a drive of this run.
     static bool exists(int number)
     {
         platform::FileStatus status;
-        return platform::getFileStatus(directory() + resultFileName(number), status) == 0;
+        std::string path = directory() + resultFileName(number);
+        return platform::getFileStatus(path, status) == 0
+               || platform::getFileStatus(store::StagingPath(path), status) == 0;
     }
 
+    std::string path_;
     int number_ = 1;
     int listing_ = 1;
     bool listed_ = false;
@@ -451,6 +457,11 @@ void CompareDrive(std::string_view tableFileName)
     OldDrive old;
     if (!readTable(store::CompareStateDirectory() + "\\" + std::string(tableFileName), letter, checksums, old))
         return;
+    // What the uninstall weighs the files it would erase against.
+    size_t frozenFiles = 0;
+    for (const OldEntry& entry : old.entries)
+        frozenFiles += (entry.attributes & platform::AttrDirectory) ? 0 : 1;
+    WriteProtocol(store::kFrozenFilesSection, std::string(1, letter), std::to_string(frozenFiles));
 
     common::ShowWorkAction("Comparing...");
     common::PumpOneMessage();

@@ -112,10 +112,23 @@ def main():
         t_borg = timed(["borg", "create", "--compression", "zstd,3", repository + "::first", tree], env=env)
         borg_size = disk_bytes(repository)
 
-        t_plain = timed(plain.command("freeze", plain.new_name()))
-        t_first = timed(kept.command("freeze", kept.new_name()))
-        store_size = disk_bytes(store)
-        t_second = timed(kept.command("freeze", kept.new_name()))
+        # The machine may be shared: each freeze is timed more than once
+        # and the best time taken (the first freeze each time into an
+        # empty store, on warm cache).
+        warm = "find '%s' -type f -print0 | xargs -0 cat > /dev/null" % tree
+        t_plain = t_first = t_second = None
+        for _ in range(2):
+            subprocess.run(warm, shell=True, check=True)
+            t = timed(plain.command("freeze", plain.new_name()))
+            t_plain = t if t_plain is None else min(t_plain, t)
+            shutil.rmtree(os.path.join(base, "kept", "drive_d", "TIDEWL"), ignore_errors=True)
+            make_machine(os.path.join(base, "kept"), tree, "[Drives]\nDriveList=C\nCRCCheck=+\nKeepContents=C\n")
+            subprocess.run(warm, shell=True, check=True)
+            t = timed(kept.command("freeze", kept.new_name()))
+            t_first = t if t_first is None else min(t_first, t)
+            store_size = disk_bytes(store)
+            t = timed(kept.command("freeze", kept.new_name()))
+            t_second = t if t_second is None else min(t_second, t)
 
         print("drive: %d files, %d bytes" % (args.files, total))
         print("borg create --compression zstd,3: %.2f s, repository %d bytes" % (t_borg, borg_size))

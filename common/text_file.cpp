@@ -106,6 +106,30 @@ size_t ReadTextLine(TextFile& file, std::string& line, size_t size)
     return file.readLine(line, size);
 }
 
+std::vector<TextPiece> SplitTextLines(std::string_view text, size_t lineLength, std::string* rest)
+{
+    std::vector<TextPiece> pieces;
+    size_t at = 0;
+    do {
+        TextPiece piece;
+        size_t end = at;
+        while (end < text.size() && end - at < lineLength && text[end] != '\r' && text[end] != kControlZ)
+            ++end;
+        piece.text.assign(text.substr(at, end - at));
+        at = end;
+        if (at < text.size() && text[at] == '\r' && piece.text.size() < lineLength) {
+            ++at;  // the carriage return, and the character after it unless the text ends there
+            if (at < text.size() && text[at] != kControlZ)
+                ++at;
+            piece.end.assign(text.substr(end, at - end));
+        }
+        pieces.push_back(std::move(piece));
+    } while (at < text.size() && text[at] != kControlZ);
+    if (rest)
+        rest->assign(text.substr(std::min(at, text.size())));
+    return pieces;
+}
+
 bool FileExists(std::string_view dosPath, int* error)
 {
     if (dosPath.empty()) {

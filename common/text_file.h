@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -45,6 +46,19 @@ private:
 // unless the file ends; also stops when size - 1 characters are stored.
 // Returns the number of characters stored.
 size_t ReadTextLine(TextFile& file, std::string& line, size_t size);
+
+// The lines of a text as reading it line by line gives them (lines of at
+// most `lineLength` characters, read with ReadTextLine until the end or a
+// Ctrl+Z; an empty text is one empty line), each with the bytes that ended
+// it in the text: its carriage return and the character dropped after it,
+// or nothing for a piece cut at `lineLength` and for the last line. What
+// follows a Ctrl+Z goes to `rest`. The pieces and the rest give the text
+// back byte for byte.
+struct TextPiece {
+    std::string text;
+    std::string end;
+};
+std::vector<TextPiece> SplitTextLines(std::string_view text, size_t lineLength, std::string* rest = nullptr);
 
 // True when the path is not empty and the file opens for reading; the
 // error number of a failed open goes to *error.

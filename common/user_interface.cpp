@@ -10,6 +10,7 @@ namespace {
 
 UserInterface* current = nullptr;
 volatile std::sig_atomic_t cancelFlag = 0;
+volatile std::sig_atomic_t terminationFlag = 0;
 
 }  // namespace
 
@@ -29,12 +30,27 @@ void setUserInterface(UserInterface* ui)
 
 bool cancelRequested()
 {
-    return cancelFlag != 0;
+    return cancelFlag != 0 || terminationFlag != 0;
 }
 
 void setCancelRequested(bool cancelled)
 {
     cancelFlag = cancelled ? 1 : 0;
+}
+
+void requestTermination()
+{
+    terminationFlag = 1;
+}
+
+bool terminationRequested()
+{
+    return terminationFlag != 0;
+}
+
+void clearTermination()
+{
+    terminationFlag = 0;
 }
 
 void ErrorBox(std::string_view caption, std::string_view text)

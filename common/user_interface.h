@@ -52,6 +52,13 @@ void setUserInterface(UserInterface* ui);
 bool cancelRequested();
 void setCancelRequested(bool cancelled);
 
+// A signal that asks the program to end (SIGTERM, SIGHUP, Ctrl-C) cancels
+// too, and stays in force while the command runs: opening the next work
+// dialog does not clear it. Safe to call from a signal handler.
+void requestTermination();
+bool terminationRequested();
+void clearTermination();
+
 // The message boxes of the program.
 void ErrorBox(std::string_view caption, std::string_view text);   // stop icon
 void NoticeBox(std::string_view caption, std::string_view text);  // exclamation icon

@@ -12,7 +12,9 @@
 #include "platform/machine.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/file_ops.h"
 #include "store/compare_state.h"
+#include "store/staged_file.h"
 #include "store/program_options.h"
 
 #include <cmath>
@@ -97,7 +99,7 @@ private:
     ContentKeeper* keeper_;
 };
 
-void writeTable(platform::TableWriter& table, const FileEntryList& entries, const std::string& drive, size_t sizeWidth)
+bool writeTable(platform::TableWriter& table, const FileEntryList& entries, const std::string& drive, size_t sizeWidth)
 {
     common::ShowWorkAction("Writing information of " + drive);
     long shown = -1;
@@ -125,11 +127,12 @@ void writeTable(platform::TableWriter& table, const FileEntryList& entries, cons
         }
         if (error) {
             AddFreezeError(drive, 1000 + error);
-            return;
+            return false;
         }
         if (common::cancelRequested())
-            return;
+            return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -171,42 +174,60 @@ bool WalkDrive(std::string_view drive, FileEntryList& entries, ContentKeeper* ke
     return WalkDrive(drive, recorder);
 }
 
-void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath, ContentKeeper* keeper)
+bool ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath, ContentKeeper* keeper)
 {
     FileEntryList entries;
-    int error = 0;
-    if (WalkDrive(drive, entries, keeper)) {
-        std::vector<platform::TableField> fields = DriveTableFields(entries.longestName(), entries.largestSize());
-        if (fields != DriveTableFields()) {
-            // Long host names or huge files: the table is made again with
-            // the fields widened, before any record is written.
-            table.close();
-            error = table.create(tablePath, fields);
-        }
-        if (error)
+    if (!WalkDrive(drive, entries, keeper))
+        return false;
+    std::vector<platform::TableField> fields = DriveTableFields(entries.longestName(), entries.largestSize());
+    if (fields != DriveTableFields()) {
+        // Long host names or huge files: the table is made again with the
+        // fields widened, before any record is written.
+        table.close();
+        if (int error = table.create(tablePath, fields)) {
             AddFreezeErrorText("Error with drive " + std::string(drive) + " - " + platform::TableErrorText(error));
-        else
-            writeTable(table, entries, std::string(drive), fields[1].length);
-        if (keeper && !common::cancelRequested())
-            keeper->finish();
+            return false;
+        }
     }
+    return writeTable(table, entries, std::string(drive), fields[1].length);
 }
 
-void FreezeDrive(char letter, std::string_view tablePath)
+bool FreezeDrive(char letter, std::string_view tablePath)
 {
     std::string drive = std::string(1, letter) + ":";
+    // The table is written under its staging name and takes its own name
+    // only once it is whole.
+    std::string staging = store::StagingPath(tablePath);
     platform::TableWriter table;
-    int error = table.create(tablePath, DriveTableFields());
+    int error = table.create(staging, DriveTableFields());
     if (error) {
         AddFreezeErrorText("Error with drive " + drive + " - " + platform::TableErrorText(error).substr(0, 144));
-        return;
+        table.close();
+        platform::deleteFile(staging);  // a header written part way, say
+        return false;
     }
     ContentKeeper keeper;
     bool keep = store::options().contentsKept(letter) && keeper.begin(letter);
-    ScanDrive(drive, table, tablePath, keep ? &keeper : nullptr);
+    bool written = ScanDrive(drive, table, staging, keep ? &keeper : nullptr);
     int closeError = table.close();
     if (closeError && !common::cancelRequested())
         AddFreezeError(drive, 1000 + closeError);
+    if (written && !closeError && !common::cancelRequested()) {
+        platform::deleteFile(tablePath);  // a table of that name is replaced, as creating it did
+        if (int renameError = store::PutStagedFileInPlace(tablePath)) {
+            AddFreezeError(std::string(tablePath), renameError);
+            written = false;
+        }
+    } else {
+        written = false;
+    }
+    if (!written)
+        platform::deleteFile(staging);  // a partial table only takes room
+    // The content index only beside a whole table; without it the objects
+    // written are unused and the next sweep removes them.
+    else if (keep)
+        keeper.finish();
+    return written;
 }
 
 }  // namespace freeze

@@ -39,12 +39,14 @@ std::string CrcText(uint16_t crc);
 bool WalkDrive(std::string_view drive, FileEntryList& entries, ContentKeeper* keeper = nullptr);
 
 // Walks the drive and writes its records into the open table; nothing is
-// written when the walk is cancelled. With a keeper the drive's contents
-// are kept too, and its content index written once the table is.
-void ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath,
+// written when the walk is cancelled. True when every record was written.
+// With a keeper the contents of the drive's files are kept too.
+bool ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath,
                ContentKeeper* keeper = nullptr);
 
-// Creates the drive's table and fills it; failures go to [Errors].
-void FreezeDrive(char letter, std::string_view tablePath);
+// Creates the drive's table and fills it; failures go to [Errors]. The
+// table is written under its staging name and renamed to `tablePath` once
+// whole; true then. After a failure or a cancel no table is left.
+bool FreezeDrive(char letter, std::string_view tablePath);
 
 }  // namespace freeze

@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
 #include "store/program_options.h"
 
 #include <cstdio>
@@ -72,15 +73,16 @@ void SaveMonitoredFile(std::string_view path, std::string_view actionText, std::
         AddFreezeError(path, code);
         return;
     }
-    platform::writeProfileString(section, fileKey, path, mirror);
-    platform::writeProfileString(section, fileAliasKey, *alias, mirror);
+    WriteMirror(section, fileKey, path);
+    WriteMirror(section, fileAliasKey, *alias);
 }
 
 int FreezeSystemState()
 {
     unsigned previousMode = platform::setErrorMode(platform::FailCriticalErrors | platform::NoOpenFileErrorBox);
     const store::ProgramOptions& o = store::options();
-    std::string mirror = store::MirrorIniPath();
+    ResetMirrorWrites();
+    bool whole = store::MarkCompareStateStarted();
     common::PumpOneMessage();
 
     if (o.autoexecMonitored && !common::cancelRequested())
@@ -115,13 +117,20 @@ int FreezeSystemState()
         char key[16];
         std::snprintf(key, sizeof(key), "File%02d", number++);
         std::string table = std::string(1, letter) + ".DBF";
-        platform::writeProfileString("Drives", key, table, mirror);
-        platform::writeProfileString("Drives", "CRCCheck", store::BooleanText(o.crcCheck), mirror);
-        FreezeDrive(letter, store::CompareStateDirectory() + "\\" + table);
+        WriteMirror("Drives", key, table);
+        WriteMirror("Drives", "CRCCheck", store::BooleanText(o.crcCheck));
+        if (!FreezeDrive(letter, store::CompareStateDirectory() + "\\" + table))
+            whole = false;
     }
 
     platform::setErrorMode(previousMode);
-    return common::cancelRequested() ? kFreezeCancelled : kFreezeDone;
+    if (common::cancelRequested())
+        return kFreezeCancelled;
+    // The last write: only a compare state whose every record was written
+    // is marked complete.
+    if (!whole || MirrorWritesFailed() || !store::MarkCompareStateComplete())
+        return kFreezeIncomplete;
+    return kFreezeDone;
 }
 
 }  // namespace freeze

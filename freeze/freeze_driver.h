@@ -11,9 +11,13 @@ namespace freeze {
 
 inline constexpr int kFreezeDone = 0;
 inline constexpr int kFreezeCancelled = 1;
+inline constexpr int kFreezeIncomplete = 2;
 
 // Runs the freeze on the current compare state with the program options;
-// 1 when cancelled, 0 when it ran to its end (with or without errors).
+// 1 when cancelled, 0 when it ran to its end (with or without errors), 2
+// when it ran to its end but a drive table or a key of Mirror.INI could
+// not be written (a full disk): the compare state is then not marked
+// complete and cannot be analyzed.
 int FreezeSystemState();
 
 enum class FileStep {

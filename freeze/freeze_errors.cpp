@@ -8,11 +8,34 @@
 
 namespace freeze {
 
+namespace {
+
+bool writeFailed = false;
+
+}  // namespace
+
+bool WriteMirror(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (platform::writeProfileString(section, key, value, store::MirrorIniPath()))
+        return true;
+    writeFailed = true;
+    return false;
+}
+
+void ResetMirrorWrites()
+{
+    writeFailed = false;
+}
+
+bool MirrorWritesFailed()
+{
+    return writeFailed;
+}
+
 void AddFreezeErrorText(std::string_view message)
 {
-    std::string mirror = store::MirrorIniPath();
-    int n = store::NextFreeIndex(mirror, "Errors", "Error");
-    platform::writeProfileString("Errors", "Error" + std::to_string(n), message, mirror);
+    int n = store::NextFreeIndex(store::MirrorIniPath(), "Errors", "Error");
+    WriteMirror("Errors", "Error" + std::to_string(n), message);
 }
 
 void AddFreezeError(std::string_view subject, int errorNumber)

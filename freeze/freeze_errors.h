@@ -1,11 +1,23 @@
 #pragma once
 
+// What the freeze writes into Mirror.INI: its keys and its [Errors]. A
+// write that fails (a full disk) is remembered, so that the freeze does
+// not mark a compare state complete that lacks a record.
+
 #include <string_view>
 
 namespace freeze {
 
 // The error number recorded when no free name is left for a saved copy.
 inline constexpr int kNoFreeAliasName = 991;
+
+// Writes a key of the current compare state's Mirror.INI; false when it
+// could not be written.
+bool WriteMirror(std::string_view section, std::string_view key, std::string_view value);
+// Forgets earlier failures (at the start of a freeze) and tells whether a
+// write failed since.
+void ResetMirrorWrites();
+bool MirrorWritesFailed();
 
 // Appends subject + " - " + the error text of the number to [Errors] of
 // the current compare state's Mirror.INI.

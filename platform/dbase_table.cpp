@@ -109,6 +109,33 @@ std::string TableErrorText(int error)
     }
 }
 
+int CheckTableWhole(std::string_view dosPath, bool& whole)
+{
+    whole = false;
+    DosFile file;
+    if (int error = file.open(dosPath, DosFile::Mode::Read))
+        return error;
+    uint64_t size = 0;
+    if (int error = file.size(size))
+        return error;
+    std::string head(12, '\0');
+    size_t got = 0;
+    if (int error = file.read(head.data(), head.size(), got))
+        return error;
+    if (got < head.size() || (head[0] & 0x07) != 0x03)
+        return 0;
+    uint64_t expected = uint64_t{little(head, 8, 2)} + uint64_t{little(head, 4, 4)} * little(head, 10, 2) + 1;
+    if (size != expected)
+        return 0;
+    char mark = 0;
+    if (int error = file.seek(size - 1))
+        return error;
+    if (int error = file.read(&mark, 1, got))
+        return error;
+    whole = got == 1 && mark == '\x1A';
+    return 0;
+}
+
 TableWriter::~TableWriter()
 {
     close();

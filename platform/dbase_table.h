@@ -35,6 +35,12 @@ enum TableError : int {
 // The library's own text for one of its error numbers.
 std::string TableErrorText(int error);
 
+// Whether a table file was closed whole: its size is exactly the header,
+// the records its count names and the end mark, and the end mark is there.
+// A table whose writing was cut off (a killed program, a full disk) fails
+// this even when its header reads well. Returns 0 or a DOS error number.
+int CheckTableWhole(std::string_view dosPath, bool& whole);
+
 struct TableField {
     std::string name;  // at most 10 characters
     uint8_t length = 1;

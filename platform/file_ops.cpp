@@ -153,6 +153,22 @@ int renameFile(std::string_view fromDosPath, std::string_view toDosPath)
     return NoError;
 }
 
+int syncFile(std::string_view dosPath)
+{
+    ResolvedPath resolved = Machine::current().resolve(dosPath);
+    if (resolved.error)
+        return resolved.error;
+    int fd = ::open(resolved.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return dosErrorFromErrno(errno);
+    struct stat st {};
+    int error = ::fstat(fd, &st) != 0 ? dosErrorFromErrno(errno) : !S_ISREG(st.st_mode) ? AccessDenied : NoError;
+    if (!error && ::fsync(fd) != 0)
+        error = dosErrorFromErrno(errno);
+    ::close(fd);
+    return error;
+}
+
 int makeDirectory(std::string_view dosPath)
 {
     ResolvedPath resolved = Machine::current().resolve(dosPath);

@@ -34,4 +34,8 @@ int removeDirectory(std::string_view dosPath);
 
 bool directoryExists(std::string_view dosPath);
 
+// Forces a file's content to the disk, so that a rename that follows can
+// never put an empty or partial file in place after a power cut.
+int syncFile(std::string_view dosPath);
+
 }  // namespace platform

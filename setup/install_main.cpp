@@ -5,6 +5,7 @@
 #include "setup/directives.h"
 #include "setup/install_request.h"
 #include "setup/script_file.h"
+#include "setup/script_run.h"
 #include "setup/script_text.h"
 #include "setup/setup_services.h"
 #include "setup/setup_state.h"
@@ -52,8 +53,9 @@ const char* const kUsage =
     "                     #DEFAULTDIR, else the Windows directory)\n"
     "  --answer yes|no    the answer to every question (default yes)\n"
     "\n"
-    "Exit status: the run's result (0 success, 1 no script, 3 directory, 4 copy,\n"
-    "5 checksum, 6 cancelled, 7 and 8 space, 9 and 10 disk, 11 ABORT, 37 and 39\n"
+    "Exit status: the run's result (0 success, 1 no script or a damaged one,\n"
+    "3 directory, 4 copy, 5 checksum, 6 cancelled, 7 and 8 space, 9 and 10\n"
+    "disk, 11 ABORT, 12 GOTO after GOTO without another command, 37 and 39\n"
     "decompression, 41 rename, 42 delete), the code of EXITWINDOWS, 2 when the\n"
     "source or target directory was refused, 64 for wrong arguments, 69 when\n"
     "the machine, the package or the display cannot be used. The windows end\n"
@@ -62,8 +64,9 @@ const char* const kUsage =
 
 std::atomic<bool>* cancelFlag = nullptr;
 
-// The first Ctrl+C cancels the run at its next line; a second one ends the
-// program at once (a program the script waits for may never end).
+// The first Ctrl+C, SIGTERM or SIGHUP cancels the run at its next line; a
+// second one ends the program at once (a program the script waits for may
+// never end).
 void onInterrupt(int signal)
 {
     if (cancelFlag)
@@ -196,6 +199,7 @@ int main(int argc, char** argv)
     cancelFlag = &state.cancel;
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
     setup::SetupServices services(state, window);
 
     setup::ReadDirectives(services);
@@ -206,6 +210,10 @@ int main(int argc, char** argv)
         if (!script.problem.empty())
             services.ShowBox(script.problem, setup::ErrorBoxKind);
         services.ShowBox(services.text(169), setup::ErrorBoxKind);
+        return 1;
+    }
+    if (!setup::ScriptHoldsCommand(script, state.language)) {
+        services.ShowBox(services.text(setup::TextNoCommand) + "\r\n" + script.file, setup::ErrorBoxKind);
         return 1;
     }
     int result = setup::HandleInstallRequest(services);

@@ -65,6 +65,21 @@ int readLimited(std::string_view dosPath, std::string& content)
     return 0;
 }
 
+// A text script holds no control byte but tab, the line ends, form feed,
+// escape and the Ctrl+Z that ends it; anything else (a NUL above all) is a
+// binary or damaged file that must not be run as whatever lines it gives.
+bool looksLikeText(std::string_view bytes)
+{
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == 0x1A)
+            return true;
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' && byte != '\r' && byte != 0x1B)
+            return false;
+    }
+    return true;
+}
+
 void describe(Script& script, int error, int language, const std::string& file)
 {
     if (error == -1)
@@ -104,6 +119,10 @@ Script LoadScript(std::string_view programDirectory, int language)
     std::string bytes;
     if (int error = readLimited(inf, bytes)) {
         describe(script, error, language, inf);
+        return script;
+    }
+    if (!looksLikeText(bytes)) {
+        script.problem = LoadText(language, TextNotAScript) + "\r\n" + inf;
         return script;
     }
     script.lines = splitLines(bytes, 255, false);

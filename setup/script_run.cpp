@@ -60,6 +60,17 @@ void ScriptRun::execute(const std::string& line)
     if (keyword.empty())
         return;
     auto is = [&](int entry) { return keyword == text(entry); };
+    if (is(131)) {
+        // A circle of GOTOs with nothing else in it would never end.
+        if (++jumps_ > kMaxJumps) {
+            services_.ShowBox(text(TextEndlessJumps) + std::to_string(line_ + 1) + ": " + line, ErrorBoxKind);
+            run_.result = RunEndlessJumps;
+            run_.stop = true;
+            return;
+        }
+    } else if (IsScriptCommand(keyword, state().language)) {
+        jumps_ = 0;
+    }
     if (keyword == "DIR")
         CommandDir(*this, line);
     else if (is(27))
@@ -146,11 +157,17 @@ int ScriptRun::run()
     run_.target = WithBackslash(state.targetText);
     run_.current = run_.target;
 
+    jumps_ = 0;
     if (script_.lines.empty()) {
         if (!script_.problem.empty())
             services_.ShowBox(script_.problem, ErrorBoxKind);
         services_.ShowStatus(text(20));
         services_.ShowBox(text(20), ErrorBoxKind);
+        run_.result = RunNoScript;
+    } else if (!ScriptHoldsCommand(script_, state.language)) {
+        // Lines, but not one this program would carry out: a damaged file
+        // or no script at all.
+        services_.ShowBox(text(TextNoCommand) + "\r\n" + script_.file, ErrorBoxKind);
         run_.result = RunNoScript;
     } else {
         for (line_ = 0; line_ < script_.lines.size(); ++line_) {
@@ -181,6 +198,28 @@ int ScriptRun::run()
     script_ = Script();
     releaseLibraries();
     return run_.result;
+}
+
+bool IsScriptCommand(const std::string& keyword, int language)
+{
+    // The keywords that ScriptRun::execute hands to a command.
+    static const int kTexts[] = {27,  67,  78,  89,  100, 106, 111, 112, 113, 114, 115, 116, 117, 118, 119,
+                                 120, 121, 123, 126, 128, 129, 130, 131, 132, 135, 136, 137, 140, 141, 152};
+    for (const char* word : {"DIR", "EXEC", "RENAME", "DELETE", "DELAY", "STATUS"})
+        if (keyword == word)
+            return true;
+    for (int entry : kTexts)
+        if (keyword == LoadText(language, entry))
+            return true;
+    return false;
+}
+
+bool ScriptHoldsCommand(const Script& script, int language)
+{
+    for (const std::string& line : script.lines)
+        if (IsScriptCommand(ScriptKeyword(line), language))
+            return true;
+    return false;
 }
 
 int RunScript(SetupServices& services)

@@ -26,6 +26,7 @@ enum RunResult : int {
     RunDiskNumberUnreadable = 9,
     RunDiskMissing = 10,
     RunAborted = 11,
+    RunEndlessJumps = 12,  // GOTO after GOTO without another command
     RunNoExtension = 37,
     RunDecompressFailed = 39,
     RunRenameFailed = 41,
@@ -84,6 +85,10 @@ public:
     // Frees every library of the DLL list as often as it is in use.
     void releaseLibraries();
 
+    // How many GOTOs may follow one another without another command
+    // between them before the run is taken for an endless loop.
+    static constexpr int kMaxJumps = 10000;
+
 private:
     void execute(const std::string& line);
 
@@ -91,7 +96,15 @@ private:
     Script script_;
     RunState run_;
     size_t line_ = 0;
+    int jumps_ = 0;  // GOTOs since the last other command
 };
+
+// Whether a keyword names a command of the script language in that
+// language (the #-directives and labels are none), and whether a script
+// holds one at all: a file without a single command is damaged or no
+// script.
+bool IsScriptCommand(const std::string& keyword, int language);
+bool ScriptHoldsCommand(const Script& script, int language);
 
 // RunScript: one installation run with the source and target texts of the
 // state; the target is the machine's current directory.

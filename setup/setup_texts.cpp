@@ -208,6 +208,11 @@ constexpr Entry kEntries[] = {
     {TextLabelMissing, "Sprungmarke nicht gefunden: ", "Label not found: "},
     {TextFileUnreadable, "Die Datei kann nicht gelesen werden und bleibt unverändert. Fehlernummer: ",
      "The file cannot be read and is left unchanged. Error no.: "},
+    {TextNotAScript, "Die Skriptdatei ist keine Textdatei (beschädigt?):", "The script file is not a text file (damaged?):"},
+    {TextNoCommand, "Die Skriptdatei enthält keinen einzigen Befehl (beschädigt?):",
+     "The script file holds not a single command (damaged?):"},
+    {TextEndlessJumps, "Das Skript springt im Kreis, ohne etwas zu tun, und wird abgebrochen. Zeile ",
+     "The script jumps in a circle without doing anything and is stopped. Line "},
 };
 
 const std::map<int, std::string_view>& table()

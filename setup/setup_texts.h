@@ -36,6 +36,9 @@ enum ExtraText : int {
     TextFunctionMissing = 202,  // CALLDLL: no such export
     TextLabelMissing = 203,     // GOTO and friends: no such label
     TextFileUnreadable = 204,   // AUTOEXEC.BAT cannot be read: left alone
+    TextNotAScript = 215,       // Install.inf holds bytes no text holds
+    TextNoCommand = 216,        // a script without a single command
+    TextEndlessJumps = 217,     // GOTO after GOTO without another command
 };
 
 }  // namespace setup

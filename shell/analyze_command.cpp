@@ -2,6 +2,7 @@
 
 #include "common/user_interface.h"
 #include "shell/command_line.h"
+#include "shell/cancel_signals.h"
 #include "shell/command_support.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
@@ -9,13 +10,13 @@
 #include "platform/dos_file.h"
 #include "platform/program_start.h"
 
-#include <csignal>
 #include <cstdio>
 
 namespace shell {
 
 int RunAnalyzeCommand(const std::string& name, bool view)
 {
+    CancelOnSignals signalGuard;
     if (!selectCompareState(name, "No Analyze without compare state!"))
         return ExitCouldNotRun;
     if (!common::userInterface().openWorkDialog())
@@ -28,13 +29,15 @@ int RunAnalyzeCommand(const std::string& name, bool view)
             return true;
         });
     }
-    auto previous = std::signal(SIGINT, onInterrupt);
-    analyze::CompareSystemState();
-    std::signal(SIGINT, previous);
+    analyze::AnalysisResult result = analyze::CompareSystemState();
     platform::setTextViewer(nullptr);
     common::userInterface().closeWorkDialog();
 
-    if (common::cancelRequested()) {
+    if (result == analyze::AnalysisResult::Refused)
+        return ExitCouldNotRun;
+    if (result == analyze::AnalysisResult::Failed)
+        return ExitDoneWithErrors;
+    if (result == analyze::AnalysisResult::Cancelled) {
         std::fprintf(stderr, "Analysis cancelled; the protocol was deleted.\n");
         return ExitCancelled;
     }

@@ -17,8 +17,10 @@ int RunAnalyzeCommand(const std::string& name, bool view);
 
 // The uninstall of compare state NAME (empty: as for analyze) with
 // protocol N (nothing: the highest) and the preset choices; with dry-run
-// the rows of every dialog are printed and nothing is changed.
-int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun);
+// the rows of every dialog are printed and nothing is changed. An erase of
+// more than half the files the freeze recorded on a drive, or of more than
+// 10,000 files, is refused unless `force` is given.
+int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool force = false);
 
 // The compare states of the work path, one a line: name, date line and
 // the first line of the comment.

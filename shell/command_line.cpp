@@ -13,7 +13,7 @@ const char* const kUsage =
     "  tidewl [--machine DIR] [--program-dir DOSPATH]                  the main window\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] freeze NAME [--comment TEXT]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] analyze [NAME] [--view]\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] uninstall [NAME] [--protocol N] [--dry-run]\n"
+    "  tidewl [--machine DIR] [--program-dir DOSPATH] uninstall [NAME] [--protocol N] [--dry-run] [--force]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] list\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] store [--check]\n"
     "  tidewl [--machine DIR] [--program-dir DOSPATH] print options|compare-state [NAME]|\n"
@@ -38,15 +38,16 @@ const char* const kUsage =
     "  freeze NAME            takes a new compare state NAME (at most 8\n"
     "                         characters, turned to capitals) of what the\n"
     "                         options monitor; --comment TEXT is its comment.\n"
-    "                         Progress goes to the error stream; Ctrl-C\n"
-    "                         cancels and erases the compare state.\n"
+    "                         Progress goes to the error stream; Ctrl-C,\n"
+    "                         SIGTERM or SIGHUP cancels and erases the\n"
+    "                         compare state.\n"
     "  analyze [NAME]         compares the machine with compare state NAME\n"
     "                         (default: the one TideWL.INI remembers, else the\n"
     "                         first) and writes the protocol PROTO<n>.INI and\n"
     "                         the report PROTO<n>.TXT into its directory;\n"
     "                         prints the report's path, or with --view the\n"
-    "                         report itself. Ctrl-C cancels (the protocol is\n"
-    "                         deleted).\n"
+    "                         report itself. Ctrl-C, SIGTERM or SIGHUP\n"
+    "                         cancels (no protocol is left).\n"
     "  uninstall [NAME]       undoes what protocol N of compare state NAME\n"
     "                         recorded (default: the highest), with the preset\n"
     "                         choices: new files and directories erased, text\n"
@@ -54,10 +55,14 @@ const char* const kUsage =
     "                         files copied back, changed and deleted files\n"
     "                         whose contents were kept restored. --dry-run\n"
     "                         prints what every dialog would show and changes\n"
-    "                         nothing. Ctrl-C\n"
-    "                         stops the walk under way.\n"
+    "                         nothing. Before it erases more than half of the\n"
+    "                         files the freeze recorded on a drive, or more\n"
+    "                         than 10,000 files, it stops unless --force is\n"
+    "                         given. Ctrl-C, SIGTERM or SIGHUP stops the walk\n"
+    "                         under way.\n"
     "  list                   the compare states: name, date, first line of\n"
-    "                         the comment\n"
+    "                         the comment; \"(incomplete)\" or \"(damaged)\"\n"
+    "                         before it for one that cannot be used\n"
     "  store                  the content store of the work path (the file\n"
     "                         contents kept for the drives of [Drives]\n"
     "                         KeepContents): its size, its objects, the bytes\n"
@@ -73,8 +78,12 @@ const char* const kUsage =
     "                         writes the lines to standard output\n"
     "\n"
     "Exit codes: 0 done (errors recorded in Mirror.INI or the protocol\n"
-    "included), 1 cancelled, 2 wrong usage, 3 could not run (name taken,\n"
-    "directory not creatable, no such compare state, no machine).\n";
+    "included), 1 cancelled, 2 wrong usage, 3 could not run, nothing changed\n"
+    "(name taken, directory not creatable, no such compare state or protocol,\n"
+    "a compare state or protocol that is not whole, no machine, a large erase\n"
+    "without --force), 4 done with errors (a restore step failed, the freeze\n"
+    "could not complete its compare state, the analysis could not write its\n"
+    "protocol; each said on the error stream).\n";
 
 namespace {
 
@@ -99,6 +108,7 @@ int RunCommandLine(const StartupOptions& options)
     bool view = false;
     bool dryRun = false;
     bool check = false;
+    bool force = false;
     std::optional<int> protocol;
     PrintRequest print;
     if (command == "print") {
@@ -108,6 +118,8 @@ int RunCommandLine(const StartupOptions& options)
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--dry-run") {
                 dryRun = true;
+            } else if (args[i] == "--force") {
+                force = true;
             } else if (args[i] == "--protocol" && i + 1 < args.size()) {
                 const std::string& number = args[++i];
                 if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
@@ -169,7 +181,7 @@ int RunCommandLine(const StartupOptions& options)
     console.setAnswer(command != "uninstall");
     int result = command == "freeze"      ? RunFreezeCommand(name, comment)
                  : command == "analyze"   ? RunAnalyzeCommand(name, view)
-                 : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun)
+                 : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun, force)
                  : command == "print"     ? RunPrintCommand(print)
                  : command == "store"     ? RunStoreCommand(check)
                                           : RunListCommand();

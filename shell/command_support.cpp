@@ -8,16 +8,9 @@
 
 #include <algorithm>
 
-#include <csignal>
 #include <optional>
 
 namespace shell {
-
-void onInterrupt(int)
-{
-    common::setCancelRequested(true);
-    std::signal(SIGINT, SIG_DFL);
-}
 
 bool selectCompareState(const std::string& name, const char* noneText)
 {

@@ -8,10 +8,6 @@
 
 namespace shell {
 
-// Ctrl-C as the Cancel button: sets the cancel flag; a second one ends the
-// program at once.
-void onInterrupt(int);
-
 // Starts the session and makes compare state NAME (empty: the remembered
 // or the first one) the current one; false with a box showing `noneText`
 // when there is none.

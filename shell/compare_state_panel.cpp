@@ -17,6 +17,7 @@
 #include "shell/qt_user_interface.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
 #include "store/program_options.h"
 #include "store/protocol_names.h"
 
@@ -60,6 +61,11 @@ void MainWindow::ShowCompareStateInfo()
     dateLine_->setText(DisplayText(info.dateLine));
     QString comment = DisplayText(info.comment);
     comment.replace("\r\n", "\n");
+    if (!list_.selectedText().empty()) {
+        store::CompareStateCheck check = store::CheckCompareState();
+        if (!check.usable())
+            comment = DisplayText("Cannot be used: " + check.problem + ".") + "\n" + comment;
+    }
     commentLine_->setText(comment);
 }
 
@@ -142,7 +148,8 @@ void MainWindow::FinishRun(const std::string& text)
     if (mode_ != Mode::Freeze)
         return;
     if (platform::readProfileKeyNames("Errors", store::MirrorIniPath(), 145).empty()) {
-        common::NoticeBox(kProductCaption, text);
+        if (!text.empty())
+            common::NoticeBox(kProductCaption, text);
         return;
     }
     if (MessageBox(kProductCaption, "Errors occured while freezing. Do you want to see them?", BoxButtons::YesNo,

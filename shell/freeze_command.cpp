@@ -2,20 +2,24 @@
 
 #include "common/user_interface.h"
 #include "shell/command_line.h"
+#include "shell/cancel_signals.h"
 #include "shell/command_support.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
 #include "freeze/freeze_driver.h"
 #include "platform/file_ops.h"
 #include "store/program_options.h"
 
-#include <csignal>
 #include <cstdio>
 
 namespace shell {
 
 int RunFreezeCommand(const std::string& name, const std::string& comment)
 {
+    // From the start: a signal that comes after the directory was made must
+    // still have it erased.
+    CancelOnSignals signalGuard;
     store::CompareStateList list;
     StartSession(list);
     switch (store::NewCompareState(name, list)) {
@@ -32,9 +36,7 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
     if (!common::userInterface().openWorkDialog())
         return ExitCouldNotRun;
 
-    auto previous = std::signal(SIGINT, onInterrupt);
     int result = freeze::FreezeSystemState();
-    std::signal(SIGINT, previous);
 
     if (result == freeze::kFreezeCancelled) {
         std::string current = store::currentCompareState();
@@ -50,12 +52,16 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
     }
     common::userInterface().closeWorkDialog();
     std::vector<std::string> errors = store::ReadFreezeErrors();
-    if (errors.empty()) {
+    if (errors.empty() && result == freeze::kFreezeDone) {
         std::printf("Freeze complete.\n");
     } else {
         std::printf("Errors occured while freezing.\n");
         for (const std::string& error : errors)
             std::printf("%s\n", error.c_str());
+    }
+    if (result == freeze::kFreezeIncomplete) {
+        common::ShowError(store::IncompleteFreezeText());
+        return ExitDoneWithErrors;
     }
     return ExitDone;
 }
@@ -68,6 +74,9 @@ int RunListCommand()
         store::currentCompareState() = name + ".CMP";
         store::CompareStateInfo info = store::ReadCompareStateInfo();
         std::string firstLine = info.comment.substr(0, info.comment.find_first_of("\r\n"));
+        std::string tag = store::CheckCompareState().tag();
+        if (!tag.empty())
+            firstLine = tag + " " + firstLine;
         std::printf("%-8s  %s  %s\n", name.c_str(), info.dateLine.c_str(), firstLine.c_str());
     }
     return ExitDone;

@@ -12,6 +12,7 @@
 #include "platform/program_start.h"
 #include "resources/dialog_layouts.h"
 #include "shell/about_dialog.h"
+#include "shell/cancel_signals.h"
 #include "shell/analyze_options_dialog.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
@@ -25,6 +26,7 @@
 #include "shell/session.h"
 #include "shell/system_options_dialog.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
 #include "store/program_options.h"
 #include "store/protocol_names.h"
 
@@ -397,8 +399,12 @@ void MainWindow::RunFreeze()
         return;
     if (!common::userInterface().openWorkDialog())
         return;
+    CancelOnSignals signalGuard;
     int result = freeze::FreezeSystemState();
-    if (result == freeze::kFreezeCancelled) {
+    if (result == freeze::kFreezeIncomplete) {
+        FinishRun("");
+        common::ShowError(store::IncompleteFreezeText());
+    } else if (result == freeze::kFreezeCancelled) {
         std::string name = store::currentCompareState();
         name = name.substr(0, name.rfind(".CMP"));
         store::EraseCompareState(name);
@@ -412,23 +418,43 @@ void MainWindow::RunFreeze()
         FinishRun("Freeze complete.");
     }
     CompareStateChanged();
+    EndAfterSignal(signalGuard);
 }
 
 void MainWindow::RunAnalyze()
 {
     if (!common::userInterface().openWorkDialog())
         return;
-    analyze::CompareSystemState();
+    CancelOnSignals signalGuard;
+    analyze::AnalysisResult result = analyze::CompareSystemState();
+    if (result == analyze::AnalysisResult::Refused)
+        common::userInterface().closeWorkDialog();
     FinishRun("");
     CompareStateChanged();
-    ViewResults();
+    if (result == analyze::AnalysisResult::Done)
+        ViewResults();
+    EndAfterSignal(signalGuard);
 }
 
 void MainWindow::RunUninstall()
 {
     undo_windows::QtUninstallDialogs dialogs(this);
-    uninstall::RunUninstall(dialogs);
+    CancelOnSignals signalGuard;
+    if (uninstall::RunUninstall(dialogs) == uninstall::UninstallResult::DoneWithErrors)
+        common::ErrorBox(kProductCaption, "The uninstall is done with errors: " + std::to_string(uninstall::RestoreFailures())
+                                              + " restore steps failed, each shown before. What they concern was not restored.");
     ShowCompareStateInfo();
+    EndAfterSignal(signalGuard);
+}
+
+void MainWindow::EndAfterSignal(const CancelOnSignals& signalGuard)
+{
+    if (!signalGuard.signalled())
+        return;
+    // The run stopped and cleaned up as after Cancel; the signal asked the
+    // program to end, and so it does, without questions.
+    common::userInterface().closeWorkDialog();
+    emit terminated();
 }
 
 void MainWindow::StartInstaller()

@@ -22,6 +22,8 @@ class QRadioButton;
 
 namespace shell {
 
+class CancelOnSignals;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -43,6 +45,9 @@ public:
     void RunFreeze();
     void RunAnalyze();
     void RunUninstall();
+    // Ends the program after a run that a signal (SIGTERM, SIGHUP, Ctrl-C)
+    // cancelled.
+    void EndAfterSignal(const CancelOnSignals& signalGuard);
     void StartInstaller();
 
     // The compare-state panel.
@@ -58,6 +63,9 @@ public:
 signals:
     // The close query let the window close.
     void closed();
+    // A signal (SIGTERM, SIGHUP, Ctrl-C) cancelled a run: the program ends
+    // with the exit code of a cancel.
+    void terminated();
 
 public slots:
     // A menu command, a button or the F1 hook's command.

@@ -3,6 +3,7 @@
 #include "resources/classic_look.h"
 #include "resources/dialog_layouts.h"
 #include "shell/help_window.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/qt_user_interface.h"
 #include "shell/setup_program_path.h"
@@ -41,6 +42,9 @@ int UninstallApplication::run()
     // with the main window.
     QObject::connect(window_.get(), &MainWindow::closed, application_.get(), &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    QObject::connect(
+        window_.get(), &MainWindow::terminated, application_.get(), [] { QCoreApplication::exit(ExitCancelled); },
+        Qt::QueuedConnection);
     window_->show();
     window_->setUp();
     return application_->exec();

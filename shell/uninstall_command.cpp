@@ -2,12 +2,12 @@
 
 #include "common/user_interface.h"
 #include "shell/command_line.h"
+#include "shell/cancel_signals.h"
 #include "shell/command_support.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "uninstall/uninstall_driver.h"
 
-#include <csignal>
 #include <cstdio>
 
 namespace shell {
@@ -52,14 +52,14 @@ void printDryRun(const std::string& protocolPath)
             printRows(drives.fileRows(g), 6);
         }
     }
-    uninstall::TextUndo texts;
+    // The merge files stay in memory: a dry run writes nothing on the machine.
+    uninstall::TextUndo texts(uninstall::TextUndo::MergeFiles::InMemory);
     texts.build(protocolPath);
     std::printf("Text files:\n");
     for (const uninstall::Row& file : texts.fileRows()) {
         printRows({file}, 2);
         printRows(texts.lineRows(file.text), 6);
     }
-    texts.removeMergeFiles();
     uninstall::IniUndo inis;
     inis.build(protocolPath);
     std::printf("INI files:\n");
@@ -80,8 +80,9 @@ void printDryRun(const std::string& protocolPath)
 
 }  // namespace
 
-int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun)
+int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool force)
 {
+    CancelOnSignals signalGuard;
     if (!selectCompareState(name, "No Analyze available."))
         return ExitCouldNotRun;
     std::optional<int> chosen = chooseProtocol(protocol, ".INI");
@@ -89,16 +90,27 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         return ExitCouldNotRun;
     int number = *chosen;
     if (dryRun) {
-        printDryRun(store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI");
-        return ExitDone;
+        std::string protocolPath = store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI";
+        if (!uninstall::ProtocolUsable(protocolPath))
+            return ExitCouldNotRun;
+        uninstall::ResetRestoreFailures();
+        printDryRun(protocolPath);
+        return uninstall::RestoreFailures() ? ExitDoneWithErrors : ExitDone;
     }
-    uninstall::PresetDialogs dialogs;
-    auto previous = std::signal(SIGINT, onInterrupt);
+    uninstall::PresetDialogs dialogs(force);
     uninstall::UninstallResult result = uninstall::RunUninstall(dialogs, number);
-    std::signal(SIGINT, previous);
-    if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned)
+    if (dialogs.refusedLargeErase())
+        std::fprintf(stderr, "Nothing was changed. Give --force to erase the files all the same.\n");
+    if (result == uninstall::UninstallResult::NoProtocol || result == uninstall::UninstallResult::Abandoned
+        || result == uninstall::UninstallResult::Refused)
         return ExitCouldNotRun;
-    return result == uninstall::UninstallResult::Stopped ? ExitCancelled : ExitDone;
+    if (result == uninstall::UninstallResult::Stopped)
+        return ExitCancelled;
+    if (result == uninstall::UninstallResult::DoneWithErrors) {
+        std::fprintf(stderr, "The uninstall is done with %d errors; each is shown above.\n", uninstall::RestoreFailures());
+        return ExitDoneWithErrors;
+    }
+    return ExitDone;
 }
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include "platform/directory_search.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_path.h"
+#include "platform/profile.h"
 #include "store/compare_state.h"
 
 #include <algorithm>
@@ -106,6 +107,11 @@ bool HasProtocolReports()
     return std::any_of(entries.begin(), entries.end(), [](const platform::DirectoryEntry& entry) {
         return !(entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel));
     });
+}
+
+bool ProtocolIsWhole(std::string_view protocolPath)
+{
+    return platform::readProfileString(kProtocolEndSection, kProtocolEndKey, "###", protocolPath) == "+";
 }
 
 }  // namespace store

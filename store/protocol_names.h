@@ -45,4 +45,15 @@ std::vector<ProtocolEntry> FindProtocols(std::string_view extension = ".INI");
 // Whether the current compare state holds any report (Proto*.txt).
 bool HasProtocolReports();
 
+// The analysis ends every protocol with [Analysis] Complete=+, written
+// after everything else; a protocol without it (cut short by a killed run,
+// or written by the earlier version, which could not tell) is not taken.
+inline constexpr const char* kProtocolEndSection = "Analysis";
+// Each compared drive has here, under its letter, the number of files its
+// table recorded: what the uninstall weighs the files it would erase
+// against.
+inline constexpr const char* kFrozenFilesSection = "FrozenFiles";
+inline constexpr const char* kProtocolEndKey = "Complete";
+bool ProtocolIsWhole(std::string_view protocolPath);
+
 }  // namespace store

@@ -2,13 +2,19 @@
 
 #include "common/error_text.h"
 #include "common/user_interface.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/protocol_names.h"
 #include "uninstall/new_entry_proof.h"
+#include "uninstall/restore_failures.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -39,7 +45,12 @@ struct Group {
 
 void failure(const std::string& path, int error)
 {
-    common::ErrorBox(kCaption, path + "\n\r" + common::ErrorText(error));
+    // A file or directory that is gone already (an earlier, interrupted
+    // uninstall erased it) is what the erase wanted: shown, not counted.
+    if (error == platform::FileNotFound || error == platform::PathNotFound)
+        common::ErrorBox(kCaption, path + "\n\r" + common::ErrorText(error));
+    else
+        RestoreFailed(kCaption, path + "\n\r" + common::ErrorText(error));
 }
 
 // Paths the analysis never writes (one that climbs with "..", a result
@@ -143,6 +154,7 @@ bool DriveUndo::noteKept(const std::string& path, char status, const std::string
 
 bool DriveUndo::build(std::string_view protocolPath)
 {
+    protocolPath_ = std::string(protocolPath);
     list_.clear();
     restorable_.clear();
     missing_.clear();
@@ -177,7 +189,7 @@ bool DriveUndo::build(std::string_view protocolPath)
         std::string path = store::CompareStateDirectory() + "\\" + file;
         platform::FileStatus status;
         if (platform::getFileStatus(path, status) != 0) {
-            common::ErrorBox(kCaption, path + " not found!");
+            RestoreFailed(kCaption, path + " not found!");
             continue;
         }
         for (const std::string& name : platform::readProfileSectionNames(path)) {
@@ -323,6 +335,35 @@ void DriveUndo::storeGroupChoices(const std::vector<Row>& rows)
     }
 }
 
+std::optional<std::string> DriveUndo::largeEraseWarning() const
+{
+    std::map<char, size_t> erasing;
+    size_t total = 0;
+    for (size_t i = 0; i + 1 < list_.size(); ++i) {
+        if (list_[i].kind != 'N' || list_[i].status != '+')
+            continue;  // a kept file chosen for restore is not erased
+        ++erasing[platform::toUpperAscii(list_[i + 1].text.empty() ? '?' : list_[i + 1].text[0])];
+        ++total;
+    }
+    std::string text;
+    for (const auto& [letter, count] : erasing) {
+        // A drive without a count (an analysis that could not tell) counts
+        // as one with no files.
+        long frozen = std::strtol(platform::readProfileString(store::kFrozenFilesSection, std::string(1, letter), "0",
+                                                              protocolPath_).c_str(),
+                                  nullptr, 10);
+        if (count > static_cast<size_t>(std::max(frozen, 0L)) / 2)
+            text += std::to_string(count) + " files of drive " + letter + ": are to be erased, more than half of the "
+                    + std::to_string(frozen) + " files the freeze recorded there.\r\n";
+    }
+    if (text.empty() && total > kLargeErase)
+        text = std::to_string(total) + " files are to be erased, more than " + std::to_string(kLargeErase) + ".\r\n";
+    if (text.empty())
+        return std::nullopt;
+    return text + "So many new files are rare; a compare state that does not hold what the freeze saw makes "
+                  "existing files look new. Look at the list before erasing them.";
+}
+
 void DriveUndo::restore()
 {
     for (size_t i = 0; i < list_.size() && !common::cancelRequested(); ++i) {
@@ -372,7 +413,7 @@ void DriveUndo::restoreKept()
         common::ShowWorkFile(path);
         std::string why;
         if (int error = kept_.restore(*file, entry.status, expected->second, why))
-            common::ErrorBox(kCaption, path + "\n\r" + (why.empty() ? common::ErrorText(error) : why));
+            RestoreFailed(kCaption, path + "\n\r" + (why.empty() ? common::ErrorText(error) : why));
     }
 }
 

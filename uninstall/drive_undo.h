@@ -17,6 +17,7 @@
 
 #include <map>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,14 @@ public:
     // OK: the new directories take the first list's choices.
     void storeGroupChoices(const std::vector<Row>& rows);
 
+    // The last safety valve: when the files chosen for erasing are more than
+    // half of those the freeze recorded on a drive, or more than
+    // kLargeErase in all, what is about to happen, to be confirmed; nothing
+    // otherwise. (A compare state whose record of a drive is not what the
+    // freeze saw would make its files look new.)
+    static constexpr size_t kLargeErase = 10000;
+    std::optional<std::string> largeEraseWarning() const;
+
     // Deletes the chosen new files, then removes the chosen new
     // directories from the end of the list; every failure in its own box.
     void restore();
@@ -50,6 +59,7 @@ private:
     bool noteKept(const std::string& path, char status, const std::string& resultFile);
     void restoreKept();
 
+    std::string protocolPath_;
     ChangeList list_;
     KeptContents kept_;
     std::map<std::string, KeptContents::Expected> restorable_;  // folded path

@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "uninstall/restore_failures.h"
 #include "uninstall/settle_restored.h"
 
 #include <algorithm>
@@ -142,6 +143,36 @@ bool wholeFileChosen(const ChangeList& list, size_t fileEntry)
     return true;
 }
 
+// Names that hold a byte a profile file cannot hold on its line (a NUL, a
+// line break, Ctrl+Z) are stored by the profile calls in an escaped form:
+// through them such an entry of a file can be neither found nor written,
+// and writing would add a second, escaped entry. It is left alone and the
+// user told.
+bool addressable(const std::string& file, const std::string& section, const std::string& key)
+{
+    std::string sectionName = profileName(section), keyName = profileName(key);
+    bool plain = platform::encodeProfileSection(sectionName) == sectionName
+                 && (key.empty() || platform::encodeProfileKey(keyName) == keyName);
+    if (!plain) {
+        std::string shown = platform::encodeProfileSection(sectionName);
+        std::string entry = "[" + shown + "]" + (key.empty() ? "" : " " + platform::encodeProfileKey(keyName));
+        RestoreFailed("Error", "The entry " + entry + " of the INI file " + file
+                                   + " holds a NUL byte, a line break or Ctrl+Z (shown as \\xHH): it cannot be restored "
+                                     "through the profile calls. Restore it by hand.");
+    }
+    return plain;
+}
+
+// A profile write that failed (a read-only file, a full disk) is
+// reported; true when it was written.
+bool changed(bool written, const std::string& file, const std::string& entry)
+{
+    if (!written)
+        RestoreFailed("Error", "The INI file " + file + " can not be written (is it read-only, or the disk full?): "
+                                   + entry + " was not restored.");
+    return written;
+}
+
 }  // namespace
 
 void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePath, const std::string& savedCopy)
@@ -247,7 +278,7 @@ void IniUndo::build(std::string_view protocolPath)
             continue;
         std::string alias = read(f.alias);
         if (alias == kAbsent)
-            common::ErrorBox(f.caption, "Fatal Error");
+            RestoreFailed(f.caption, "Fatal Error");
         else
             buildFile(protocolPath, live, alias);
     }
@@ -257,7 +288,7 @@ void IniUndo::build(std::string_view protocolPath)
             break;
         std::string alias = read("ALIASFile" + std::to_string(n));
         if (alias == kAbsent)
-            common::ErrorBox("Alias name not found in MIRROR.INI!", live);
+            RestoreFailed("Alias name not found in MIRROR.INI!", live);
         else
             buildFile(protocolPath, live, alias);
     }
@@ -412,7 +443,7 @@ void IniUndo::restore()
             common::ShowWorkFile(file);
             fileChosen = true;
             if (std::string reason = contradiction(list_, i); !reason.empty()) {
-                common::ShowError("The INI file " + file + " is left as it is: " + reason + ".");
+                RestoreFailed("Error", "The INI file " + file + " is left as it is: " + reason + ".");
                 skipFile = true;
                 break;
             }
@@ -422,7 +453,7 @@ void IniUndo::restore()
                 if (!error)
                     error = platform::replaceWholeFile(file, content);
                 if (error)
-                    common::ShowError("The INI file " + file + " can not be restored: " + common::ErrorText(error));
+                    RestoreFailed("Error", "The INI file " + file + " can not be restored: " + common::ErrorText(error));
                 acted = !error;
                 skipFile = true;
             }
@@ -439,9 +470,9 @@ void IniUndo::restore()
                 // A section of that name that stands twice may be the user's:
                 // it is never removed.
                 if (countSection(file, section) > 1)
-                    common::ShowError("The entry [" + section + "] can not be deleted in the INI file " + file + "!");
-                else
-                    acted |= platform::deleteProfileSection(section, file);
+                    RestoreFailed("Error", "The entry [" + section + "] can not be deleted in the INI file " + file + "!");
+                else if (addressable(file, section, ""))
+                    acted |= changed(platform::deleteProfileSection(section, file), file, "[" + section + "]");
             }
             break;
         case 't':
@@ -453,9 +484,9 @@ void IniUndo::restore()
             keyNew = entry.status == '+';
             if (keyNew && fileChosen && sectionChosen && !sectionNew) {
                 if (countKey(file, section, key) > 1)
-                    common::ShowError("The entry " + key + " can not be deleted in the INI file " + file + "!");
-                else
-                    acted |= platform::deleteProfileKey(section, key, file);
+                    RestoreFailed("Error", "The entry " + key + " can not be deleted in the INI file " + file + "!");
+                else if (addressable(file, section, key))
+                    acted |= changed(platform::deleteProfileKey(section, key, file), file, "[" + section + "] " + key);
             }
             break;
         case 's':
@@ -469,9 +500,10 @@ void IniUndo::restore()
             if (!written.insert({platform::nameToUpper(section), platform::nameToUpper(key)}).second)
                 break;
             if (countKey(file, section, key) > 1)
-                common::ShowError("The entry " + key + " can not be written in the INI file " + file + "!");
-            else
-                acted |= platform::writeProfileString(section, key, entry.text, file);
+                RestoreFailed("Error", "The entry " + key + " can not be written in the INI file " + file + "!");
+            else if (addressable(file, section, key))
+                acted |= changed(platform::writeProfileString(section, key, entry.text, file), file,
+                                 "[" + section + "] " + key);
             break;
         default:
             break;

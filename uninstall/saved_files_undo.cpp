@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "uninstall/restore_failures.h"
 
 namespace uninstall {
 
@@ -102,7 +103,7 @@ void SavedFilesUndo::storeChoices(const std::vector<Row>& rows)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i * 2 >= list_.size() || !list_[i * 2].is('N')) {
-            common::ShowError("Fatal list box error!");
+            RestoreFailed("Error", "Fatal list box error!");
             continue;
         }
         list_[i * 2].kind = rows[i].choice == RestoreChoice::Restore ? 'N' : 'n';
@@ -121,7 +122,7 @@ void SavedFilesUndo::restore()
         std::string alias = mirrorValue("ALIASFile" + std::to_string(i / 2 + 1));
         if (int error = copyBack(alias, path)) {
             std::string text = common::InsertName(common::InsertName("An error occured while restoring $ to $ : ", alias), path);
-            common::userInterface().showMessage("Error", text + common::ErrorText(error), common::BoxIcon::None);
+            RestoreFailed("Error", text + common::ErrorText(error), common::BoxIcon::None);
         }
     }
 }

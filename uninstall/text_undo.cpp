@@ -2,8 +2,11 @@
 
 #include "analyze/text_compare.h"
 #include "common/error_text.h"
+#include "common/text_file.h"
 #include "common/texts.h"
 #include "common/user_interface.h"
+#include "platform/directory_search.h"
+#include "platform/dos_attributes.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
@@ -11,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "uninstall/restore_failures.h"
 #include "uninstall/settle_restored.h"
 
 #include <cstdlib>
@@ -21,15 +25,16 @@ namespace uninstall {
 namespace {
 
 constexpr const char* kAbsent = "###";
+constexpr size_t kMergeLineLength = analyze::kTextLineLength + 1;  // marker and text
 
 void plainBox(const std::string& text)
 {
-    common::userInterface().showMessage("Error", text, common::BoxIcon::None);
+    RestoreFailed("Error", text, common::BoxIcon::None);
 }
 
 void creationFailure(const std::string& path, int error)
 {
-    common::ErrorBox(path + "Alias name not found in MIRROR.INI!" + common::ErrorText(error), "Fatal Error");
+    RestoreFailed(path + "Alias name not found in MIRROR.INI!" + common::ErrorText(error), "Fatal Error");
 }
 
 // The number before the first ';' within the first ten characters; -1 when
@@ -51,42 +56,54 @@ std::string lineText(const std::string& value)
     return semicolon == std::string::npos ? std::string() : value.substr(semicolon + 1);
 }
 
-// A merge line is a marker and a whole line of the text file.
-int readMergeFile(std::string_view mergeFile, std::vector<std::string>& lines)
-{
-    return analyze::ReadTextLines(mergeFile, lines, nullptr, analyze::Pumping::None, analyze::kTextLineLength + 1);
-}
-
 bool exists(const std::string& path)
 {
     platform::FileStatus status;
     return platform::getFileStatus(path, status) == 0;
 }
 
-// A merge file name that replaces nothing in the system directory: the
-// saved copy's name when it is free, else a numbered one.
-std::string freeMergePath(const std::string& name, std::set<std::string>& taken)
+std::string systemDirectory()
 {
-    std::string directory = platform::Machine::current().systemDirectory() + "\\";
-    std::string candidate = directory + name;
-    for (int n = 1; exists(candidate) || taken.count(platform::toUpperAscii(candidate)); ++n) {
-        char numbered[32];
-        std::snprintf(numbered, sizeof(numbered), "TWM%05d.TMP", n);
-        candidate = directory + numbered;
+    return platform::Machine::current().systemDirectory() + "\\";
+}
+
+// A merge file name that replaces nothing in the system directory.
+std::string freeMergePath(std::set<std::string>& taken)
+{
+    std::string candidate;
+    for (int n = 1;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "TWM%05d.MRG", n);
+        candidate = systemDirectory() + name;
+        if (!exists(candidate) && !taken.count(platform::toUpperAscii(candidate)))
+            break;
     }
     taken.insert(platform::toUpperAscii(candidate));
     return candidate;
 }
 
+// How the saved copy ends its lines, for lines that come from elsewhere.
+std::string lineBreakOf(std::string_view content, const std::vector<common::TextPiece>& pieces)
+{
+    for (const common::TextPiece& piece : pieces)
+        if (piece.end == "\r\n")
+            return "\r\n";
+    if (content.find('\r') != std::string_view::npos)
+        return "\r";
+    if (content.find('\n') != std::string_view::npos)
+        return "\n";
+    return "\r\n";
+}
+
 }  // namespace
 
-bool BuildMergeFile(std::string_view savedCopy, std::string_view mergeFile, const std::vector<std::string>& newLines,
-                    const std::vector<std::string>& deletedLines)
+std::optional<std::string> BuildMergeText(std::string_view savedCopy, const std::vector<std::string>& newLines,
+                                          const std::vector<std::string>& deletedLines)
 {
     std::vector<std::string> lines;
     if (analyze::ReadTextLines(savedCopy, lines, nullptr, analyze::Pumping::None) != 0) {
         plainBox(common::InsertName("Fataler Error! $ is deleted!", savedCopy));
-        return false;
+        return std::nullopt;
     }
     std::set<long> deleted;
     for (const std::string& value : deletedLines)
@@ -121,32 +138,144 @@ bool BuildMergeFile(std::string_view savedCopy, std::string_view mergeFile, cons
     }
     for (; k < newLines.size(); ++k)
         write('n', lineText(newLines[k]));
-    if (int error = platform::writeWholeFile(mergeFile, merge)) {
-        creationFailure(std::string(mergeFile), error);
+    return merge;
+}
+
+std::optional<std::string> RestoredText(std::string_view savedContent, const std::vector<std::string>& mergeLines)
+{
+    std::string rest;
+    std::vector<common::TextPiece> saved = common::SplitTextLines(savedContent, analyze::kTextLineLength, &rest);
+    std::string lineBreak = lineBreakOf(savedContent.substr(0, savedContent.size() - rest.size()), saved);
+    bool endsWithBreak = !saved.back().end.empty() || (!saved.back().text.empty() && saved.back().text.back() == '\n');
+
+    // The kept pieces: a saved line as it stood, a kept added line with the
+    // saved copy's line break (none for a piece cut at the longest length,
+    // whose rest follows).
+    std::vector<common::TextPiece> kept;
+    size_t next = 0;
+    for (const std::string& line : mergeLines) {
+        if (line.empty())
+            continue;
+        char marker = line[0];
+        if (marker == 'Z' || marker == 'z' || marker == 'D' || marker == 'd') {
+            if (next >= saved.size() || saved[next].text != line.substr(1))
+                return std::nullopt;
+            if (marker == 'Z' || marker == 'D')
+                kept.push_back(saved[next]);
+            ++next;
+        } else if (marker == 'N') {
+            std::string text = line.substr(1);
+            std::string end = text.size() == analyze::kTextLineLength ? "" : lineBreak;
+            kept.push_back({std::move(text), std::move(end)});
+        }
+    }
+    if (next != saved.size())
+        return std::nullopt;
+    if (!kept.empty() && !endsWithBreak)
+        kept.back().end.clear();  // the file ends as its saved copy ended: without a break
+    std::string content;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const common::TextPiece& piece = kept[i];
+        content += piece.text;
+        content += piece.end;
+        // A line that ended the saved copy without a break, now followed
+        // by another.
+        bool open = piece.end.empty() && piece.text.size() != analyze::kTextLineLength
+                    && (piece.text.empty() || piece.text.back() != '\n');
+        if (open && i + 1 < kept.size())
+            content += lineBreak;
+    }
+    return content + rest;
+}
+
+void RemoveLeftoverMergeFiles()
+{
+    std::vector<platform::DirectoryEntry> entries;
+    platform::listDirectory(systemDirectory() + "TWM?????.MRG", platform::AttrAll, entries);
+    for (const platform::DirectoryEntry& entry : entries) {
+        if (entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel))
+            continue;
+        std::string path = systemDirectory() + entry.name;
+        // Ours when it begins with the header, or when it holds no more than
+        // a beginning of it: a run killed while it wrote the file (an empty
+        // file loses nothing either).
+        const std::string header = std::string(kMergeFileHeader) + "\r\n";
+        platform::DosFile file;
+        std::string start(header.size(), '\0');
+        size_t got = 0;
+        if (file.open(path, platform::DosFile::Mode::Read) != 0 || file.read(start.data(), start.size(), got) != 0)
+            continue;
+        uint64_t size = 0;
+        file.size(size);
+        file.close();
+        start.resize(got);
+        bool ours = start == header || (size == got && header.compare(0, got, start) == 0);
+        if (ours)
+            platform::deleteFile(path);
+    }
+}
+
+bool TextUndo::writeMerge(const std::string& path, const std::string& lines)
+{
+    std::string content = std::string(kMergeFileHeader) + "\r\n" + lines;
+    if (where_ == MergeFiles::InMemory) {
+        memory_[path] = std::move(content);
+        return true;
+    }
+    if (int error = platform::writeWholeFile(path, content)) {
+        creationFailure(path, error);
         return false;
     }
     return true;
 }
 
-bool WriteRestoredFile(std::string_view mergeFile, std::string_view monitoredFile)
+std::optional<std::vector<std::string>> TextUndo::readMerge(const std::string& path) const
 {
+    std::string content;
+    if (where_ == MergeFiles::InMemory) {
+        auto it = memory_.find(path);
+        if (it == memory_.end())
+            return std::nullopt;
+        content = it->second;
+    } else if (platform::readWholeFile(path, content) != 0) {
+        return std::nullopt;
+    }
     std::vector<std::string> lines;
-    if (readMergeFile(mergeFile, lines) != 0) {
-        plainBox(common::InsertName("Fataler Error! $ is deleted!", mergeFile));
+    for (common::TextPiece& piece : common::SplitTextLines(content, kMergeLineLength))
+        lines.push_back(std::move(piece.text));
+    return lines;
+}
+
+void TextUndo::deleteMerge(const std::string& path)
+{
+    if (where_ == MergeFiles::InMemory) {
+        memory_.erase(path);
+        return;
+    }
+    if (platform::deleteFile(path) != 0)
+        plainBox(common::InsertName("An error occured while deleting the temp file $.", path));
+}
+
+bool TextUndo::restoreFile(const std::string& merge, const std::string& savedCopy, const std::string& target)
+{
+    std::optional<std::vector<std::string>> lines = readMerge(merge);
+    if (!lines) {
+        plainBox(common::InsertName("Fataler Error! $ is deleted!", merge));
         return false;
     }
-    std::string content;
-    for (const std::string& line : lines) {
-        if (!line.empty() && (line[0] == 'D' || line[0] == 'N' || line[0] == 'Z')) {
-            content += line.substr(1);
-            // A piece of the longest length was cut from a longer line (or
-            // from one ending right there); its rest follows without a break.
-            if (line.size() - 1 != analyze::kTextLineLength)
-                content += "\r\n";
-        }
+    std::string saved;
+    if (platform::readWholeFile(savedCopy, saved) != 0) {
+        plainBox(common::InsertName("Fataler Error! $ is deleted!", savedCopy));
+        return false;
     }
-    if (int error = platform::replaceWholeFile(monitoredFile, content)) {
-        creationFailure(std::string(monitoredFile), error);
+    std::optional<std::string> content = RestoredText(saved, *lines);
+    if (!content) {
+        RestoreFailed("Error", "The text file " + target + " can not be restored: its merge file " + merge
+                          + " does not fit its saved copy.");
+        return false;
+    }
+    if (int error = platform::replaceWholeFile(target, *content)) {
+        creationFailure(target, error);
         return false;
     }
     return true;
@@ -155,13 +284,15 @@ bool WriteRestoredFile(std::string_view mergeFile, std::string_view monitoredFil
 void TextUndo::build(std::string_view protocolPath)
 {
     list_.clear();
+    if (where_ == MergeFiles::OnDisk)
+        RemoveLeftoverMergeFiles();
     std::string mirror = store::MirrorIniPath();
     std::set<std::string> taken;
     auto addFile = [&](const std::string& file, const std::string& alias, bool restoreUnchanged) {
         std::string action = platform::readProfileString(alias, "Action", "", protocolPath);
         std::string aliasName = platform::fileNameOf(alias);
         std::string savedCopy = store::CompareStateDirectory() + "\\" + aliasName;
-        std::string merge = freeMergePath(aliasName, taken);
+        std::string merge = freeMergePath(taken);
         std::vector<std::string> added, deleted;
         char status = '-';
         if (!platform::equalsIgnoreCase(action, "Deleted")) {
@@ -182,7 +313,8 @@ void TextUndo::build(std::string_view protocolPath)
         list_.push_back({status != ' ' || restoreUnchanged ? 'D' : 'd', status, file});
         list_.push_back({'A', ' ', aliasName});
         list_.push_back({'T', ' ', merge});
-        BuildMergeFile(savedCopy, merge, added, deleted);
+        if (std::optional<std::string> text = BuildMergeText(savedCopy, added, deleted))
+            writeMerge(merge, *text);
     };
     // AUTOEXEC.BAT and CONFIG.SYS first; the machine starts from them, so
     // they are rewritten only when the installation changed them.
@@ -231,11 +363,11 @@ std::string TextUndo::mergeFileOf(std::string_view monitoredPath) const
 std::vector<Row> TextUndo::lineRows(std::string_view monitoredPath) const
 {
     std::vector<Row> rows;
-    std::vector<std::string> lines;
     std::string merge = mergeFileOf(monitoredPath);
-    if (merge.empty() || readMergeFile(merge, lines) != 0)
+    std::optional<std::vector<std::string>> lines = merge.empty() ? std::nullopt : readMerge(merge);
+    if (!lines)
         return rows;
-    for (const std::string& line : lines) {
+    for (const std::string& line : *lines) {
         if (line.empty())
             continue;
         char marker = line[0];
@@ -264,8 +396,7 @@ void TextUndo::storeLineChoices(std::string_view monitoredPath, const std::vecto
             marker = static_cast<char>(std::tolower(static_cast<unsigned char>(marker)));
         content += marker + row.text + "\r\n";
     }
-    if (int error = platform::writeWholeFile(merge, content))
-        creationFailure(merge, error);
+    writeMerge(merge, content);
 }
 
 void TextUndo::restore()
@@ -283,10 +414,9 @@ void TextUndo::restore()
         } else if (entry.kind == 'A') {
             savedCopy = store::CompareStateDirectory() + "\\" + entry.text;
         } else if (entry.kind == 'T') {
-            if (restoring && WriteRestoredFile(entry.text, target))
+            if (restoring && restoreFile(entry.text, savedCopy, target))
                 SettleRestoredFile(savedCopy, target, Sameness::Bytes);
-            if (platform::deleteFile(entry.text) != 0)
-                plainBox(common::InsertName("An error occured while deleting the temp file $.", entry.text));
+            deleteMerge(entry.text);
             entry.kind = 't';  // done
         }
     }
@@ -297,7 +427,10 @@ void TextUndo::removeMergeFiles()
     for (ChangeEntry& entry : list_) {
         if (entry.kind != 'T')
             continue;
-        platform::deleteFile(entry.text);
+        if (where_ == MergeFiles::InMemory)
+            memory_.erase(entry.text);
+        else
+            platform::deleteFile(entry.text);
         entry.kind = 't';
     }
 }

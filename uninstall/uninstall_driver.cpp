@@ -1,7 +1,9 @@
 #include "uninstall/uninstall_driver.h"
 
 #include "common/user_interface.h"
+#include "platform/dos_path.h"
 #include "store/compare_state.h"
+#include "store/compare_state_check.h"
 #include "store/protocol_names.h"
 
 namespace uninstall {
@@ -48,6 +50,15 @@ bool PresetDialogs::editDrives(DriveUndo& job)
     return true;
 }
 
+bool PresetDialogs::confirmLargeErase(const std::string& warning)
+{
+    if (!force_) {
+        common::ShowError(warning);
+        refused_ = true;
+    }
+    return force_;
+}
+
 bool PresetDialogs::editTextFiles(TextUndo& job)
 {
     std::vector<Row> rows = job.fileRows();
@@ -75,7 +86,7 @@ bool PresetDialogs::editSavedFiles(SavedFilesUndo& job)
     return true;
 }
 
-bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath)
+bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath, bool* refused)
 {
     DriveUndo job;
     common::userInterface().openWaitDialog();
@@ -85,6 +96,11 @@ bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath)
         return true;
     if (!dialogs.editDrives(job))
         return afterCancel(false);
+    if (std::optional<std::string> warning = job.largeEraseWarning(); warning && !dialogs.confirmLargeErase(*warning)) {
+        if (refused)
+            *refused = true;
+        return false;
+    }
     return restoreWith("Erase new files", [&] { job.restore(); });
 }
 
@@ -129,8 +145,25 @@ bool UndoSavedFiles(UninstallDialogs& dialogs, const std::string& protocolPath)
     return restoreWith("Erase new files", [&] { job.restore(); });
 }
 
+bool ProtocolUsable(const std::string& protocolPath)
+{
+    store::CompareStateCheck check = store::CheckCompareState();
+    if (!check.usable()) {
+        common::ShowError(store::UnusableCompareStateText(check));
+        return false;
+    }
+    if (!store::ProtocolIsWhole(protocolPath)) {
+        common::ShowError("The analysis protocol " + platform::fileNameOf(protocolPath)
+                          + " is not whole: its analysis did not finish, or an earlier version wrote it. "
+                            "Nothing was changed; analyze again.");
+        return false;
+    }
+    return true;
+}
+
 UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> protocolNumber)
 {
+    ResetRestoreFailures();
     std::vector<store::ProtocolEntry> protocols = store::FindProtocols(".INI");
     if (protocols.empty()) {
         common::ShowError("No Analyze available.");
@@ -159,10 +192,13 @@ UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> proto
         return UninstallResult::Abandoned;
     }
     std::string protocolPath = store::CompareStateDirectory() + "\\" + *file;
-    if (UndoDrives(dialogs, protocolPath) && UndoTextFiles(dialogs, protocolPath) && UndoIniFiles(dialogs, protocolPath)
-        && UndoSavedFiles(dialogs, protocolPath))
-        return UninstallResult::Done;
-    return UninstallResult::Stopped;
+    if (!ProtocolUsable(protocolPath))
+        return UninstallResult::Refused;
+    bool refused = false;
+    if (UndoDrives(dialogs, protocolPath, &refused) && UndoTextFiles(dialogs, protocolPath)
+        && UndoIniFiles(dialogs, protocolPath) && UndoSavedFiles(dialogs, protocolPath))
+        return RestoreFailures() ? UninstallResult::DoneWithErrors : UninstallResult::Done;
+    return refused ? UninstallResult::Refused : UninstallResult::Stopped;
 }
 
 }  // namespace uninstall

@@ -87,3 +87,28 @@ TEST(SplitKeyValue, SplitsAtTheFirstEqualSign)
     SplitKeyValue(std::string(400, 'k') + "=v", key, value);
     EXPECT_EQ(key.size(), 299u);
 }
+
+// Split in memory, a text gives the lines that reading it line by line
+// gives, and the bytes that ended them, so that it can be put together
+// again byte for byte.
+TEST(SplitTextLines, GivesTheLinesOfTheReaderAndTheTextBack)
+{
+    const std::string texts[] = {"a\r\nb\r\n", "a\r\nb", "a\nb\n", "a\rb\rc", "a\r\n\x1A\r\nrest", "\x1A", "",
+                                 "abcdef\r\nxy", "abcd\r\n", "\r\n\r\n", "a\r"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::vector<std::string> expected = readLines(text, 5);  // lines of at most 4 characters
+        if (expected.empty())
+            expected.push_back("");  // the analysis reads an empty text as one empty line
+        std::string rest;
+        std::vector<TextPiece> pieces = SplitTextLines(text, 4, &rest);
+        std::vector<std::string> texts;
+        std::string joined;
+        for (const TextPiece& piece : pieces) {
+            texts.push_back(piece.text);
+            joined += piece.text + piece.end;
+        }
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(joined + rest, text);
+    }
+}

@@ -306,7 +306,8 @@ TEST_F(FreezeTest, WritesNothingButTheCommentWhenNothingIsMonitored)
 {
     store::WriteComment("c");
     EXPECT_EQ(FreezeSystemState(), kFreezeDone);
-    EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/Mirror.INI"), "[Comment]\r\nComment=c\r\n");
+    // and the mark that the freeze finished
+    EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/Mirror.INI"), "[Comment]\r\nComment=c\r\n[Freeze]\r\nComplete=+\r\n");
 }
 
 TEST_F(FreezeTest, NumbersDrivesInLetterOrder)
@@ -345,17 +346,19 @@ TEST_F(FreezeTest, ACancelledWalkWritesNoRecords)
     temp.writeC("A/1", "1");
     temp.writeC("B/2", "2");
     ui.cancelWhen = [](const std::string& text) { return text == "c:\\b\\*.*"; };
-    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
-    EXPECT_TRUE(table().empty());
+    EXPECT_FALSE(FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF"));
+    // No table at all, not an empty one that would call every file new.
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("WORK/BEFORE.CMP/C.DBF")));
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("WORK/BEFORE.CMP/C.DB$")));
 }
 
 TEST_F(FreezeTest, AnUnwritableTableIsOneErrorAndTheFreezeGoesOn)
 {
     store::options().setDriveMonitored('C', true);
     store::options().setDriveMonitored('D', true);
-    temp.writeC("WORK/BEFORE.CMP/C.DBF", "old");
-    platform::setAttributes("C:\\WORK\\BEFORE.CMP\\C.DBF", platform::AttrReadOnly);
-    EXPECT_EQ(FreezeSystemState(), kFreezeDone);
+    temp.writeC("WORK/BEFORE.CMP/C.DB$", "old");  // where the table is written until it is whole
+    platform::setAttributes("C:\\WORK\\BEFORE.CMP\\C.DB$", platform::AttrReadOnly);
+    EXPECT_EQ(FreezeSystemState(), kFreezeIncomplete);  // not marked complete: C: has no table
     EXPECT_EQ(mirror("Errors", "Error1"), "Error with drive C: - The table file can not be created");
     EXPECT_EQ(mirror("Drives", "File01"), "C.DBF");
     EXPECT_EQ(mirror("Drives", "File02"), "D.DBF");

@@ -1,11 +1,10 @@
 #include "platform/lz_expand.h"
 #include "setup_fixture.h"
+#include "support/full_disk.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 using namespace setup;
 using setup_testing::SetupFixture;
@@ -136,27 +135,7 @@ TEST_F(CopyCommandTest, AReadOnlyTargetFailsAndStaysAsItWas)
     EXPECT_EQ(targetFiles(), std::vector<std::string>{"APP.INI"});
 }
 
-// A full disk as the host shows it to one process: a write beyond the file
-// size limit fails (with the signal ignored, as an error, not an end).
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{bytes, old_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+using testing_support::FullDisk;
 
 TEST_F(CopyCommandTest, AFullDiskFailsWith4AndKeepsTheOldFile)
 {

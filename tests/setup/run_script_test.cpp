@@ -48,6 +48,18 @@ TEST_F(RunScriptTest, GotoLoopStaysCancellable)
     EXPECT_EQ(f.window.statuses.back(), "Installation wurde abgebrochen.");
 }
 
+// GOTO after GOTO with no other command between them is a circle that
+// would never end: the run stops with 12.
+TEST_F(RunScriptTest, AnEndlessCircleOfGotosIsStopped)
+{
+    EXPECT_EQ(f.run({"STATUS=before", ":again", "NOSUCHCOMMAND=1", "GOTO=again", "STATUS=never"}), RunEndlessJumps);
+    ASSERT_EQ(f.window.boxes.size(), 1u);
+    EXPECT_EQ(f.window.boxes[0].text.rfind("Das Skript springt im Kreis", 0), 0u) << f.window.boxes[0].text;
+    EXPECT_EQ(f.window.statuses, std::vector<std::string>{"before"});
+    // Many GOTOs with a command between them are a loop the script may mean.
+    EXPECT_EQ(f.run({"SETIGNORE", ":a", "GOTO=b", ":b", "GOTO=c", ":c", "STATUS=x", "GOTO=d", ":d", "EXIT"}), 0);
+}
+
 struct EndCase {
     const char* line;
     int result;

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::TempMachine;
 
@@ -77,6 +80,55 @@ TEST_F(SamplePackageTest, TheInstallProgramRunsItInBatchForm)
                           + "' --package '" + package + "' --batch --source C:\\\\NOWHERE 2>/dev/null")
                              .c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// A garbage Install.inf: a box that says so and the exit status 1.
+TEST_F(SamplePackageTest, TheInstallProgramRefusesAGarbageScript)
+{
+    for (std::string garbage : {std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00garbage", 16), std::string("just some words\r\n")}) {
+        temp.writeC("PKG/Install.inf", garbage);
+        std::string command = std::string("'") + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp.folder().string()
+                              + "' --package '" + temp.hostC("PKG").string() + "' --batch 2>'"
+                              + (temp.folder() / "err.txt").string() + "'";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(testing_support::readHostFile(temp.folder() / "err.txt").find("Skriptdatei"), std::string::npos);
+    }
+}
+
+// Ctrl-C, SIGTERM and SIGHUP cancel the batch run at its next line.
+TEST_F(SamplePackageTest, ASignalCancelsTheRunAtItsNextLine)
+{
+    temp.writeC("PKG/Install.inf", "STATUS=waiting\r\nDELAY=30\r\nDIR=AFTER\r\n");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        std::string machine = temp.folder().string(), package = temp.hostC("PKG").string();
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipeEnds[1], 2);
+            ::close(pipeEnds[0]);
+            ::execl(TIDEWELL_INSTALL_PROGRAM, TIDEWELL_INSTALL_PROGRAM, "--machine", machine.c_str(), "--package",
+                    package.c_str(), "--batch", "--target", "C:\\TARGET", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeEnds[1]);
+        std::string output;
+        char buffer[256];
+        ssize_t got;
+        while (output.find("Status: waiting") == std::string::npos && (got = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+            output.append(buffer, static_cast<size_t>(got));
+        ::kill(child, signal);
+        while ((got = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+            output.append(buffer, static_cast<size_t>(got));
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << signal << " " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 6) << output;  // cancelled
+        EXPECT_FALSE(std::filesystem::exists(temp.hostC("TARGET/AFTER")));
+    }
 }
 
 // Installed from the demo machine's package folder onto another machine

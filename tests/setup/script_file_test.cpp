@@ -100,11 +100,33 @@ TEST_F(ScriptFileTest, HugeAndBinaryScripts)
     EXPECT_TRUE(script.lines.empty());
     EXPECT_NE(script.problem.find("too large"), std::string::npos);
 
-    // Binary bytes are dropped by normalising: nothing runs, nothing breaks.
+}
+
+// A garbage script is no script: it is named in a box and the run ends with
+// 1, rather than passing over every line and calling that a success.
+TEST_F(ScriptFileTest, GarbageIsNoScript)
+{
     std::string binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 151) & 0xFF);
-    f.temp.writeC("PKG/Install.inf", binary);
+    struct Case {
+        std::string content;
+        const char* box;
+    } cases[] = {
+        {binary, "Die Skriptdatei ist keine Textdatei (beschädigt?):\r\nC:\\PKG\\Install.inf"},
+        {std::string("STATUS=a\0b\r\n", 12), "Die Skriptdatei ist keine Textdatei (beschädigt?):\r\nC:\\PKG\\Install.inf"},
+        {"Dear user,\r\nthis is a letter, not a script.\r\n#TITEL=x\r\n:label\r\n",
+         "Die Skriptdatei enthält keinen einzigen Befehl (beschädigt?):\r\nC:\\PKG\\Install.inf"},
+    };
+    for (const Case& c : cases) {
+        f.window.boxes.clear();
+        f.temp.writeC("PKG/Install.inf", c.content);
+        EXPECT_EQ(setup::RunScript(f.services), RunNoScript);
+        ASSERT_FALSE(f.window.boxes.empty());
+        EXPECT_EQ(f.window.boxes[0].text, c.box);
+    }
+    // A text that ends at its Ctrl+Z may carry anything after it.
+    f.temp.writeC("PKG/Install.inf", std::string("STATUS=fine\r\n\x1A\0\x01", 15));
     EXPECT_EQ(setup::RunScript(f.services), 0);
 }
 

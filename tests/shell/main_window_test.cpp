@@ -36,10 +36,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using testing_support::ModalDriver;
@@ -49,14 +52,22 @@ using undo_windows::AnalysisChoiceDialog;
 
 namespace {
 
-// The windows' user interface, counting the WorkDialogs opened.
+// The windows' user interface, counting the WorkDialogs opened; `onAction`
+// sees every action line.
 class CountingUserInterface : public QtUserInterface {
 public:
     int workDialogs = 0;
+    std::function<void(const std::string&)> onAction;
     bool openWorkDialog() override
     {
         ++workDialogs;
         return QtUserInterface::openWorkDialog();
+    }
+    void showWorkAction(std::string_view text) override
+    {
+        QtUserInterface::showWorkAction(text);
+        if (onAction)
+            onAction(std::string(text));
     }
 };
 
@@ -156,7 +167,9 @@ private slots:
         QVERIFY(Control<QPushButton>(window.get(), IdDelete)->isEnabled());
         QVERIFY(!Control<QPushButton>(window.get(), IdViewResults)->isEnabled());
         QCOMPARE(text(*window, IdDateLine), QString("Date can not be read."));
-        QCOMPARE(text(*window, IdComment), QString("No comment is registered."));
+        // A compare-state directory without Mirror.INI cannot be used, and the panel says so.
+        QCOMPARE(text(*window, IdComment),
+                 QString("Cannot be used: its Mirror.INI is missing or cannot be read.\nNo comment is registered."));
         // the read rules of a missing options file
         QVERIFY(!store::options().queryQuit);
         QVERIFY(!store::options().crcCheck);
@@ -344,6 +357,25 @@ private slots:
         QCOMPARE(store::currentCompareState(), std::string("KEEP.CMP"));
         QCOMPARE(driver.boxes().size(), size_t(3));  // the options question and two confirmations
         QCOMPARE(driver.boxes().back(), QString("Cancel: Do you want to cancel?"));
+    }
+
+    void aSignalCancelsTheFreezeAndEndsTheProgram()
+    {
+        start(TempMachine::Layout::Demo, {"KEEP"});
+        ModalDriver driver;
+        freezeDialogs(driver, "GONE", "to be cancelled");
+        ui->onAction = [](const std::string& action) {
+            if (action == "Writing information of C:")
+                ::raise(SIGTERM);
+        };
+        QSignalSpy terminated(window.get(), &MainWindow::terminated);
+        click(*window, IdStart);
+        QVERIFY(driver.done());
+        QVERIFY(ui->workDialog() == nullptr);
+        QVERIFY(!std::filesystem::exists(machine->hostC("TIDEWL/GONE.CMP")));
+        QCOMPARE(comboItems(*window), QStringList({"KEEP"}));
+        QCOMPARE(terminated.count(), 1);
+        QCOMPARE(driver.boxes().size(), size_t(1));  // the options question, no confirmation
     }
 
     void analysisTurnsTheCaption()

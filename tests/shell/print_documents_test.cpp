@@ -194,6 +194,7 @@ TEST_F(PrintDocumentsTest, CompareStateLineForLine)
 // was cancelled): every key absent.
 TEST_F(PrintDocumentsTest, CompareStateWithoutMirrorIni)
 {
+    std::filesystem::remove(temp.hostC("WORK/BEFORE.CMP/Mirror.INI"));
     DocumentLines lines = shell::CompareStateDocument();
     DocumentLines expected = {
         "--==:: Program Tidewell ::==--",

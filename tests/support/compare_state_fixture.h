@@ -25,6 +25,8 @@ protected:
         store::options().workPath = "C:\\WORK\\";
         store::currentCompareState() = "BEFORE.CMP";
         std::filesystem::create_directories(temp.hostC("WORK/BEFORE.CMP"));
+        // What a freeze that finished leaves: the mark that it is complete.
+        writeHostFile(temp.hostC("WORK/BEFORE.CMP/Mirror.INI"), "[Freeze]\r\nComplete=+\r\n");
         // The error texts live on D: so that they stay out of C:'s walk.
         common::setProgramDirectory("D:\\TIDEWL\\");
         writeHostFile(temp.folder() / "drive_d" / "TIDEWL" / "ERROR.ENG", resources::errorTextFile());

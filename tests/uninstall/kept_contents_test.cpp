@@ -157,18 +157,19 @@ TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
         const char* name;
         const char* row;   // the dry run's row
         const char* told;  // what a box says
+        int exit;          // a restore that failed makes the uninstall end with errors
     };
     const Case cases[] = {
         {Fault::ObjectMissing, "missing", "      changed  not possible   COMMDLG.DLL\n",
-         "The content store no longer holds the kept contents of these files"},
+         "The content store no longer holds the kept contents of these files", shell::ExitDone},
         {Fault::ObjectDamaged, "damaged", "      changed  restore        COMMDLG.DLL\n",
-         "The kept contents of this file are damaged; the file is kept as it is."},
+         "The kept contents of this file are damaged; the file is kept as it is.", shell::ExitDoneWithErrors},
         {Fault::ObjectTruncated, "truncated", "      changed  restore        COMMDLG.DLL\n",
-         "The kept contents of this file are damaged; the file is kept as it is."},
+         "The kept contents of this file are damaged; the file is kept as it is.", shell::ExitDoneWithErrors},
         {Fault::ChangedAgain, "changed again", "      changed  restore        COMMDLG.DLL\n",
-         "The file changed again since the analysis; it is kept as it is."},
+         "The file changed again since the analysis; it is kept as it is.", shell::ExitDoneWithErrors},
         {Fault::DeletedFileIsBack, "back again", "      deleted  restore        COMMDLG.DLL\n",
-         "A file of this name is there again; it is kept as it is."},
+         "A file of this name is there again; it is kept as it is.", shell::ExitDoneWithErrors},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +207,7 @@ TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
         }
         std::string dryRun = runCaptured(temp, {"uninstall", "--dry-run"});
         EXPECT_NE(dryRun.find(c.row), std::string::npos) << dryRun;
-        std::string uninstall = runCaptured(temp, {"uninstall"});
+        std::string uninstall = runCaptured(temp, {"uninstall"}, c.exit);
         EXPECT_NE(uninstall.find(c.told), std::string::npos) << uninstall;
         EXPECT_EQ(temp.readC(kSystem + "COMMDLG.DLL"), expected);
         for (const auto& entry : fs::directory_iterator(temp.hostC("WINDOWS/SYSTEM")))

@@ -110,6 +110,7 @@ TEST_F(UndoJobsTest, ReportsEveryFailureAndGoesOn)
     write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
     write("DRIV0001.INI", "C:\\APP\\NEW.EXE", "Action", "New");
     write("DRIV0001.INI", "C:\\APP\\GONE.EXE", "Action", "New");
+    protocol("FrozenFiles", "C", "100");
     PresetDialogs dialogs;
     EXPECT_TRUE(UndoDrives(dialogs, kProtocol));
     ASSERT_EQ(ui.boxes.size(), 3u);
@@ -144,6 +145,7 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
     write("DRIV0001.INI", "C:\\DATA", "Action", "NewDIR");
     write("DRIV0001.INI", "C:\\WORK\\LATER.CMP", "Action", "NewDIR");
+    protocol("FrozenFiles", "C", "100");
 
     DriveUndo job;
     ASSERT_TRUE(job.build(kProtocol));
@@ -188,20 +190,21 @@ TEST_F(UndoJobsTest, BuildsTheMergeFileAndRestoresEitherWay)
     for (bool defaults : {true, false}) {
         TextUndo job;
         job.build(kProtocol);
-        EXPECT_EQ(listText(job.list()), "DxC:\\PATHS.TXT A PATHS.TXT T C:\\WINDOWS\\SYSTEM\\PATHS.TXT ");
-        EXPECT_EQ(temp.readC("WINDOWS/SYSTEM/PATHS.TXT"), "Za\r\nnb\r\nDx\r\nZc\r\n");
+        // The merge file has a name and a first line of its own.
+        EXPECT_EQ(listText(job.list()), "DxC:\\PATHS.TXT A PATHS.TXT T C:\\WINDOWS\\SYSTEM\\TWM00001.MRG ");
+        EXPECT_EQ(temp.readC("WINDOWS/SYSTEM/TWM00001.MRG"), std::string(kMergeFileHeader) + "\r\nZa\r\nnb\r\nDx\r\nZc\r\n");
         if (!defaults) {
             std::vector<Row> lines = job.lineRows("C:\\PATHS.TXT");
             EXPECT_EQ(rowsText(lines), "a:01 b:12 x:21 c:01 ");
             Toggle(lines[1]);  // keep the added line
             Toggle(lines[2]);  // drop the deleted one
             job.storeLineChoices("C:\\PATHS.TXT", lines);
-            EXPECT_EQ(temp.readC("WINDOWS/SYSTEM/PATHS.TXT"), "Za\r\nNb\r\ndx\r\nZc\r\n");
+            EXPECT_EQ(temp.readC("WINDOWS/SYSTEM/TWM00001.MRG"), std::string(kMergeFileHeader) + "\r\nZa\r\nNb\r\ndx\r\nZc\r\n");
         }
         job.storeFileChoices(job.fileRows());
         job.restore();
         EXPECT_EQ(temp.readC("PATHS.TXT"), defaults ? "a\r\nx\r\nc\r\n" : "a\r\nb\r\nc\r\n");
-        EXPECT_FALSE(std::filesystem::exists(temp.hostC("WINDOWS/SYSTEM/PATHS.TXT")));
+        EXPECT_FALSE(std::filesystem::exists(temp.hostC("WINDOWS/SYSTEM/TWM00001.MRG")));
         temp.writeC("PATHS.TXT", "a\r\nb\r\nc\r\n");
     }
 }
@@ -249,6 +252,56 @@ TEST_F(UndoJobsTest, ACancelInTheTextWalkLeavesTheRestAndNoMergeFiles)
     EXPECT_TRUE(std::filesystem::is_empty(temp.hostC("WINDOWS/SYSTEM")));
 }
 
+
+// The last safety valve: an erase of more than half the files the freeze
+// recorded on a drive, or of more than 10,000 files, is to be confirmed.
+TEST_F(UndoJobsTest, AskBeforeErasingMoreThanHalfADriveOrTenThousandFiles)
+{
+    struct Case {
+        const char* name;
+        const char* frozen;  // [FrozenFiles] C=, nullptr for none
+        int newFiles;
+        const char* warning;  // the start of the warning, nullptr for none
+    } cases[] = {
+        {"half of the drive", "4", 2, nullptr},
+        {"more than half", "4", 3, "3 files of drive C: are to be erased, more than half of the 4 files"},
+        {"a drive without a count", nullptr, 1, "1 files of drive C: are to be erased, more than half of the 0 files"},
+        {"more than 10,000", "1000000", 10001, "10001 files are to be erased, more than 10000."},
+    };
+    freezeC();  // C:\APP is not there: its files are proven new
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(temp.hostC("WORK/BEFORE.CMP/PROTO1.INI"));
+        platform::forgetProfiles();
+        protocol("DriveINIs", "File1", "DRIV0001.INI");
+        if (c.frozen)
+            protocol("FrozenFiles", "C", c.frozen);
+        std::string results;
+        for (int i = 0; i < c.newFiles; ++i)
+            results += "[C:\\APP\\F" + std::to_string(i) + ".DAT]\r\nAction=New\r\n";
+        temp.writeC("WORK/BEFORE.CMP/DRIV0001.INI", results);
+        temp.writeC("APP/F0.DAT", "f");
+
+        DriveUndo job;
+        ASSERT_TRUE(job.build(kProtocol));
+        std::optional<std::string> warning = job.largeEraseWarning();
+        EXPECT_EQ(warning.has_value(), c.warning != nullptr);
+        if (warning && c.warning)
+            EXPECT_EQ(warning->rfind(c.warning, 0), 0u) << *warning;
+
+        // The command line refuses without --force and erases nothing.
+        ui.boxes.clear();
+        PresetDialogs preset;
+        bool refused = false;
+        EXPECT_EQ(UndoDrives(preset, kProtocol, &refused), !c.warning);
+        EXPECT_EQ(refused, c.warning != nullptr);
+        EXPECT_EQ(std::filesystem::exists(temp.hostC("APP/F0.DAT")), c.warning != nullptr);
+        temp.writeC("APP/F0.DAT", "f");
+        PresetDialogs forced(true);
+        EXPECT_TRUE(UndoDrives(forced, kProtocol));
+        EXPECT_FALSE(std::filesystem::exists(temp.hostC("APP/F0.DAT")));
+    }
+}
 
 // AUTOEXEC.BAT and CONFIG.SYS come first and are chosen only when they
 // changed; a file rebuilt as frozen gets the frozen date back, one that
@@ -319,6 +372,7 @@ TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
     std::string onHostRoot = "Z:\\" + (temp.folder() / "PLANTED.TXT").relative_path().string();
     std::replace(onHostRoot.begin(), onHostRoot.end(), '/', '\\');
     write("DRIV0001.INI", onHostRoot, "Action", "New");
+    protocol("FrozenFiles", "C", "100");
     PresetDialogs dialogs;
     EXPECT_TRUE(UndoDrives(dialogs, kProtocol));
 

@@ -25,7 +25,12 @@ protected:
                                      platform::ValueForm::Exact);
     }
     void mirror(std::string_view section, std::string_view key, std::string_view value) { write("Mirror.INI", section, key, value); }
-    void protocol(std::string_view section, std::string_view key, std::string_view value) { write("PROTO1.INI", section, key, value); }
+    // A key of a protocol that its analysis finished: it bears the end mark.
+    void protocol(std::string_view section, std::string_view key, std::string_view value)
+    {
+        write("PROTO1.INI", section, key, value);
+        write("PROTO1.INI", "Analysis", "Complete", "+");
+    }
 
     // The table of drive C: as it stands, which proves what is new later.
     void freezeC()
@@ -47,6 +52,7 @@ protected:
         temp.writeC("APP/B.EXE", "b");
         temp.writeC("LIB/L.DLL", "l");
         protocol("DriveINIs", "File1", "DRIV0001.INI");
+        protocol("FrozenFiles", "C", "100");  // a drive where three new files are few
         write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
         write("DRIV0001.INI", "C:\\APP\\A.EXE", "Action", "New");
         write("DRIV0001.INI", "C:\\APP\\B.EXE", "Action", "New");

@@ -275,6 +275,28 @@ TEST_F(UndoDialogsTest, SavedFilesShowTheRecordedValuesOfTheSelectedFile)
     EXPECT_EQ(job.list()[2].kind, 'n');
 }
 
+// The last safety valve asks before the drive job erases more than half of
+// the files the freeze recorded on a drive; No changes nothing.
+TEST_F(UndoDialogsTest, ALargeEraseIsAskedFor)
+{
+    for (bool yes : {false, true}) {
+        newAppAndLib();
+        protocol("FrozenFiles", "C", "4");  // three new files of four
+        ui.boxes.clear();
+        ui.answer = yes;
+        testing_support::ModalSteps steps;
+        steps.on<AnalysisChoiceDialog>([](AnalysisChoiceDialog* d) { Press(d, IdOk); });
+        steps.on<DrivesDialog>([](DrivesDialog* d) { Press(d, IdOk); });
+        QtUninstallDialogs dialogs(nullptr);
+        EXPECT_EQ(uninstall::RunUninstall(dialogs),
+                  yes ? uninstall::UninstallResult::Done : uninstall::UninstallResult::Refused);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text.rfind("3 files of drive C: are to be erased, more than half of the 4 files", 0), 0u);
+        EXPECT_NE(ui.boxes[0].text.find("Erase them all the same?"), std::string::npos);
+        EXPECT_EQ(std::filesystem::exists(temp.hostC("APP/A.EXE")), !yes);
+    }
+}
+
 TEST_F(UndoDialogsTest, ADialogWithNothingToShowClosesAsCancelledAndAsksNothing)
 {
     QtUninstallDialogs dialogs(nullptr);

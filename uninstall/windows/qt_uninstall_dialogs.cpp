@@ -1,5 +1,6 @@
 #include "uninstall/windows/qt_uninstall_dialogs.h"
 
+#include "common/user_interface.h"
 #include "uninstall/windows/analysis_choice_dialog.h"
 #include "uninstall/windows/drives_dialog.h"
 #include "uninstall/windows/ini_files_dialog.h"
@@ -20,6 +21,11 @@ bool QtUninstallDialogs::editDrives(uninstall::DriveUndo& job)
 {
     DrivesDialog dialog(parent_, job);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUninstallDialogs::confirmLargeErase(const std::string& warning)
+{
+    return common::AskYesNo("Tidewell V1.5c", warning + "\r\n\r\nErase them all the same?", common::BoxIcon::Stop);
 }
 
 bool QtUninstallDialogs::editTextFiles(uninstall::TextUndo& job)

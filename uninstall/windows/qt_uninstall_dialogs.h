@@ -18,6 +18,8 @@ public:
 
     std::optional<size_t> chooseProtocol(const std::vector<std::string>& names, size_t preset) override;
     bool editDrives(uninstall::DriveUndo& job) override;
+    // Asks with the warning; No stops the uninstall before anything changed.
+    bool confirmLargeErase(const std::string& warning) override;
     bool editTextFiles(uninstall::TextUndo& job) override;
     bool editIniFiles(uninstall::IniUndo& job) override;
     bool editSavedFiles(uninstall::SavedFilesUndo& job) override;

@@ -1,0 +1,40 @@
+#include "store/staged_file.h"
+
+#include "platform/directory_search.h"
+#include "platform/dos_attributes.h"
+#include "platform/file_ops.h"
+#include "store/compare_state.h"
+
+#include <vector>
+
+namespace store {
+
+std::string StagingPath(std::string_view finalPath)
+{
+    std::string path(finalPath);
+    if (!path.empty())
+        path.back() = '$';
+    return path;
+}
+
+int PutStagedFileInPlace(std::string_view finalPath)
+{
+    std::string staging = StagingPath(finalPath);
+    if (int error = platform::syncFile(staging))
+        return error;
+    return platform::renameFile(staging, finalPath);
+}
+
+void RemoveStagedFiles(std::string_view pattern)
+{
+    if (pattern.empty() || pattern.back() != '$')
+        return;  // never anything but staging names
+    std::string directory = CompareStateDirectory() + "\\";
+    std::vector<platform::DirectoryEntry> entries;
+    platform::listDirectory(directory + std::string(pattern), platform::AttrAll, entries);
+    for (const platform::DirectoryEntry& entry : entries)
+        if (!(entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel)))
+            platform::deleteFile(directory + entry.name);
+}
+
+}  // namespace store

@@ -1,0 +1,27 @@
+#include "uninstall/restore_failures.h"
+
+namespace uninstall {
+
+namespace {
+
+int failures = 0;
+
+}  // namespace
+
+void RestoreFailed(std::string_view caption, std::string_view text, common::BoxIcon icon)
+{
+    ++failures;
+    common::userInterface().showMessage(caption, text, icon);
+}
+
+int RestoreFailures()
+{
+    return failures;
+}
+
+void ResetRestoreFailures()
+{
+    failures = 0;
+}
+
+}  // namespace uninstall
