@@ -53,19 +53,25 @@ void failure(const std::string& path, int error)
         RestoreFailed(kCaption, path + "\n\r" + common::ErrorText(error));
 }
 
+// A box's text: the head and the first paths, one a line.
+std::string PathListText(std::string text, const std::vector<std::string>& paths)
+{
+    constexpr size_t kShown = 10;
+    for (size_t i = 0; i < paths.size() && i < kShown; ++i)
+        text += "\n" + paths[i];
+    if (paths.size() > kShown)
+        text += "\n... and " + std::to_string(paths.size() - kShown) + " more";
+    return text;
+}
+
 // Paths the analysis never writes (one that climbs with "..", a result
 // file outside the compare state): left alone, and the user is told once.
 void tellRefused(const std::vector<std::string>& refused)
 {
     if (refused.empty())
         return;
-    std::string text = "The protocol names paths that the analysis never writes; they are left alone:";
-    constexpr size_t kShown = 10;
-    for (size_t i = 0; i < refused.size() && i < kShown; ++i)
-        text += "\n" + refused[i];
-    if (refused.size() > kShown)
-        text += "\n... and " + std::to_string(refused.size() - kShown) + " more";
-    common::ErrorBox(kCaption, text);
+    common::ErrorBox(kCaption,
+                     PathListText("The protocol names paths that the analysis never writes; they are left alone:", refused));
 }
 
 // A new file or directory that the compare state does not prove new is
@@ -103,13 +109,7 @@ void keepWhatIsNotProven(std::vector<Group>& groups)
     }
     if (kept.empty())
         return;
-    std::string text = "The compare state does not prove that these are new; they are kept:";
-    constexpr size_t kShown = 10;
-    for (size_t i = 0; i < kept.size() && i < kShown; ++i)
-        text += "\n" + kept[i];
-    if (kept.size() > kShown)
-        text += "\n... and " + std::to_string(kept.size() - kShown) + " more";
-    common::NoticeBox(kCaption, text);
+    common::NoticeBox(kCaption, PathListText("The compare state does not prove that these are new; they are kept:", kept));
 }
 
 }  // namespace
@@ -239,13 +239,7 @@ bool DriveUndo::build(std::string_view protocolPath)
     tellRefused(refused);
     keepWhatIsNotProven(groups);
     if (!missing_.empty()) {
-        std::string text = kNotInStoreText;
-        constexpr size_t kShown = 10;
-        for (size_t i = 0; i < missing_.size() && i < kShown; ++i)
-            text += "\n" + missing_[i];
-        if (missing_.size() > kShown)
-            text += "\n... and " + std::to_string(missing_.size() - kShown) + " more";
-        common::NoticeBox(kCaption, text);
+        common::NoticeBox(kCaption, PathListText(kNotInStoreText, missing_));
     }
     for (const Group& group : groups) {
         list_.push_back(group.entry);
