@@ -147,6 +147,10 @@ bool DriveUndo::noteKept(const std::string& path, char status, const std::string
         };
         number("SizeNew", expected.size);
         number("DateNew", expected.stamp);
+        if (platform::readProfileString(path, "CRCNew", kAbsent, resultFile) != kAbsent) {
+            expected.crcKnown = true;
+            number("CRCNew", expected.crc);
+        }
     }
     restorable_[platform::toUpperAscii(path)] = expected;
     return true;

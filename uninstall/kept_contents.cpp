@@ -2,6 +2,7 @@
 
 #include "freeze/crc.h"
 #include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
 #include "platform/file_restore.h"
@@ -73,7 +74,14 @@ int KeptContents::restore(const store::KeptFile& file, char status, const Expect
     } else {
         if (present != 0)
             return present;
-        if (now.directory || !expected.known || now.size != expected.size || now.stamp != expected.stamp) {
+        bool same = !now.directory && expected.known && now.size == expected.size && now.stamp == expected.stamp;
+        if (same && expected.crcKnown) {
+            // The analysis read the contents: they must still be those.
+            platform::DosFile present;
+            int error = present.open(file.path, platform::DosFile::Mode::Read);
+            same = !error && freeze::FileCrc(present, &error) == expected.crc && !error;
+        }
+        if (!same) {
             why = kChangedSinceText;
             return platform::AccessDenied;
         }

@@ -29,6 +29,8 @@ public:
         bool known = false;
         uint64_t size = 0;
         uint32_t stamp = 0;
+        bool crcKnown = false;  // the analysis took the present checksum
+        uint16_t crc = 0;
     };
 
     // The kept file of a full path whose object is present; nothing when

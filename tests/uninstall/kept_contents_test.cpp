@@ -151,7 +151,7 @@ TEST(KeptContents, ChangedAndDeletedFilesComeBackAsFrozen)
 // box says why.
 TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
 {
-    enum class Fault { ObjectMissing, ObjectDamaged, ObjectTruncated, ChangedAgain, DeletedFileIsBack };
+    enum class Fault { ObjectMissing, ObjectDamaged, ObjectTruncated, ChangedAgain, ChangedAgainSameStamp, DeletedFileIsBack };
     struct Case {
         Fault fault;
         const char* name;
@@ -167,6 +167,9 @@ TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
         {Fault::ObjectTruncated, "truncated", "      changed  restore        COMMDLG.DLL\n",
          "The kept contents of this file are damaged; the file is kept as it is.", shell::ExitDoneWithErrors},
         {Fault::ChangedAgain, "changed again", "      changed  restore        COMMDLG.DLL\n",
+         "The file changed again since the analysis; it is kept as it is.", shell::ExitDoneWithErrors},
+        // Only the checksum the analysis took (CRCUse is on) tells this one.
+        {Fault::ChangedAgainSameStamp, "changed again, same size and date", "      changed  restore        COMMDLG.DLL\n",
          "The file changed again since the analysis; it is kept as it is.", shell::ExitDoneWithErrors},
         {Fault::DeletedFileIsBack, "back again", "      deleted  restore        COMMDLG.DLL\n",
          "A file of this name is there again; it is kept as it is.", shell::ExitDoneWithErrors},
@@ -200,6 +203,13 @@ TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
             temp.writeC(kSystem + "COMMDLG.DLL", "the user's own since");
             expected = "the user's own since";
             break;
+        case Fault::ChangedAgainSameStamp: {
+            fs::file_time_type time = fs::last_write_time(temp.hostC(kSystem + "COMMDLG.DLL"));
+            temp.writeC(kSystem + "COMMDLG.DLL", "INSTALLED");
+            fs::last_write_time(temp.hostC(kSystem + "COMMDLG.DLL"), time);
+            expected = "INSTALLED";
+            break;
+        }
         case Fault::DeletedFileIsBack:
             temp.writeC(kSystem + "COMMDLG.DLL", "the user's own since");
             expected = "the user's own since";
