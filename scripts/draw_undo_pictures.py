@@ -5,9 +5,9 @@ grey and writes them as PNG files into resources/undo_pictures/.
 
 Uses only the standard library; run it again after changing a drawing."""
 
-import struct
-import zlib
 from pathlib import Path
+
+from png_file import write_png
 
 GREY = (192, 192, 192)
 DARK = (128, 128, 128)
@@ -94,17 +94,6 @@ def not_possible():
     box(img, DARK)
     cross(img, RED, 5, 10)
     return img
-
-
-def write_png(path, img):
-    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in img)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", 16, 16, 8, 2, 0, 0, 0)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-                     + chunk(b"IEND", b""))
 
 
 def main():

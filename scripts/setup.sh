@@ -10,12 +10,13 @@ packages=(
   qt6-base-dev libgl-dev libzstd-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev python3 python3-dbfread mscompress attr
-  poppler-utils fonts-dejavu-core
+  poppler-utils fonts-dejavu-core help2man
 )
 # Only the test suite needs Wine: one test runs on a 64-bit prefix that
 # wineboot makes (about a minute to install, half a minute to make).
+# The package is made and checked with Debian's tools (scripts/package.sh).
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(wine wine64)
+  packages+=(wine wine64 dpkg-dev file lintian appstream desktop-file-utils)
 fi
 
 missing=()

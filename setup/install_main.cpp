@@ -15,6 +15,7 @@
 #include "platform/demo_machine.h"
 #include "platform/machine.h"
 #include "platform/task_list.h"
+#include "resources/program_version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -31,36 +32,48 @@ namespace {
 constexpr int kUsageError = 64;
 constexpr int kMachineError = 69;
 
-const char* const kUsage =
-    "Usage: install [--machine DIR] [--package DIR] [--source DOSPATH] [--target DOSPATH]\n"
-    "       install [--machine DIR] [--package DIR] --batch [--source DOSPATH]\n"
-    "               [--target DOSPATH] [--answer yes|no]\n"
-    "\n"
-    "Installs a package onto a Windows 3.x machine as its script Install.dat or\n"
-    "Install.inf says. Without --batch it opens the setup windows (a display is\n"
-    "needed). The batch form runs without windows: it reads the\n"
-    "script's #-directives, checks the source and target directories, runs the\n"
-    "script, writes boxes and status lines to the error stream and answers\n"
-    "every question with --answer.\n"
-    "\n"
-    "  --machine DIR      the machine folder (DIR/dosdevices/c: links to drive\n"
-    "                     C:); default $WINEPREFIX, else the demo machine\n"
-    "  --package DIR      the host folder with the script (default: this\n"
-    "                     program's own folder); a folder on no drive of the\n"
-    "                     machine is reached through Z:, the host root\n"
-    "  --source DOSPATH   where COPY takes files (default: the package folder)\n"
-    "  --target DOSPATH   the target directory (default: the script's\n"
-    "                     #DEFAULTDIR, else the Windows directory)\n"
-    "  --answer yes|no    the answer to every question (default yes)\n"
-    "\n"
-    "Exit status: the run's result (0 success, 1 no script or a damaged one,\n"
-    "3 directory, 4 copy, 5 checksum, 6 cancelled, 7 and 8 space, 9 and 10\n"
-    "disk, 11 ABORT, 12 GOTO after GOTO without another command, 37 and 39\n"
-    "decompression, 41 rename, 42 delete), the code of EXITWINDOWS, 2 when the\n"
-    "source or target directory was refused, 64 for wrong arguments, 69 when\n"
-    "the machine, the package or the display cannot be used. The windows end\n"
-    "with 0 after a successful installation, else with the result of the last\n"
-    "run (6 when none ran).\n";
+// The name the program was started under: "install" in the build tree,
+// "tidewell-install" where it is installed beside coreutils' install.
+std::string programName = "install";
+
+std::string usage()
+{
+    const std::string& p = programName;
+    return "Usage: " + p + " [OPTIONS]\n"
+           "  or:  " + p + " [OPTIONS] --batch [--answer yes|no]\n"
+           "  or:  " + p + " --help | --version\n"
+           "\n"
+           "Installs a package onto a Windows 3.x machine as its script Install.dat or\n"
+           "Install.inf says. Without --batch it opens the setup windows (a display is\n"
+           "needed). The batch form runs without windows: it reads the\n"
+           "script's #-directives, checks the source and target directories, runs the\n"
+           "script, writes boxes and status lines to the error stream and answers\n"
+           "every question with --answer. OPTIONS are --machine, --package, --source\n"
+           "and --target.\n"
+           "\n"
+           "Options:\n"
+           "  --machine DIR      the machine folder (DIR/dosdevices/c: links to drive\n"
+           "                     C:); default $WINEPREFIX, else the demo machine\n"
+           "  --package DIR      the host folder with the script (default: this\n"
+           "                     program's own folder); a folder on no drive of the\n"
+           "                     machine is reached through Z:, the host root\n"
+           "  --source DOSPATH   where COPY takes files (default: the package folder)\n"
+           "  --target DOSPATH   the target directory (default: the script's\n"
+           "                     #DEFAULTDIR, else the Windows directory)\n"
+           "  --batch            runs without windows\n"
+           "  --answer yes|no    the answer to every question (default yes)\n"
+           "  --help             this text\n"
+           "  --version          the version\n"
+           "\n"
+           "Exit status: the run's result (0 success, 1 no script or a damaged one,\n"
+           "3 directory, 4 copy, 5 checksum, 6 cancelled, 7 and 8 space, 9 and 10\n"
+           "disk, 11 ABORT, 12 GOTO after GOTO without another command, 37 and 39\n"
+           "decompression, 41 rename, 42 delete), the code of EXITWINDOWS, 2 when the\n"
+           "source or target directory was refused, 64 for wrong arguments, 69 when\n"
+           "the machine, the package or the display cannot be used. The windows end\n"
+           "with 0 after a successful installation, else with the result of the last\n"
+           "run (6 when none ran).\n";
+}
 
 std::atomic<bool>* cancelFlag = nullptr;
 
@@ -86,6 +99,8 @@ fs::path ownFolder()
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (argc > 0 && *argv[0])
+        programName = fs::path(argv[0]).filename().string();
     std::optional<fs::path> machineFolder;
     fs::path packageFolder = ownFolder();
     std::optional<std::string> source;
@@ -111,7 +126,11 @@ int main(int argc, char** argv)
             return true;
         };
         if (argument == "--help" || argument == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(usage().c_str(), stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("%s (Tidewell) %s\n", programName.c_str(), resources::programVersion());
             return 0;
         }
         if (argument == "--batch") {
@@ -120,11 +139,11 @@ int main(int argc, char** argv)
         }
         if (argument != "--machine" && argument != "--package" && argument != "--source" && argument != "--target"
             && argument != "--answer") {
-            std::fprintf(stderr, "install: unknown argument: %s\n\n%s", arguments[i].c_str(), kUsage);
+            std::fprintf(stderr, "%s: unknown argument: %s\n\n%s", programName.c_str(), arguments[i].c_str(), usage().c_str());
             return kUsageError;
         }
         if (!takeValue()) {
-            std::fprintf(stderr, "install: %s needs a value\n\n%s", argument.c_str(), kUsage);
+            std::fprintf(stderr, "%s: %s needs a value\n\n%s", programName.c_str(), argument.c_str(), usage().c_str());
             return kUsageError;
         }
         if (argument == "--machine")
@@ -138,14 +157,15 @@ int main(int argc, char** argv)
         else if (value == "yes" || value == "no")
             answer = value == "yes";
         else {
-            std::fprintf(stderr, "install: --answer takes yes or no\n\n%s", kUsage);
+            std::fprintf(stderr, "%s: --answer takes yes or no\n\n%s", programName.c_str(), usage().c_str());
             return kUsageError;
         }
     }
     if (!batch && !setup_window::DisplayAvailable()) {
         std::fprintf(stderr,
-                     "install: there is no display for the setup windows; use --batch to install without\n"
-                     "windows, or run it under xvfb-run\n");
+                     "%s: there is no display for the setup windows; use --batch to install without\n"
+                     "windows, or run it under xvfb-run\n",
+                     programName.c_str());
         return kMachineError;
     }
 
@@ -157,14 +177,14 @@ int main(int argc, char** argv)
         } else {
             machineFolder = platform::defaultDemoMachineFolder();
             if (!platform::createDemoMachine(*machineFolder, &error)) {
-                std::fprintf(stderr, "install: %s\n", error.c_str());
+                std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
                 return kMachineError;
             }
         }
     }
     std::optional<platform::Machine> machine = platform::Machine::open(*machineFolder, &error);
     if (!machine) {
-        std::fprintf(stderr, "install: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
         return kMachineError;
     }
     platform::Machine::setCurrent(&*machine);
@@ -172,14 +192,14 @@ int main(int argc, char** argv)
     std::error_code ec;
     fs::path package = fs::absolute(packageFolder, ec);
     if (ec || !fs::is_directory(package, ec)) {
-        std::fprintf(stderr, "install: the package folder %s does not exist\n", packageFolder.c_str());
+        std::fprintf(stderr, "%s: the package folder %s does not exist\n", programName.c_str(), packageFolder.c_str());
         return kMachineError;
     }
     std::optional<std::string> packageDos = machine->dosPathOf(package);
     if (!packageDos) {
         std::fprintf(stderr,
-                     "install: the package folder %s is on no drive of the machine (Z: would map the host root)\n",
-                     package.c_str());
+                     "%s: the package folder %s is on no drive of the machine (Z: would map the host root)\n",
+                     programName.c_str(), package.c_str());
         return kMachineError;
     }
 

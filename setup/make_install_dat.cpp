@@ -2,8 +2,10 @@
 // setup program prefers, or back.
 
 #include "setup/install_dat.h"
+#include "resources/program_version.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,15 +13,22 @@
 
 namespace {
 
-const char* const kUsage =
-    "Usage: make-install-dat [--decode] INPUT OUTPUT\n"
-    "\n"
-    "Writes INPUT (an Install.inf) as OUTPUT (an Install.dat), which the setup\n"
-    "program reads in preference to Install.inf. With --decode, turns an\n"
-    "Install.dat back into text.\n"
-    "\n"
-    "Install.dat only hides the script from casual reading. It is NO security:\n"
-    "the transformation is fixed and keyless, and anyone can undo it.\n";
+// The name the program was started under (tidewell-make-install-dat where
+// it is installed).
+std::string programName = "make-install-dat";
+
+std::string usage()
+{
+    return "Usage: " + programName + " [--decode] INPUT OUTPUT\n"
+           "  or:  " + programName + " --help | --version\n"
+           "\n"
+           "Writes INPUT (an Install.inf) as OUTPUT (an Install.dat), which the setup\n"
+           "program reads in preference to Install.inf. With --decode, turns an\n"
+           "Install.dat back into text.\n"
+           "\n"
+           "Install.dat only hides the script from casual reading. It is NO security:\n"
+           "the transformation is fixed and keyless, and anyone can undo it.\n";
+}
 
 bool readFile(const char* path, std::string& content)
 {
@@ -35,9 +44,15 @@ bool readFile(const char* path, std::string& content)
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (argc > 0 && *argv[0])
+        programName = std::filesystem::path(argv[0]).filename().string();
     bool decode = false;
     if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (!arguments.empty() && arguments[0] == "--version") {
+        std::printf("%s (Tidewell) %s\n", programName.c_str(), resources::programVersion());
         return 0;
     }
     if (!arguments.empty() && arguments[0] == "--decode") {
@@ -45,18 +60,18 @@ int main(int argc, char** argv)
         arguments.erase(arguments.begin());
     }
     if (arguments.size() != 2) {
-        std::fputs(kUsage, stderr);
+        std::fputs(usage().c_str(), stderr);
         return 64;
     }
     std::string input;
     if (!readFile(arguments[0].c_str(), input)) {
-        std::fprintf(stderr, "make-install-dat: cannot read %s\n", arguments[0].c_str());
+        std::fprintf(stderr, "%s: cannot read %s\n", programName.c_str(), arguments[0].c_str());
         return 1;
     }
     std::string output;
     if (decode) {
         if (!setup::DecodeInstallDat(input, output)) {
-            std::fprintf(stderr, "make-install-dat: %s is no Install.dat, or it is damaged\n", arguments[0].c_str());
+            std::fprintf(stderr, "%s: %s is no Install.dat, or it is damaged\n", programName.c_str(), arguments[0].c_str());
             return 1;
         }
     } else {
@@ -69,13 +84,13 @@ int main(int argc, char** argv)
         out.close();
         if (!out) {
             std::remove(temporary.c_str());
-            std::fprintf(stderr, "make-install-dat: cannot write %s\n", arguments[1].c_str());
+            std::fprintf(stderr, "%s: cannot write %s\n", programName.c_str(), arguments[1].c_str());
             return 1;
         }
     }
     if (std::rename(temporary.c_str(), arguments[1].c_str()) != 0) {
         std::remove(temporary.c_str());
-        std::fprintf(stderr, "make-install-dat: cannot write %s\n", arguments[1].c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", programName.c_str(), arguments[1].c_str());
         return 1;
     }
     return 0;

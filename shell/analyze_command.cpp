@@ -7,6 +7,8 @@
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "analyze/analyze_driver.h"
+#include "analyze/protocol_summary.h"
+#include "shell/json_output.h"
 #include "platform/dos_file.h"
 #include "platform/program_start.h"
 
@@ -14,7 +16,7 @@
 
 namespace shell {
 
-int RunAnalyzeCommand(const std::string& name, bool view)
+int RunAnalyzeCommand(const std::string& name, bool view, bool json)
 {
     CancelOnSignals signalGuard;
     if (!selectCompareState(name, "No Analyze without compare state!"))
@@ -45,6 +47,11 @@ int RunAnalyzeCommand(const std::string& name, bool view)
         std::string content;
         if (platform::readWholeFile(shown, content) == 0)
             std::fwrite(content.data(), 1, content.size(), stdout);
+    } else if (json) {
+        std::string protocol = analyze::LastReportPath();
+        protocol.replace(protocol.size() - 4, 4, ".INI");
+        PrintJson(AnalysisJson(CompareStateName(), analyze::LastProtocolNumber(), protocol, analyze::LastReportPath(),
+                               analyze::SummarizeProtocol(protocol)));
     } else {
         std::printf("%s\n", analyze::LastReportPath().c_str());
     }

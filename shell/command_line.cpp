@@ -3,25 +3,28 @@
 #include "common/console_user_interface.h"
 #include "shell/cli_commands.h"
 #include "shell/print_command.h"
+#include "resources/program_version.h"
 
 #include <cstdio>
 
 namespace shell {
 
 const char* const kUsage =
-    "Usage:\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH]                  the main window\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] freeze NAME [--comment TEXT]\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] analyze [NAME] [--view]\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] uninstall [NAME] [--protocol N] [--dry-run] [--force]\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] list\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] store [--check]\n"
-    "  tidewl [--machine DIR] [--program-dir DOSPATH] print options|compare-state [NAME]|\n"
-    "         report [NAME] [--protocol N] (--pdf FILE | --lines)\n"
+    "Usage: tidewl [OPTIONS]\n"
+    "  or:  tidewl [OPTIONS] freeze NAME [--comment TEXT]\n"
+    "  or:  tidewl [OPTIONS] analyze [NAME] [--view | --json]\n"
+    "  or:  tidewl [OPTIONS] uninstall [NAME] [--protocol N] [--dry-run [--json]] [--force]\n"
+    "  or:  tidewl [OPTIONS] list [--json]\n"
+    "  or:  tidewl [OPTIONS] store [--check]\n"
+    "  or:  tidewl [OPTIONS] print options (--pdf FILE | --lines)\n"
+    "  or:  tidewl [OPTIONS] print compare-state [NAME] (--pdf FILE | --lines)\n"
+    "  or:  tidewl [OPTIONS] print report [NAME] [--protocol N] (--pdf FILE | --lines)\n"
+    "  or:  tidewl --help | --version\n"
     "\n"
     "Tidewell makes software installations reversible: it freezes the state\n"
     "of a Windows 3.x machine, analyzes what an installation changed and\n"
-    "uninstalls it change by change.\n"
+    "uninstalls it change by change. Without a command it opens the main\n"
+    "window. OPTIONS are --machine DIR and --program-dir DOSPATH.\n"
     "\n"
     "Options:\n"
     "  --machine DIR          the machine folder (a Wine prefix layout:\n"
@@ -32,7 +35,10 @@ const char* const kUsage =
     "                         C:\\TIDEWL\\); it holds TideWL.INI (the options,\n"
     "                         read as the window reads them) and ERROR.ENG,\n"
     "                         and by default the compare states\n"
+    "  --json                 list, analyze and uninstall --dry-run write their\n"
+    "                         results as one JSON document to standard output\n"
     "  --help                 this text\n"
+    "  --version              the version\n"
     "\n"
     "Commands:\n"
     "  freeze NAME            takes a new compare state NAME (at most 8\n"
@@ -45,9 +51,10 @@ const char* const kUsage =
     "                         (default: the one TideWL.INI remembers, else the\n"
     "                         first) and writes the protocol PROTO<n>.INI and\n"
     "                         the report PROTO<n>.TXT into its directory;\n"
-    "                         prints the report's path, or with --view the\n"
-    "                         report itself. Ctrl-C, SIGTERM or SIGHUP\n"
-    "                         cancels (no protocol is left).\n"
+    "                         prints the report's path, with --view the report\n"
+    "                         itself, with --json a summary of the protocol.\n"
+    "                         Ctrl-C, SIGTERM or SIGHUP cancels (no protocol\n"
+    "                         is left).\n"
     "  uninstall [NAME]       undoes what protocol N of compare state NAME\n"
     "                         recorded (default: the highest), with the preset\n"
     "                         choices: new files and directories erased, text\n"
@@ -67,7 +74,7 @@ const char* const kUsage =
     "                         contents kept for the drives of [Drives]\n"
     "                         KeepContents): its size, its objects, the bytes\n"
     "                         of the files it keeps and the space saved;\n"
-    "                         --check reads and proves every object (exit 3\n"
+    "                         --check reads and proves every object (exit 4\n"
     "                         when one is damaged)\n"
     "  print DOCUMENT         prints the options, the options recorded in\n"
     "                         compare state NAME, or analysis report N of it\n"
@@ -77,13 +84,23 @@ const char* const kUsage =
     "                         footer, margins, font) into a PDF file; --lines\n"
     "                         writes the lines to standard output\n"
     "\n"
-    "Exit codes: 0 done (errors recorded in Mirror.INI or the protocol\n"
-    "included), 1 cancelled, 2 wrong usage, 3 could not run, nothing changed\n"
-    "(name taken, directory not creatable, no such compare state or protocol,\n"
-    "a compare state or protocol that is not whole, no machine, a large erase\n"
-    "without --force), 4 done with errors (a restore step failed, the freeze\n"
-    "could not complete its compare state, the analysis could not write its\n"
-    "protocol; each said on the error stream).\n";
+    "Results go to standard output; progress, messages and questions (answered\n"
+    "without waiting) go to the error stream.\n"
+    "\n"
+    "Exit status:\n"
+    "  0                      done (errors recorded in Mirror.INI or the\n"
+    "                         protocol included)\n"
+    "  1                      cancelled\n"
+    "  2                      wrong usage\n"
+    "  3                      could not run, nothing changed (name taken,\n"
+    "                         directory not creatable, no such compare state\n"
+    "                         or protocol, a compare state or protocol that is\n"
+    "                         not whole, no machine, a large erase without\n"
+    "                         --force)\n"
+    "  4                      done with errors (a restore step failed, the\n"
+    "                         freeze could not complete its compare state, the\n"
+    "                         analysis could not write its protocol; each said\n"
+    "                         on the error stream)\n";
 
 namespace {
 
@@ -103,11 +120,16 @@ int RunCommandLine(const StartupOptions& options)
         std::fputs(kUsage, stdout);
         return ExitDone;
     }
+    if (command == "--version") {
+        std::printf("tidewl (Tidewell) %s\n", resources::programVersion());
+        return ExitDone;
+    }
 
     std::string name, comment;
     bool view = false;
     bool dryRun = false;
     bool check = false;
+    bool json = false;
     bool force = false;
     std::optional<int> protocol;
     PrintRequest print;
@@ -118,6 +140,8 @@ int RunCommandLine(const StartupOptions& options)
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--dry-run") {
                 dryRun = true;
+            } else if (args[i] == "--json") {
+                json = true;
             } else if (args[i] == "--force") {
                 force = true;
             } else if (args[i] == "--protocol" && i + 1 < args.size()) {
@@ -131,15 +155,21 @@ int RunCommandLine(const StartupOptions& options)
                 name = args[i];
             }
         }
+        if (json && !dryRun)
+            return usageError("--json goes with --dry-run.");
     } else if (command == "analyze") {
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--view")
                 view = true;
+            else if (args[i] == "--json")
+                json = true;
             else if (args[i].rfind("--", 0) == 0 || !name.empty())
                 return usageError("unexpected argument: " + args[i]);
             else
                 name = args[i];
         }
+        if (view && json)
+            return usageError("--view and --json exclude each other.");
     } else if (command == "freeze") {
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--comment" && i + 1 < args.size())
@@ -161,8 +191,11 @@ int RunCommandLine(const StartupOptions& options)
                 return usageError("unexpected argument: " + args[i]);
         }
     } else if (command == "list") {
-        if (args.size() > 1)
-            return usageError("unexpected argument: " + args[1]);
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] != "--json")
+                return usageError("unexpected argument: " + args[i]);
+            json = true;
+        }
     } else {
         return usageError("unknown command: " + command);
     }
@@ -180,11 +213,11 @@ int RunCommandLine(const StartupOptions& options)
     // answered No: every job runs.
     console.setAnswer(command != "uninstall");
     int result = command == "freeze"      ? RunFreezeCommand(name, comment)
-                 : command == "analyze"   ? RunAnalyzeCommand(name, view)
-                 : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun, force)
+                 : command == "analyze"   ? RunAnalyzeCommand(name, view, json)
+                 : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun, json, force)
                  : command == "print"     ? RunPrintCommand(print)
                  : command == "store"     ? RunStoreCommand(check)
-                                          : RunListCommand();
+                                          : RunListCommand(json);
     common::setUserInterface(nullptr);
     return result;
 }

@@ -3,6 +3,7 @@
 #include "common/string_lists.h"
 #include "common/user_interface.h"
 #include "shell/session.h"
+#include "store/compare_state.h"
 #include "store/compare_state_list.h"
 #include "store/protocol_names.h"
 
@@ -45,6 +46,12 @@ std::optional<int> chooseProtocol(std::optional<int> protocol, std::string_view 
         return std::nullopt;
     }
     return number;
+}
+
+std::string CompareStateName()
+{
+    const std::string& current = store::currentCompareState();
+    return current.substr(0, current.find('.'));
 }
 
 }  // namespace shell

@@ -18,4 +18,7 @@ bool selectCompareState(const std::string& name, const char* noneText);
 // when there is no such protocol.
 std::optional<int> chooseProtocol(std::optional<int> protocol, std::string_view extension);
 
+// The name of the current compare state, without ".CMP".
+std::string CompareStateName();
+
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include "shell/command_line.h"
 #include "shell/cancel_signals.h"
 #include "shell/command_support.h"
+#include "shell/json_output.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "store/compare_state_check.h"
@@ -66,19 +67,30 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
     return ExitDone;
 }
 
-int RunListCommand()
+int RunListCommand(bool json)
 {
     store::CompareStateList list;
     StartSession(list);
+    std::vector<CompareStateEntry> entries;
     for (const std::string& name : list.names()) {
         store::currentCompareState() = name + ".CMP";
         store::CompareStateInfo info = store::ReadCompareStateInfo();
+        store::CompareStateCheck check = store::CheckCompareState();
+        if (json) {
+            const char* health = check.health == store::CompareStateHealth::Incomplete ? "incomplete"
+                                 : check.health == store::CompareStateHealth::Damaged  ? "damaged"
+                                                                                       : "usable";
+            entries.push_back({name, info.dateLine, info.comment, store::CompareStateDirectory() + "\\", health});
+            continue;
+        }
         std::string firstLine = info.comment.substr(0, info.comment.find_first_of("\r\n"));
-        std::string tag = store::CheckCompareState().tag();
+        std::string tag = check.tag();
         if (!tag.empty())
             firstLine = tag + " " + firstLine;
         std::printf("%-8s  %s  %s\n", name.c_str(), info.dateLine.c_str(), firstLine.c_str());
     }
+    if (json)
+        PrintJson(ListJson(store::options().workPath, entries));
     return ExitDone;
 }
 

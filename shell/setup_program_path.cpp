@@ -4,20 +4,21 @@
 
 namespace shell {
 
+std::filesystem::path SetupProgramPath(const std::filesystem::path& ownFolder)
+{
+    for (const std::filesystem::path& candidate : {ownFolder / "tidewell-install", ownFolder / ".." / "setup" / "tidewell-install"}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate.lexically_normal();
+    }
+    return {};
+}
+
 std::filesystem::path SetupProgramPath()
 {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        std::filesystem::path beside = self.parent_path() / "install";
-        if (::access(beside.c_str(), X_OK) == 0)
-            return beside;
-    }
-#ifdef TIDEWELL_SETUP_PROGRAM
-    if (::access(TIDEWELL_SETUP_PROGRAM, X_OK) == 0)
-        return TIDEWELL_SETUP_PROGRAM;
-#endif
-    return {};
+    return ec ? std::filesystem::path() : SetupProgramPath(self.parent_path());
 }
 
 }  // namespace shell

@@ -1,13 +1,16 @@
 #pragma once
 
 // The setup program that "Install new software..." starts for a package's
-// INSTALL.EXE: the program "install" beside this one, else the one built
-// with it.
+// INSTALL.EXE: "tidewell-install" beside this program where both are
+// installed, else the one in the build tree's setup folder. An "install"
+// beside this program is never taken: in a bin folder that is coreutils'.
 
 #include <filesystem>
 
 namespace shell {
 
 std::filesystem::path SetupProgramPath();
+// The same, seen from the folder this program lies in.
+std::filesystem::path SetupProgramPath(const std::filesystem::path& ownFolder);
 
 }  // namespace shell

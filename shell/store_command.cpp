@@ -52,7 +52,7 @@ int RunStoreCommand(bool check)
         }
     }
     std::printf("Checked %zu objects: %zu damaged.\n", files.size(), damaged);
-    return damaged ? ExitCouldNotRun : ExitDone;
+    return damaged ? ExitDoneWithErrors : ExitDone;
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include "shell/command_line.h"
 #include "shell/cancel_signals.h"
 #include "shell/command_support.h"
+#include "shell/json_output.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "uninstall/uninstall_driver.h"
@@ -34,53 +35,79 @@ const char* choiceWord(uninstall::RestoreChoice choice)
     }
 }
 
-void printRows(const std::vector<uninstall::Row>& rows, int indent)
+void printRows(const std::vector<DryRunRow>& rows, int indent)
 {
+    for (const DryRunRow& row : rows) {
+        std::printf("%*s%-8s %-14s %s\n", indent, "", statusWord(row.row.status), choiceWord(row.row.choice),
+                    row.row.text.c_str());
+        printRows(row.below, indent + 4);
+    }
+}
+
+std::vector<DryRunRow> plainRows(const std::vector<uninstall::Row>& rows)
+{
+    std::vector<DryRunRow> plain;
     for (const uninstall::Row& row : rows)
-        std::printf("%*s%-8s %-14s %s\n", indent, "", statusWord(row.status), choiceWord(row.choice), row.text.c_str());
+        plain.push_back({row, {}, {}});
+    return plain;
 }
 
 // What every dialog would show, without a change.
-void printDryRun(const std::string& protocolPath)
+DryRunDialogs collectDryRun(const std::string& protocolPath)
 {
+    DryRunDialogs dialogs;
     uninstall::DriveUndo drives;
-    std::printf("Disk drives:\n");
     if (drives.build(protocolPath)) {
         std::vector<uninstall::Row> groups = drives.groupRows();
         for (size_t g = 0; g < groups.size(); ++g) {
-            printRows({groups[g]}, 2);
-            printRows(drives.fileRows(g), 6);
+            DryRunRow group{groups[g], groups[g].text, plainRows(drives.fileRows(g))};
+            for (DryRunRow& file : group.below)
+                file.path = groups[g].text + file.row.text;
+            dialogs.drives.push_back(std::move(group));
         }
     }
     // The merge files stay in memory: a dry run writes nothing on the machine.
     uninstall::TextUndo texts(uninstall::TextUndo::MergeFiles::InMemory);
     texts.build(protocolPath);
-    std::printf("Text files:\n");
-    for (const uninstall::Row& file : texts.fileRows()) {
-        printRows({file}, 2);
-        printRows(texts.lineRows(file.text), 6);
-    }
+    for (const uninstall::Row& file : texts.fileRows())
+        dialogs.textFiles.push_back({file, file.text, plainRows(texts.lineRows(file.text))});
     uninstall::IniUndo inis;
     inis.build(protocolPath);
-    std::printf("INI files:\n");
     for (const uninstall::Row& file : inis.fileRows()) {
-        printRows({file}, 2);
+        DryRunRow row{file, file.text, {}};
         uninstall::IniUndo::Block block = inis.blockOf(file.text);
         std::vector<uninstall::Row> sections = uninstall::IniUndo::sectionRows(block);
-        for (size_t s = 0; s < sections.size(); ++s) {
-            printRows({sections[s]}, 6);
-            printRows(uninstall::IniUndo::keyRows(block, s), 10);
-        }
+        for (size_t s = 0; s < sections.size(); ++s)
+            row.below.push_back({sections[s], {}, plainRows(uninstall::IniUndo::keyRows(block, s))});
+        dialogs.iniFiles.push_back(std::move(row));
     }
     uninstall::SavedFilesUndo saved;
     saved.build(protocolPath);
+    std::vector<uninstall::Row> savedRows = saved.rows();
+    for (size_t i = 0; i < savedRows.size(); ++i) {
+        // Each file's entry is followed by the one with its path.
+        size_t pathEntry = 2 * i + 1;
+        dialogs.savedFiles.push_back(
+            {savedRows[i], pathEntry < saved.list().size() ? saved.list()[pathEntry].text : std::string(), {}});
+    }
+    return dialogs;
+}
+
+void printDryRun(const DryRunDialogs& dialogs)
+{
+    std::printf("Disk drives:\n");
+    printRows(dialogs.drives, 2);
+    std::printf("Text files:\n");
+    printRows(dialogs.textFiles, 2);
+    std::printf("INI files:\n");
+    printRows(dialogs.iniFiles, 2);
     std::printf("Saved files:\n");
-    printRows(saved.rows(), 2);
+    printRows(dialogs.savedFiles, 2);
 }
 
 }  // namespace
 
-int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool force)
+int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool json, bool force)
 {
     CancelOnSignals signalGuard;
     if (!selectCompareState(name, "No Analyze available."))
@@ -94,7 +121,11 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         if (!uninstall::ProtocolUsable(protocolPath))
             return ExitCouldNotRun;
         uninstall::ResetRestoreFailures();
-        printDryRun(protocolPath);
+        DryRunDialogs dialogs = collectDryRun(protocolPath);
+        if (json)
+            PrintJson(DryRunJson(CompareStateName(), number, dialogs));
+        else
+            printDryRun(dialogs);
         return uninstall::RestoreFailures() ? ExitDoneWithErrors : ExitDone;
     }
     uninstall::PresetDialogs dialogs(force);

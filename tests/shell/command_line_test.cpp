@@ -126,6 +126,7 @@ TEST(CommandLine, RefusesWrongUsage)
     EXPECT_EQ(run(temp, {"list", "extra"}), shell::ExitUsage);
     EXPECT_EQ(run(temp, {"analyze", "A", "B"}), shell::ExitUsage);
     EXPECT_EQ(run(temp, {"uninstall", "--protocol", "x"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"uninstall", "--json"}), shell::ExitUsage);  // only with --dry-run
     EXPECT_EQ(run(temp, {"uninstall"}), shell::ExitCouldNotRun);  // "No Analyze available."
     EXPECT_EQ(run(temp, {"analyze"}), shell::ExitCouldNotRun);  // no compare state yet
     shell::StartupOptions options;
@@ -134,4 +135,21 @@ TEST(CommandLine, RefusesWrongUsage)
     options.machineFolder = temp.folder() / "nowhere";
     options.arguments = {"list"};
     EXPECT_EQ(shell::RunCommandLine(options), shell::ExitCouldNotRun);
+}
+
+// --help and --version are results: they go to standard output.
+TEST(CommandLine, PrintsHelpAndVersionOnStandardOutput)
+{
+    TempMachine temp;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"--version"}), shell::ExitDone);
+    std::string version = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(version.rfind("tidewl (Tidewell) ", 0), 0u) << version;
+    EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"--help"}), shell::ExitDone);
+    std::string help = testing::internal::GetCapturedStdout();
+    for (const char* part : {"Usage:", "list [--json]", "--dry-run [--json]", "Exit status:"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
 }

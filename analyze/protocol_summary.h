@@ -1,0 +1,73 @@
+#pragma once
+
+// What an analysis protocol records, read back per category: the text
+// files with their new and deleted lines, the INI files with their new,
+// deleted and changed sections and keys, the entries of the drive result
+// files and the other saved files. Paths are DOS paths; the machine-
+// readable output of the command line is made from this.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace analyze {
+
+enum class ChangeKind { New, Deleted, Changed, Unchanged, NotCompared };
+
+struct LineChange {
+    int number = 0;  // the line's number in its file, as recorded
+    std::string text;
+};
+
+struct TextFileChanges {
+    std::string file;       // the monitored file
+    std::string savedCopy;  // its copy in the compare state
+    ChangeKind kind = ChangeKind::Unchanged;
+    std::vector<LineChange> newLines, deletedLines;
+};
+
+struct KeyChange {
+    std::string name;
+    ChangeKind kind = ChangeKind::Changed;
+    std::string oldValue, newValue;  // as recorded; empty where none is
+};
+
+struct SectionChanges {
+    std::string name;
+    ChangeKind kind = ChangeKind::Changed;
+    std::vector<KeyChange> keys;
+};
+
+struct IniFileChanges {
+    std::string file;
+    std::string savedCopy;
+    ChangeKind kind = ChangeKind::Unchanged;
+    std::vector<SectionChanges> sections;
+};
+
+struct DriveEntryChange {
+    std::string path;
+    bool directory = false;
+    ChangeKind kind = ChangeKind::Changed;
+};
+
+struct SavedFileChange {
+    std::string file;
+    std::string savedCopy;
+    ChangeKind kind = ChangeKind::Unchanged;
+};
+
+struct ProtocolSummary {
+    std::vector<TextFileChanges> textFiles;
+    std::vector<IniFileChanges> iniFiles;
+    std::vector<DriveEntryChange> driveEntries;
+    std::vector<SavedFileChange> savedFiles;
+};
+
+// Reads protocol `protocolPath` of the current compare state (its
+// Mirror.INI names the monitored files) and its drive result files.
+ProtocolSummary SummarizeProtocol(std::string_view protocolPath);
+
+const char* ChangeKindName(ChangeKind kind);
+
+}  // namespace analyze
