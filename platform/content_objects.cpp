@@ -7,6 +7,7 @@
 
 #include <openssl/evp.h>
 #include <zstd.h>
+#include <zstd_errors.h>
 
 #include <cerrno>
 #include <cstring>
@@ -250,6 +251,9 @@ ContentObjects::~ContentObjects()
 
 void ContentObjects::close()
 {
+    if (compressor_)
+        ZSTD_freeCCtx(compressor_);
+    compressor_ = nullptr;
     if (folder_ >= 0)
         ::close(folder_);
     if (lock_ >= 0)
@@ -357,7 +361,8 @@ int ContentObjects::keep(DosFile& file, const BlockObserver& observe, KeptObject
         ::unlinkat(folder_, temporary.c_str(), 0);
         return error;
     };
-    std::vector<unsigned char> block(kBlock);
+    std::vector<unsigned char>& block = block_;
+    block.resize(kBlock);
     Sha256 hash;
     uint64_t size = 0;
 
@@ -385,12 +390,23 @@ int ContentObjects::keep(DosFile& file, const BlockObserver& observe, KeptObject
     if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOTTY || errno == EBADF)
         cloneFailed_ = true;
 
-    std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> compressor(ZSTD_createCCtx(), ZSTD_freeCCtx);
-    if (!compressor)
-        return drop(NotEnoughMemory);
-    ZSTD_CCtx_setParameter(compressor.get(), ZSTD_c_compressionLevel, kLevel);
-    ZSTD_CCtx_setParameter(compressor.get(), ZSTD_c_checksumFlag, 1);
-    std::vector<unsigned char> packed(ZSTD_CStreamOutSize());
+    // One compressor for the whole walk: making one per file costs more
+    // than a small file's compression.
+    if (!compressor_) {
+        compressor_ = ZSTD_createCCtx();
+        if (!compressor_)
+            return drop(NotEnoughMemory);
+        ZSTD_CCtx_setParameter(compressor_, ZSTD_c_compressionLevel, kLevel);
+        ZSTD_CCtx_setParameter(compressor_, ZSTD_c_checksumFlag, 1);
+    }
+    ZSTD_CCtx_reset(compressor_, ZSTD_reset_session_only);
+    ZSTD_CCtx* compressor = compressor_;
+    // The file's size is known beforehand (a file that changes meanwhile
+    // is not kept), which lets small files get small tables.
+    if (uint64_t size = 0; file.size(size) == 0)
+        ZSTD_CCtx_setPledgedSrcSize(compressor, size);
+    std::vector<unsigned char>& packed = packed_;
+    packed.resize(ZSTD_CStreamOutSize());
     for (;;) {
         size_t got = 0;
         if (int error = file.read(block.data(), block.size(), got))
@@ -406,9 +422,13 @@ int ContentObjects::keep(DosFile& file, const BlockObserver& observe, KeptObject
         bool done = false;
         while (!done) {
             ZSTD_outBuffer outBuffer{packed.data(), packed.size(), 0};
-            size_t remaining = ZSTD_compressStream2(compressor.get(), &outBuffer, &in, mode);
-            if (ZSTD_isError(remaining))
-                return drop(NotEnoughMemory);
+            size_t remaining = ZSTD_compressStream2(compressor, &outBuffer, &in, mode);
+            if (ZSTD_isError(remaining)) {
+                // Another size than the file had at the start: it changed
+                // while it was read.
+                bool changed = ZSTD_getErrorCode(remaining) == ZSTD_error_srcSize_wrong;
+                return drop(changed ? SharingViolation : NotEnoughMemory);
+            }
             if (int error = writeAll(out.get(), packed.data(), outBuffer.pos))
                 return drop(error);
             done = mode == ZSTD_e_end ? remaining == 0 : in.pos == in.size;

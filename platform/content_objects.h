@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+struct ZSTD_CCtx_s;
+
 namespace platform {
 
 // What an object read found wrong with it: its bytes are not those its
@@ -106,6 +108,8 @@ private:
 
     int folder_ = -1;
     int lock_ = -1;
+    ZSTD_CCtx_s* compressor_ = nullptr;
+    std::vector<unsigned char> block_, packed_;
     bool writer_ = false;
     bool cloneFailed_ = false;
     unsigned counter_ = 0;
