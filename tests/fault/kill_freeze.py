@@ -46,14 +46,18 @@ def main():
         shutil.rmtree(os.path.join(c, "TIDEWL/TIMED.CMP"))
         print(f"a whole freeze takes {whole:.2f} s; killing {args.trials} freezes within it", flush=True)
 
+        # Trials go on until the freeze was killed `trials` times (one that
+        # ended before its kill counts as a trial, not a kill).
         killed = 0
-        for trial in range(args.trials):
+        trial = -1
+        while killed < args.trials and trial < 4 * args.trials:
+            trial += 1
             # Every freeze starts cold: objects of earlier trials would be
             # taken over without a write.
             shutil.rmtree(os.path.join(c, "TIDEWL/TWSTORE"), ignore_errors=True)
             process = subprocess.Popen([args.tidewl, "freeze", f"K{trial}"], env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(rng.uniform(0.0, whole))
+            time.sleep(rng.uniform(0.0, 0.9 * whole))
             if process.poll() is None:
                 process.send_signal(signal.SIGKILL)
                 killed += 1
@@ -62,7 +66,7 @@ def main():
             whole_store = "0 damaged." in check.stdout or "No contents are kept" in check.stdout
             if check.returncode != 0 or not whole_store:
                 sys.exit(f"trial {trial}: the store holds a damaged object:\n{check.stdout}{check.stderr}")
-        print(f"{killed} of {args.trials} freezes killed; the store never held a damaged object", flush=True)
+        print(f"{killed} freezes killed in {trial + 1} trials; the store never held a damaged object", flush=True)
 
         tidewl("freeze", "AFTER")
         victim = os.path.join(c, "DATA", "D07", "F00007.DAT")
