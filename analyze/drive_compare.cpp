@@ -106,25 +106,39 @@ public:
     {
         // A result file is listed with its first key: a drive that could not
         // be compared lists no file that was never written.
+        // Section names compare without regard to case: a path that differs
+        // from one of this file only in case (on a host that tells case)
+        // goes to the next file, or the two would share one section.
+        if (listed_) {
+            auto [it, added] = sections_.try_emplace(platform::toUpperAscii(section), section);
+            if (!added && it->second != section)
+                nextFile();
+        }
         if (!listed_) {
             WriteProtocol("DriveINIs", "File" + std::to_string(listing_), resultFileName(number_));
             path_ = StartResultFile(directory() + resultFileName(number_));
             listed_ = true;
+            sections_.clear();
+            sections_.try_emplace(platform::toUpperAscii(section), section);
         }
         WriteResult(path_, section, key, value);
         uint64_t size = 0;
-        if (platform::getFileSize(path_, size) == 0 && size > kResultFileLimit) {
-            ++listing_;
-            // A number still held by another protocol's file is skipped, so
-            // that no file mixes two protocols.
-            do
-                ++number_;
-            while (exists(number_));
-            listed_ = false;
-        }
+        if (platform::getFileSize(path_, size) == 0 && size > kResultFileLimit)
+            nextFile();
     }
 
 private:
+    void nextFile()
+    {
+        ++listing_;
+        // A number still held by another protocol's file is skipped, so
+        // that no file mixes two protocols.
+        do
+            ++number_;
+        while (exists(number_));
+        listed_ = false;
+    }
+
     static std::string directory() { return store::CompareStateDirectory() + "\\"; }
     // Taken by a finished protocol or by a drive of this run.
     static bool exists(int number)
@@ -139,6 +153,7 @@ private:
     int number_ = 1;
     int listing_ = 1;
     bool listed_ = false;
+    std::unordered_map<std::string, std::string> sections_;  // of the current file: folded name -> name
 };
 
 // Reads the drive table into the old list; false (with an error recorded)
@@ -218,8 +233,15 @@ public:
     void file(const freeze::WalkFolder& folder, const platform::DirectoryEntry& entry) override
     {
         std::string path = folder.path() + "\\" + entry.name;
-        OldEntry* old = take(path, folder.listing());
+        OldEntry* old = take(path, folder.listing(), false);
         Report& report = run().report;
+        if (old && (old->attributes & platform::AttrDirectory)) {
+            // The frozen folder of that name is gone (what it held is
+            // reported deleted below) and the file is new.
+            report.line("   - Deleted directory: " + path);
+            results_.write(path, "Replaced", "DeletedDIR");
+            old = nullptr;
+        }
         if (!old) {
             results_.write(path, "Action", "New");
             report.line("   + New file: " + path);
@@ -272,7 +294,13 @@ public:
     bool enterDirectory(const freeze::WalkFolder& parent, const std::string& path,
                         const platform::DirectoryEntry&) override
     {
-        OldEntry* old = take(path, parent.listing());
+        OldEntry* old = take(path, parent.listing(), true);
+        if (old && !(old->attributes & platform::AttrDirectory)) {
+            // The frozen file of that name is gone and the folder is new.
+            run().report.line("   - Deleted file: " + path);
+            results_.write(path, "Replaced", "Deleted");
+            old = nullptr;
+        }
         if (!old) {
             results_.write(path, "Action", "NewDIR");
             run().report.line("   + New directory: " + path);
@@ -312,7 +340,7 @@ public:
     void otherFileSystem(const freeze::WalkFolder& parent, const std::string& path,
                          const platform::DirectoryEntry&) override
     {
-        if (OldEntry* old = take(path, parent.listing()))
+        if (OldEntry* old = take(path, parent.listing(), true))
             matchSubtree(static_cast<uint32_t>(old - entries_.data()));
         notCompared(path, freeze::kOtherFileSystemText);
     }
@@ -352,9 +380,25 @@ private:
     // The old entry of that path not matched yet: the one of exactly that
     // name first; else the first that equals it ignoring case, unless the
     // folder holds that entry's own name too (that one is the same file,
-    // and this one is new).
-    OldEntry* take(const std::string& path, const platform::FolderListing& folder)
+    // and this one is new). An entry of the same kind (file or folder) wins
+    // over one of the other kind.
+    OldEntry* take(const std::string& path, const platform::FolderListing& folder, bool directory)
     {
+        if (OldEntry* same = takeOfKind(path, folder, directory))
+            return same;
+        return takeOfKind(path, folder, !directory);
+    }
+
+    // The same among the folders or among the files only. The entry must
+    // lie in the old entry of the folder walked (on a host that tells case,
+    // "KEEP\k.txt" in a new folder KEEP is not "Keep\K.TXT" of a folder
+    // Keep that is still there): in a new folder nothing is old.
+    OldEntry* takeOfKind(const std::string& path, const platform::FolderListing& folder, bool directory)
+    {
+        if (!entered_.empty() && entered_.back() == kNone)
+            return nullptr;
+        std::string_view parent = entered_.empty() ? std::string_view(path).substr(0, path.find('\\'))
+                                                   : std::string_view(entries_[entered_.back()].path);
         auto it = byPath_.find(lookupKey(path));
         if (it == byPath_.end())
             return nullptr;
@@ -365,7 +409,8 @@ private:
         uint32_t chosen = kNone;
         for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
             const OldEntry& entry = entries_[i];
-            if (entry.matched)
+            if (entry.matched || ((entry.attributes & platform::AttrDirectory) != 0) != directory
+                || std::string_view(entry.path).substr(0, entry.path.rfind('\\')) != parent)
                 continue;
             if (entry.path == path) {
                 chosen = i;

@@ -10,9 +10,7 @@
 #include "platform/profile_lines.h"
 
 #include <cstdio>
-#include <map>
 #include <optional>
-#include <set>
 #include <unordered_map>
 
 namespace analyze {
@@ -75,11 +73,23 @@ Item makeItem(const std::string& line)
 IniFile structure(const std::vector<std::string>& lines)
 {
     IniFile file;
+    // The items of each part counted first, so that no list grows item by
+    // item.
+    std::vector<size_t> counts(1, 0);
+    for (const std::string& line : lines) {
+        if (isHeader(line))
+            counts.push_back(0);
+        else
+            ++counts.back();
+    }
+    file.preamble.reserve(counts[0]);
+    file.sections.reserve(counts.size() - 1);
     for (const std::string& line : lines) {
         if (isHeader(line)) {
             Section section;
             section.header = line;
             section.name = SectionName(line);
+            section.items.reserve(counts[file.sections.size() + 1]);
             file.sections.push_back(std::move(section));
         } else if (file.sections.empty()) {
             file.preamble.push_back(makeItem(line));
@@ -111,6 +121,7 @@ public:
         return false;
     }
     void write(const std::string& key, std::string_view value) { keys_.emplace_back(key, std::string(value)); }
+    void reserve(size_t keys) { keys_.reserve(keys); }
     // The keys reach the protocol together, in the order written.
     void commit() { WriteProtocolKeys(section_, keys_); }
 
@@ -135,18 +146,41 @@ void recordNewItems(Section& newSection, int topic, IniRecorder& recorder)
     }
 }
 
+// A key and a value, as views into items that stay where they are.
+struct KeyAndValue {
+    std::string_view key, value;
+    bool operator==(const KeyAndValue&) const = default;
+};
+
+struct KeyAndValueHash {
+    size_t operator()(const KeyAndValue& item) const
+    {
+        std::hash<std::string_view> hash;
+        return hash(item.key) * 31 + hash(item.value);
+    }
+};
+
 void compareSections(Section& oldSection, Section& newSection, int& topic, IniRecorder& recorder)
 {
-    // Identical items leave both lists.
-    std::map<std::pair<std::string, std::string>, std::vector<size_t>> identical;
-    for (size_t n = newSection.items.size(); n-- > 0;)
-        identical[{newSection.items[n].folded, newSection.items[n].value}].push_back(n);  // first at the back
+    // Identical items leave both lists, the new ones in their order: each
+    // key and value leads to its first new item, which leads to the next.
+    std::vector<Item>& newItems = newSection.items;
+    std::unordered_map<KeyAndValue, size_t, KeyAndValueHash> identical;
+    identical.reserve(newItems.size());
+    std::vector<size_t> nextSame(newItems.size(), newItems.size());
+    for (size_t n = newItems.size(); n-- > 0;) {
+        auto [it, added] = identical.try_emplace({newItems[n].folded, newItems[n].value}, n);
+        if (!added) {
+            nextSame[n] = it->second;
+            it->second = n;
+        }
+    }
     for (Item& oldItem : oldSection.items) {
         auto it = identical.find({oldItem.folded, oldItem.value});
-        if (it == identical.end() || it->second.empty())
+        if (it == identical.end() || it->second == newItems.size())
             continue;
-        newSection.items[it->second.back()].removed = true;
-        it->second.pop_back();
+        newItems[it->second].removed = true;
+        it->second = nextSame[it->second];
         oldItem.removed = true;
     }
 
@@ -155,19 +189,29 @@ void compareSections(Section& oldSection, Section& newSection, int& topic, IniRe
         if (!recorder.fits(topic))
             return;
         recorder.write(ItemKey("TopicItem", topic), oldSection.name);
-        // The remaining new items by key.
-        std::unordered_map<std::string, std::set<size_t>> byKey;
-        for (size_t n = 0; n < newSection.items.size(); ++n)
-            if (!newSection.items[n].removed)
-                byKey[newSection.items[n].folded].insert(n);
+        // The remaining new items by key: how many, and the last of them
+        // (the only one when there is one).
+        struct Remaining {
+            size_t count = 0;
+            size_t last = 0;
+        };
+        std::unordered_map<std::string_view, Remaining> byKey;
+        byKey.reserve(newItems.size());
+        for (size_t n = 0; n < newItems.size(); ++n) {
+            if (newItems[n].removed)
+                continue;
+            Remaining& remaining = byKey[newItems[n].folded];
+            ++remaining.count;
+            remaining.last = n;
+        }
         int changed = 0, deleted = 0;
         for (Item& oldItem : oldSection.items) {
             if (oldItem.removed)
                 continue;
             auto it = byKey.find(oldItem.folded);
-            size_t count = it == byKey.end() ? 0 : it->second.size();
+            size_t count = it == byKey.end() ? 0 : it->second.count;
             if (count == 1) {
-                size_t n = *it->second.rbegin();
+                size_t n = it->second.last;
                 Item& newItem = newSection.items[n];
                 if (recorder.fits(changed)) {
                     recorder.write(ItemKey("ChangedItem", topic, changed), newItem.key);
@@ -176,7 +220,7 @@ void compareSections(Section& oldSection, Section& newSection, int& topic, IniRe
                     ++changed;
                 }
                 newItem.removed = true;
-                it->second.erase(n);
+                it->second.count = 0;
             } else if (recorder.fits(deleted)) {
                 recorder.write(ItemKey("DelItem", topic, deleted), oldItem.folded);
                 recorder.write(ItemKey("DelItemD", topic, deleted), oldItem.value);
@@ -253,6 +297,7 @@ void writeIniBlock(const std::string& section, std::string_view savedCopy, std::
 {
     Report& report = run().report;
     WriteBlockHead(savedCopy, monitoredFile, displayName);
+    platform::ProfileBatch reading;  // the protocol and the saved copy checked against the disk once
     auto read = [&](const std::string& key) { return ReadProtocol(section, key, kValueBuffer); };
     bool any = false;
 
@@ -330,7 +375,9 @@ int ReadIniLines(std::string_view dosPath, std::vector<std::string>& lines)
         return error;
     std::string_view text(content);
     text = text.substr(0, text.find('\x1A'));
-    for (const platform::ProfileLine& line : platform::splitProfileLines(text))
+    std::vector<platform::ProfileLine> pieces = platform::splitProfileLines(text);
+    lines.reserve(pieces.size());
+    for (const platform::ProfileLine& line : pieces)
         lines.emplace_back(line.text);
     return 0;
 }
@@ -350,6 +397,7 @@ void SplitIniItem(std::string_view line, std::string& key, std::string& value)
 std::vector<std::string> FilterIniLines(std::vector<std::string> lines)
 {
     std::vector<std::string> kept;
+    kept.reserve(lines.size());
     for (std::string& line : lines) {
         if (!line.empty() && line[0] == ';')
             continue;
@@ -395,9 +443,11 @@ void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, 
     if (!opens) {
         WriteProtocol(section, "Action", "Deleted");
     } else if (ReadIniLines(savedCopy, oldLines) == 0) {
+        size_t lines = newLines.size() + oldLines.size();
         IniFile newFile = structure(FilterIniLines(std::move(newLines)));
         IniFile oldFile = structure(FilterIniLines(std::move(oldLines)));
         IniRecorder recorder(section, std::string(monitoredFile));
+        recorder.reserve(2 * lines);  // at most two keys a line
         compare(oldFile, newFile, recorder);
         recorder.commit();
     }

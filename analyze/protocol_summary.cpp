@@ -169,6 +169,14 @@ void driveEntries(std::string_view protocol, std::vector<DriveEntryChange>& entr
             std::string action = read(name, "Action", path);
             if (action == kAbsent)
                 continue;
+            // A file that gave way to a folder of its name (or a folder to a
+            // file): the deleted one first, then the new one.
+            std::string replaced = read(name, "Replaced", path);
+            if (platform::equalsIgnoreCase(replaced, "Deleted") || platform::equalsIgnoreCase(replaced, "DeletedDIR")) {
+                DriveEntryChange gone{name};
+                gone.kind = driveAction(replaced, gone.directory);
+                entries.push_back(std::move(gone));
+            }
             DriveEntryChange entry{name};
             entry.kind = driveAction(action, entry.directory);
             entries.push_back(std::move(entry));

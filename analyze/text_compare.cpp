@@ -6,37 +6,84 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace analyze {
 
 namespace {
 
 constexpr size_t kLineBuffer = 5000;
-constexpr size_t kLongLine = 255;
 
-// Where each text occurs in a list, in ascending order.
-class Positions {
+// Equal texts get equal numbers, through an open-addressing table sized
+// once for every line of both lists.
+class LineNumbering {
 public:
-    explicit Positions(const std::vector<std::string>& lines)
+    explicit LineNumbering(size_t lines)
     {
-        for (size_t i = 0; i < lines.size(); ++i)
-            at_[lines[i]].push_back(i);
+        size_t capacity = 16;
+        while (capacity < 2 * lines + 2)
+            capacity <<= 1;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+        texts_.reserve(lines);
+        hashes_.reserve(lines);
     }
-    // The smallest index above `after` that holds the text.
-    std::optional<size_t> nextAfter(const std::string& text, size_t after) const
+
+    uint32_t number(std::string_view text)
     {
-        auto it = at_.find(text);
-        if (it == at_.end())
+        size_t hash = std::hash<std::string_view>{}(text);
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            uint32_t slot = slots_[i];
+            if (slot == 0) {
+                texts_.push_back(text);
+                hashes_.push_back(hash);
+                slots_[i] = static_cast<uint32_t>(texts_.size());
+                return static_cast<uint32_t>(texts_.size() - 1);
+            }
+            if (hashes_[slot - 1] == hash && texts_[slot - 1] == text)
+                return slot - 1;
+        }
+    }
+    size_t count() const { return texts_.size(); }
+
+private:
+    std::vector<uint32_t> slots_;  // number + 1, 0 for a free slot
+    size_t mask_ = 0;
+    std::vector<std::string_view> texts_;
+    std::vector<size_t> hashes_;
+};
+
+// Where each text occurs in a list, in ascending order, all in one array.
+// The walk asks for positions after a point that never goes back, so a
+// cursor per text finds each answer in amortised constant time.
+class Occurrences {
+public:
+    Occurrences(const std::vector<uint32_t>& numbers, size_t distinct) : first_(distinct + 1, 0), at_(numbers.size())
+    {
+        for (uint32_t n : numbers)
+            ++first_[n + 1];
+        for (size_t n = 1; n <= distinct; ++n)
+            first_[n] += first_[n - 1];
+        cursor_.assign(first_.begin(), first_.end() - 1);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            at_[cursor_[numbers[i]]++] = static_cast<uint32_t>(i);
+        cursor_.assign(first_.begin(), first_.end() - 1);
+    }
+    // The smallest index above `after` that holds text `n`; `after` must
+    // not be smaller than in the call before for the same text.
+    std::optional<size_t> nextAfter(uint32_t n, size_t after)
+    {
+        uint32_t& cursor = cursor_[n];
+        while (cursor < first_[n + 1] && at_[cursor] <= after)
+            ++cursor;
+        if (cursor == first_[n + 1])
             return std::nullopt;
-        auto found = std::upper_bound(it->second.begin(), it->second.end(), after);
-        if (found == it->second.end())
-            return std::nullopt;
-        return *found;
+        return at_[cursor];
     }
 
 private:
-    std::unordered_map<std::string_view, std::vector<size_t>> at_;
+    std::vector<uint32_t> first_;  // where each text's positions start
+    std::vector<uint32_t> at_;
+    std::vector<uint32_t> cursor_;
 };
 
 void record(std::vector<LineChange>& changes, LineChange::Kind kind, size_t from, size_t to)
@@ -45,42 +92,22 @@ void record(std::vector<LineChange>& changes, LineChange::Kind kind, size_t from
         changes.push_back({kind, index});
 }
 
-}  // namespace
+constexpr uint32_t kNoText = UINT32_MAX;
 
-int ReadTextLines(std::string_view dosPath, std::vector<std::string>& lines, bool* longLine, Pumping pumping,
-                  size_t lineLength)
-{
-    lines.clear();
-    common::TextFile file;
-    if (int error = file.open(dosPath))
-        return error;
-    std::string line;
-    bool pump = pumping == Pumping::PerLine;
-    do {
-        if (pump)
-            common::PumpOneMessage();
-        common::ReadTextLine(file, line, lineLength + 1);
-        if (longLine && line.size() > kLongLine)
-            *longLine = true;
-        lines.push_back(line);
-    } while (!file.atEnd() && !(pump && common::cancelRequested()));
-    return file.error();
-}
-
-std::vector<LineChange> CompareLines(const std::vector<std::string>& oldLines, const std::vector<std::string>& newLines,
-                                     bool* complete)
+std::vector<LineChange> compareNumbers(const std::vector<uint32_t>& oldLines, const std::vector<uint32_t>& newLines,
+                                       size_t distinct, uint32_t empty, bool* complete)
 {
     std::vector<LineChange> changes;
-    Positions oldAt(oldLines), newAt(newLines);
+    Occurrences oldAt(oldLines, distinct), newAt(newLines, distinct);
     size_t i = 0, j = 0;
     while (i < oldLines.size() && j < newLines.size() && !common::cancelRequested()) {
         common::PumpOneMessage();
         if (oldLines[i] == newLines[j]) {
             ++i;
             ++j;
-        } else if (oldLines[i].empty()) {
+        } else if (oldLines[i] == empty) {
             changes.push_back({LineChange::Deleted, i++});
-        } else if (newLines[j].empty()) {
+        } else if (newLines[j] == empty) {
             changes.push_back({LineChange::Added, j++});
         } else if (auto k = oldAt.nextAfter(newLines[j], i); !k) {
             changes.push_back({LineChange::Added, j++});
@@ -104,6 +131,47 @@ std::vector<LineChange> CompareLines(const std::vector<std::string>& oldLines, c
     if (complete)
         *complete = !cancelled;
     return changes;
+}
+
+template <typename Lines>
+std::vector<LineChange> compareTexts(const Lines& oldLines, const Lines& newLines, bool* complete)
+{
+    LineNumbering numbering(oldLines.size() + newLines.size());
+    std::vector<uint32_t> oldNumbers(oldLines.size()), newNumbers(newLines.size());
+    for (size_t i = 0; i < oldLines.size(); ++i)
+        oldNumbers[i] = numbering.number(oldLines[i]);
+    for (size_t j = 0; j < newLines.size(); ++j)
+        newNumbers[j] = numbering.number(newLines[j]);
+    size_t before = numbering.count();
+    uint32_t empty = numbering.number(std::string_view());
+    if (numbering.count() != before)
+        empty = kNoText;  // neither list has an empty line
+    return compareNumbers(oldNumbers, newNumbers, numbering.count(), empty, complete);
+}
+
+}  // namespace
+
+int ReadTextLines(std::string_view dosPath, std::vector<std::string>& lines, bool* longLine, Pumping pumping,
+                  size_t lineLength)
+{
+    lines.clear();
+    TextLines text;
+    int error = text.read(dosPath, longLine, pumping, lineLength);
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        lines.emplace_back(text[i]);
+    return error;
+}
+
+std::vector<LineChange> CompareLines(const std::vector<std::string>& oldLines, const std::vector<std::string>& newLines,
+                                     bool* complete)
+{
+    return compareTexts(oldLines, newLines, complete);
+}
+
+std::vector<LineChange> CompareLines(const TextLines& oldLines, const TextLines& newLines, bool* complete)
+{
+    return compareTexts(oldLines, newLines, complete);
 }
 
 void WriteBlockHead(std::string_view savedCopy, std::string_view monitoredFile, std::string_view displayName)
@@ -153,7 +221,7 @@ void writeTextBlock(const std::vector<std::string>& added, const std::vector<std
 void CompareTextFile(std::string_view savedCopy, std::string_view monitoredFile, std::string_view displayName)
 {
     std::string section(savedCopy);
-    std::vector<std::string> newLines, oldLines;
+    TextLines newLines, oldLines;
     bool longLine = false;
     {
         common::TextFile probe;
@@ -164,11 +232,11 @@ void CompareTextFile(std::string_view savedCopy, std::string_view monitoredFile,
         }
     }
     WriteProtocol(section, "OrigName", monitoredFile);
-    if (int error = ReadTextLines(savedCopy, oldLines, &longLine)) {
+    if (int error = oldLines.read(savedCopy, &longLine)) {
         AddFileError(savedCopy, error);
         return;
     }
-    if (int error = ReadTextLines(monitoredFile, newLines, &longLine)) {
+    if (int error = newLines.read(monitoredFile, &longLine)) {
         AddFileError(monitoredFile, error);
         return;
     }
@@ -186,10 +254,12 @@ void CompareTextFile(std::string_view savedCopy, std::string_view monitoredFile,
     std::vector<std::string> added, deleted;
     for (const LineChange& change : changes) {
         if (change.kind == LineChange::Added) {
-            added.push_back(std::to_string(change.index + 1) + ";" + newLines[change.index]);
+            added.push_back(std::to_string(change.index + 1) + ";");
+            added.back() += newLines[change.index];
             keys.emplace_back("NewLine" + std::to_string(added.size() - 1), added.back());
         } else {
-            deleted.push_back(std::to_string(change.index + 1) + ";" + oldLines[change.index]);
+            deleted.push_back(std::to_string(change.index + 1) + ";");
+            deleted.back() += oldLines[change.index];
             keys.emplace_back("DelLine" + std::to_string(deleted.size() - 1), deleted.back());
         }
     }

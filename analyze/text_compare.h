@@ -4,6 +4,8 @@
 // on the nearest equal line; what it finds is recorded as NewLine<c> and
 // DelLine<d> keys (line number, ";", text) in the file's protocol section.
 
+#include "analyze/text_lines.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,8 +22,6 @@ namespace analyze {
 // error of the open.
 // A read error part way through the file is returned too (the lines read
 // so far stay in `lines`). `lineLength` is the longest line read whole.
-enum class Pumping { PerLine, None };
-inline constexpr size_t kTextLineLength = 4999;
 int ReadTextLines(std::string_view dosPath, std::vector<std::string>& lines, bool* longLine = nullptr,
                   Pumping pumping = Pumping::PerLine, size_t lineLength = kTextLineLength);
 
@@ -30,12 +30,14 @@ struct LineChange {
     size_t index;  // in the new list for Added, in the old list for Deleted
 };
 
-// The walk over two line lists. The searches for the next equal line use
-// per-text position lists, so the walk is near-linear; its results are
+// The walk over two line lists. Lines are numbered so that equal texts get
+// equal numbers, and the searches for the next equal line use per-text
+// position lists, so the walk is linear; its results are
 // those of scanning forward from the current positions. Stops early (with
 // what was found so far and `complete` false) when the run is cancelled.
 std::vector<LineChange> CompareLines(const std::vector<std::string>& oldLines, const std::vector<std::string>& newLines,
                                      bool* complete = nullptr);
+std::vector<LineChange> CompareLines(const TextLines& oldLines, const TextLines& newLines, bool* complete = nullptr);
 
 // Compares a monitored text file with its saved copy and writes the
 // protocol section and the report block.

@@ -1,7 +1,11 @@
 // Profile writes: n keys written one by one into one profile file and read
 // back, against n plain line appends to a file (open, append, close), the
-// least any write-through of a key can cost. Prints the ratio and the cost
-// per key at two sizes: the cost per key must not grow with the file.
+// least any write-through of a key can cost; and n writes into the middle
+// of a file of 200 sections (values changed and keys added in sections
+// picked at random), as one batch the way the INI undo makes them, and one
+// by one outside a batch, each of which replaces the whole file. Prints
+// the costs per key and the ratios last: the cost per key must not grow
+// with the file.
 
 #include "ratio_reporter.h"
 #include "platform/profile.h"
@@ -12,6 +16,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -43,6 +48,59 @@ void ProfileWrites(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// A file of 200 sections of `keys / 200` keys each.
+void writeSections(testing_support::TempMachine& machine, int64_t keys)
+{
+    std::string text;
+    for (int64_t s = 0; s < 200; ++s) {
+        text += "[Section" + std::to_string(s) + "]\r\n";
+        for (int64_t k = 0; k < keys / 200; ++k)
+            text += keyOf(s * 1000000 + k) + "=" + valueOf(k) + "\r\n";
+        text += "\r\n";
+    }
+    machine.writeC("WIN.INI", text);
+    platform::forgetProfiles();
+}
+
+// Half the writes change a value, half add a key, each in a section picked
+// at random.
+void middleWrites(int64_t count, int64_t keys)
+{
+    std::mt19937 random(1);
+    for (int64_t i = 0; i < count; ++i) {
+        int64_t section = random() % 200;
+        int64_t key = i % 2 ? section * 1000000 + static_cast<int64_t>(random() % (keys / 200)) : 900000 + i;
+        platform::writeProfileString("Section" + std::to_string(section), keyOf(key), valueOf(i), "C:\\WIN.INI");
+    }
+}
+
+void MiddleWritesInABatch(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    testing_support::TempMachine machine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeSections(machine, count);
+        state.ResumeTiming();
+        platform::ProfileBatch batch;
+        middleWrites(count, count);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void MiddleWritesOneByOne(benchmark::State& state)
+{
+    const int64_t count = state.range(0);
+    testing_support::TempMachine machine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeSections(machine, 20000);
+        state.ResumeTiming();
+        middleWrites(count, 20000);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 void PlainAppends(benchmark::State& state)
 {
     const int64_t count = state.range(0);
@@ -61,6 +119,8 @@ void PlainAppends(benchmark::State& state)
 
 BENCHMARK(ProfileWrites)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainAppends)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MiddleWritesInABatch)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MiddleWritesOneByOne)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -69,18 +129,32 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(1.0 / 1000);  // milliseconds to seconds
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto perKey = [&](const std::string& name, int count) {
+        return reporter.seconds[name + "/" + std::to_string(count) + "/iterations:1/real_time"] / count;
+    };
     for (int count : {10000, 100000}) {
-        std::string suffix = "/" + std::to_string(count) + "/iterations:1/real_time";
-        double profile = reporter.seconds["ProfileWrites" + suffix];
-        double plain = reporter.seconds["PlainAppends" + suffix];
-        if (profile <= 0 || plain <= 0)
+        double profile = perKey("ProfileWrites", count), plain = perKey("PlainAppends", count),
+               middle = perKey("MiddleWritesInABatch", count);
+        if (profile <= 0 || plain <= 0 || middle <= 0)
             continue;
-        std::printf("%6d keys: profile %.2f us/key, plain append %.2f us/key, ratio %.2f\n", count,
-                    profile * 1e6 / count, plain * 1e6 / count, profile / plain);
+        std::printf("%6d keys: appended %.2f us/key, into the middle in a batch %.2f us/key, plain append %.2f us/key\n",
+                    count, profile * 1e6, middle * 1e6, plain * 1e6);
     }
-    double small = reporter.seconds["ProfileWrites/10000/iterations:1/real_time"] / 10000;
-    double large = reporter.seconds["ProfileWrites/100000/iterations:1/real_time"] / 100000;
-    if (small > 0 && large > 0)
-        std::printf("cost per key at 100000 keys / at 10000 keys: %.2f (1.00 means it does not grow)\n", large / small);
+    double oneByOne = perKey("MiddleWritesOneByOne", 1000);
+    if (oneByOne > 0)
+        std::printf("  1000 keys into the middle of a file of 20000 keys one by one: %.2f us/key (each replaces the file)\n",
+                    oneByOne * 1e6);
+    double plain = perKey("PlainAppends", 100000);
+    if (plain > 0) {
+        std::printf("appended keys / plain appends at 100000 keys: ratio %.2f\n", perKey("ProfileWrites", 100000) / plain);
+        std::printf("keys into the middle in a batch / plain appends at 100000 keys: ratio %.2f\n",
+                    perKey("MiddleWritesInABatch", 100000) / plain);
+    }
+    for (const char* name : {"ProfileWrites", "MiddleWritesInABatch"}) {
+        double small = perKey(name, 10000), large = perKey(name, 100000);
+        if (small > 0 && large > 0)
+            std::printf("%s: cost per key at 100000 keys / at 10000 keys: %.2f (1.00 means it does not grow)\n", name,
+                        large / small);
+    }
     return 0;
 }

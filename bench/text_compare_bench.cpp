@@ -1,4 +1,4 @@
-// Two text files of 20,000 lines with 2,000 scattered changes: the whole
+// Two text files of 200,000 lines with 20,000 scattered changes: the whole
 // comparison of a monitored text file (reading both, the walk, the
 // protocol keys and the report block) against GNU diff on the same pair,
 // in one run. Prints the ratio; the goal is 2 or less.
@@ -38,11 +38,11 @@ struct Files {
     {
         std::mt19937 random(3);
         std::vector<std::string> lines;
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < 200000; ++i)
             lines.push_back("line " + std::to_string(i) + ": SET VALUE" + std::to_string(i % 97) + "=" + std::string(i % 40, 'x'));
         std::vector<std::string> changed = lines;
         std::vector<size_t> places;
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 20000; ++i)
             places.push_back(random() % (changed.size() - 1));
         std::sort(places.rbegin(), places.rend());
         for (size_t n = 0; n < places.size(); ++n) {
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     double ours = reporter.seconds["CompareTextFile/real_time"];
     double diff = reporter.seconds["GnuDiff/real_time"];
     if (ours > 0 && diff > 0)
-        std::printf("text files of 20000 lines, 2000 changes: compare %.2f ms, diff %.2f ms, ratio %.2f (goal 2 or less)\n",
+        std::printf("text files of 200000 lines, 20000 changes: compare %.2f ms, diff %.2f ms, ratio %.2f (goal 2 or less)\n",
                     ours, diff, ours / diff);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "common/user_interface.h"
 
 #include "common/console_user_interface.h"
+#include "platform/profile.h"
 
 #include <csignal>
 
@@ -38,6 +39,18 @@ void setCancelRequested(bool cancelled)
     cancelFlag = cancelled ? 1 : 0;
 }
 
+namespace {
+
+// While a box is open the user may look at any file: profile writes held
+// by a batch reach the disk first.
+UserInterface& boxInterface()
+{
+    platform::writeHeldProfiles();
+    return userInterface();
+}
+
+}  // namespace
+
 void requestTermination()
 {
     terminationFlag = 1;
@@ -55,12 +68,12 @@ void clearTermination()
 
 void ErrorBox(std::string_view caption, std::string_view text)
 {
-    userInterface().showMessage(caption, text, BoxIcon::Stop);
+    boxInterface().showMessage(caption, text, BoxIcon::Stop);
 }
 
 void NoticeBox(std::string_view caption, std::string_view text)
 {
-    userInterface().showMessage(caption, text, BoxIcon::Exclamation);
+    boxInterface().showMessage(caption, text, BoxIcon::Exclamation);
 }
 
 void ShowError(std::string_view text)
@@ -75,7 +88,7 @@ void ShowNote(std::string_view text)
 
 bool AskYesNo(std::string_view caption, std::string_view text, BoxIcon icon)
 {
-    return userInterface().askYesNo(caption, text, icon);
+    return boxInterface().askYesNo(caption, text, icon);
 }
 
 void SetWorkTitle(std::string_view text)

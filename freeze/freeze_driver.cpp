@@ -5,6 +5,7 @@
 #include "freeze/drive_scanner.h"
 #include "freeze/file_copy.h"
 #include "freeze/freeze_errors.h"
+#include "platform/dos_error.h"
 #include "platform/error_mode.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
@@ -49,6 +50,12 @@ void SaveMonitoredFile(std::string_view path, std::string_view actionText, std::
         common::PumpOneMessage();
         if (common::cancelRequested())
             return;
+    }
+    // A link may lead out of the drive: it is never followed, wherever it
+    // points, and the freeze says so rather than "access denied".
+    if (platform::Machine::current().resolve(path).error == platform::AccessDenied) {
+        AddFreezeErrorText(std::string(path) + " - " + kLinkNotFollowed);
+        return;
     }
     int error = 0;
     if (!common::FileExists(path, &error)) {

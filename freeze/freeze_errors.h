@@ -11,6 +11,9 @@ namespace freeze {
 // The error number recorded when no free name is left for a saved copy.
 inline constexpr int kNoFreeAliasName = 991;
 
+// Recorded for a monitored file that is a link.
+inline constexpr const char* kLinkNotFollowed = "a link, never followed (it may lead out of the drive); not saved";
+
 // Writes a key of the current compare state's Mirror.INI; false when it
 // could not be written.
 bool WriteMirror(std::string_view section, std::string_view key, std::string_view value);

@@ -4,6 +4,7 @@
 #include "platform/dos_error.h"
 #include "platform/machine.h"
 #include "platform/no_links.h"
+#include "platform/profile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -41,6 +42,7 @@ int DosFile::open(std::string_view dosPath, Mode mode)
         return resolved.error;
     if (resolved.error == FileNotFound && (mode == Mode::Read || mode == Mode::ReadWrite))
         return FileNotFound;
+    beforeHostFileUse(resolved.host.string(), mode != Mode::Read);
     return openHost(resolved.host, mode);
 }
 

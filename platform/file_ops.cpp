@@ -30,6 +30,20 @@ int resolveExisting(std::string_view dosPath, ResolvedPath& resolved, struct sta
 // Erases a file, or an empty directory, by its name inside its folder as
 // opened without links, so that a folder swapped for a link meanwhile
 // cannot lead the erase elsewhere. A link itself is never erased.
+// The erase of a name whose status `st` is, inside an open folder.
+int eraseStatedName(int folder, const std::string& name, const struct stat& st, bool directory)
+{
+    if (directory && !S_ISDIR(st.st_mode))
+        return PathNotFound;
+    if (!directory && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
+        return AccessDenied;
+    if (!directory && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        return AccessDenied;  // the read-only attribute
+    if (::unlinkat(folder, name.c_str(), directory ? AT_REMOVEDIR : 0) != 0)
+        return dosErrorFromErrno(errno);
+    return NoError;
+}
+
 int eraseName(const std::filesystem::path& host, bool directory)
 {
     std::string name;
@@ -37,17 +51,8 @@ int eraseName(const std::filesystem::path& host, bool directory)
     if (folder < 0)
         return errno == ELOOP ? PathNotFound : dosErrorFromErrno(errno);
     struct stat st {};
-    int error = NoError;
-    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        error = dosErrorFromErrno(errno);
-    else if (directory && !S_ISDIR(st.st_mode))
-        error = PathNotFound;
-    else if (!directory && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
-        error = AccessDenied;
-    else if (!directory && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-        error = AccessDenied;  // the read-only attribute
-    else if (::unlinkat(folder, name.c_str(), directory ? AT_REMOVEDIR : 0) != 0)
-        error = dosErrorFromErrno(errno);
+    int error = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ? dosErrorFromErrno(errno)
+                                                                              : eraseStatedName(folder, name, st, directory);
     ::close(folder);
     return error;
 }
@@ -195,6 +200,59 @@ bool directoryExists(std::string_view dosPath)
 {
     FileStatus status;
     return getFileStatus(dosPath, status) == NoError && status.directory;
+}
+
+FolderEraser::~FolderEraser()
+{
+    close();
+}
+
+void FolderEraser::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    folder_.clear();
+}
+
+int FolderEraser::deleteFile(std::string_view dosPath)
+{
+    return erase(dosPath, false);
+}
+
+int FolderEraser::removeDirectory(std::string_view dosPath)
+{
+    return erase(dosPath, true);
+}
+
+int FolderEraser::erase(std::string_view dosPath, bool directory)
+{
+    auto bySingleCall = [&] { return directory ? platform::removeDirectory(dosPath) : platform::deleteFile(dosPath); };
+    Machine& machine = Machine::current();
+    DosPathParts parts = parseDosPath(machine.fullPath(dosPath));
+    if (parts.drive == '\0' || parts.names.empty())
+        return bySingleCall();
+    std::string folder = std::string(1, parts.drive) + ":\\";
+    for (size_t i = 0; i + 1 < parts.names.size(); ++i)
+        folder += parts.names[i] + (i + 2 < parts.names.size() ? "\\" : "");
+    if (&machine != machine_ || folder != folder_) {
+        close();
+        ResolvedPath resolved = machine.resolve(folder);
+        if (resolved.error)
+            return bySingleCall();
+        fd_ = openWithoutLinks(resolved.host, O_PATH | O_DIRECTORY);
+        if (fd_ < 0)
+            return bySingleCall();
+        machine_ = &machine;
+        folder_ = std::move(folder);
+    }
+    // A name that is not there as written is looked up as DOS names are,
+    // without regard to case, and a link is refused, by the single call.
+    const std::string& name = parts.names.back();
+    struct stat st {};
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
+        return bySingleCall();
+    return eraseStatedName(fd_, name, st, directory);
 }
 
 }  // namespace platform

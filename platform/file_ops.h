@@ -34,6 +34,29 @@ int removeDirectory(std::string_view dosPath);
 
 bool directoryExists(std::string_view dosPath);
 
+// Erases many files and empty directories one after another, with the
+// results of deleteFile and removeDirectory, but keeps the folder of the
+// last one open: the next name in the same folder is erased relative to it,
+// with no walk of its whole path.
+class FolderEraser {
+public:
+    FolderEraser() = default;
+    ~FolderEraser();
+    FolderEraser(const FolderEraser&) = delete;
+    FolderEraser& operator=(const FolderEraser&) = delete;
+
+    int deleteFile(std::string_view dosPath);
+    int removeDirectory(std::string_view dosPath);
+
+private:
+    int erase(std::string_view dosPath, bool directory);
+    void close();
+
+    const void* machine_ = nullptr;
+    std::string folder_;  // the full DOS path of the open folder
+    int fd_ = -1;
+};
+
 // Forces a file's content to the disk, so that a rename that follows can
 // never put an empty or partial file in place after a power cut.
 int syncFile(std::string_view dosPath);

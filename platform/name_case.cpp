@@ -81,9 +81,22 @@ std::string utf8Upper(std::string_view text)
 
 std::string nameToUpper(std::string_view name)
 {
+    // Plain ASCII, the usual name, in one pass: only a to z change.
+    std::string result(name);
+    bool ascii = true;
+    for (char& c : result) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 0x20);
+    }
+    if (ascii)
+        return result;
     if (isMultibyteUtf8(name))
         return utf8Upper(name);
-    std::string result(name);
+    result = name;
     for (char& c : result)
         c = static_cast<char>(windows1252Upper(static_cast<unsigned char>(c)));
     return result;

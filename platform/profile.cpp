@@ -3,12 +3,14 @@
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/machine.h"
+#include "platform/name_case.h"
 #include "platform/profile_document.h"
 #include "platform/safe_write.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <array>
 #include <list>
 #include <optional>
 #include <sys/stat.h>
@@ -59,13 +61,85 @@ struct CachedProfile {
     ProfileDocument document;
     DiskState disk;
     std::list<std::string>::iterator recent;
+    unsigned long checkedIn = 0;  // the batch in which the disk was last compared
+    bool held = false;            // changed in memory, not yet on the disk
+    bool heldAppends = true;      // the held changes only added text at the end
+    std::string heldText;         // ... namely this
 };
 
-// Parsed files by host path, with the most recently used first. Because
-// every write reaches the disk at once, dropping an entry loses nothing.
+int batchDepth = 0;
+unsigned long batchNumber = 0;
+
+bool inBatch()
+{
+    return batchDepth > 0;
+}
+
+int dosErrorOfWrite(int error)
+{
+    return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? DiskWriteError : dosErrorFromErrno(error);
+}
+
+int appendToFile(const std::string& host, const std::string& text, DiskState& disk)
+{
+    int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return dosErrorFromErrno(errno);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            int error = n < 0 ? dosErrorOfWrite(errno) : DiskWriteError;
+            // Take the partial lines back so the file stays whole.
+            if (::ftruncate(fd, disk.size) != 0) {
+                // nothing more can be done; the cache entry is dropped
+            }
+            ::close(fd);
+            return error;
+        }
+        done += static_cast<size_t>(n);
+    }
+    struct stat st {};
+    int error = ::fstat(fd, &st) == 0 ? NoError : dosErrorFromErrno(errno);
+    ::close(fd);
+    if (!error)
+        disk = diskStateOf(st);
+    return error;
+}
+
+int replaceFile(const std::string& host, const std::string& content, DiskState& disk)
+{
+    FileReplacement replacement;
+    if (int error = replacement.beginHost(host))
+        return error;
+    if (int error = replacement.write(content))
+        return error;
+    if (int error = replacement.commit())
+        return error;
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0)
+        return dosErrorFromErrno(errno);
+    disk = diskStateOf(st);
+    return NoError;
+}
+
+// Parsed files by host path, with the most recently used first. A file
+// changed in memory is held there only while a batch is open; dropping an
+// entry writes it first.
 class ProfileCache {
 public:
     static constexpr size_t kCapacity = 64;
+
+    CachedProfile* find(const std::string& host)
+    {
+        auto it = entries_.find(host);
+        if (it == entries_.end())
+            return nullptr;
+        recent_.splice(recent_.begin(), recent_, it->second.recent);
+        return &it->second;
+    }
 
     // The document of a host file, read again when the disk changed.
     // Returns nullptr when the file exists but cannot be read.
@@ -78,36 +152,86 @@ public:
                 return nullptr;
             now = diskStateOf(st);
         }
-        auto it = entries_.find(host);
-        if (it != entries_.end()) {
-            recent_.splice(recent_.begin(), recent_, it->second.recent);
-            if (it->second.disk == now)
-                return &it->second;
+        if (CachedProfile* cached = find(host)) {
+            if (cached->held || cached->disk == now) {
+                cached->checkedIn = batchNumber;
+                return cached;
+            }
             erase(host);
         }
         CachedProfile entry;
         if (now.exists) {
-            DosFile file;
-            if (file.openHost(host, DosFile::Mode::Read))
-                return nullptr;
             std::string content;
-            char buffer[65536];
-            for (;;) {
-                size_t got = 0;
-                if (file.read(buffer, sizeof(buffer), got))
-                    return nullptr;
-                if (got == 0)
-                    break;
-                content.append(buffer, got);
-            }
-            entry.document = ProfileDocument::parse(content);
+            if (readWholeHostFile(host, content))
+                return nullptr;
+            entry.document = ProfileDocument::parse(std::move(content));
         }
         entry.disk = now;
+        entry.checkedIn = batchNumber;
         recent_.push_front(host);
         entry.recent = recent_.begin();
         auto [inserted, ok] = entries_.emplace(host, std::move(entry));
         trim();
         return &inserted->second;
+    }
+
+    // Notes an edit of a cached file; written at once outside a batch.
+    int hold(const std::string& host, CachedProfile& cached, ProfileDocument::Edit& edit)
+    {
+        if (!cached.held && inBatch())
+            held_.push_back(host);
+        cached.held = true;
+        if (cached.heldAppends && edit.appended)
+            cached.heldText += edit.appendedText;
+        else
+            cached.heldAppends = false;
+        return inBatch() ? NoError : write(host);
+    }
+
+    // Puts a held file on the disk: its new text appended when that is all
+    // that changed and the disk is as it was read, else the whole document
+    // through a temporary file. Returns 0 or a DOS error; after an error
+    // the file on disk is as it was and the document is dropped.
+    int write(const std::string& host)
+    {
+        auto it = entries_.find(host);
+        if (it == entries_.end() || !it->second.held)
+            return NoError;
+        CachedProfile& cached = it->second;
+        cached.held = false;
+        std::string text = std::move(cached.heldText);
+        bool appends = cached.heldAppends && cached.disk.exists;
+        cached.heldText.clear();
+        cached.heldAppends = true;
+        if (appends && inBatch()) {
+            // Held for a while: another program may have written meanwhile.
+            struct stat st {};
+            appends = ::stat(host.c_str(), &st) == 0 && diskStateOf(st) == cached.disk;
+        }
+        int error = appends ? appendToFile(host, text, cached.disk)
+                            : replaceFile(host, cached.document.serialize(), cached.disk);
+        if (error)
+            erase(host);
+        return error;
+    }
+
+    int writeHeld()
+    {
+        int first = NoError;
+        std::vector<std::string> held = std::move(held_);
+        held_.clear();
+        for (const std::string& host : held)
+            if (int error = write(host); error && !first)
+                first = error;
+        return first;
+    }
+
+    bool holds(const std::string& host) const
+    {
+        if (held_.empty())
+            return false;
+        auto it = entries_.find(host);
+        return it != entries_.end() && it->second.held;
     }
 
     void erase(const std::string& host)
@@ -117,25 +241,54 @@ public:
             return;
         recent_.erase(it->second.recent);
         entries_.erase(it);
+        ++generation_;
     }
 
     void clear()
     {
+        writeHeld();
         entries_.clear();
         recent_.clear();
+        ++generation_;
     }
 
+    // Changes whenever an entry goes, so that a pointer kept elsewhere can
+    // tell whether it still points to one.
+    unsigned long generation() const { return generation_; }
+
 private:
+    static int readWholeHostFile(const std::string& host, std::string& content)
+    {
+        DosFile file;
+        if (int error = file.openHost(host, DosFile::Mode::Read))
+            return error;
+        uint64_t size = 0;
+        if (file.size(size) == 0)
+            content.reserve(static_cast<size_t>(size) + 1);
+        char buffer[65536];
+        for (;;) {
+            size_t got = 0;
+            if (int error = file.read(buffer, sizeof(buffer), got))
+                return error;
+            if (got == 0)
+                return NoError;
+            content.append(buffer, got);
+        }
+    }
+
     void trim()
     {
         while (entries_.size() > kCapacity) {
-            entries_.erase(recent_.back());
-            recent_.pop_back();
+            std::string oldest = recent_.back();
+            write(oldest);
+            erase(oldest);
         }
     }
 
     std::unordered_map<std::string, CachedProfile> entries_;
     std::list<std::string> recent_;
+    std::vector<std::string> held_;  // hosts that may hold changes
+    unsigned long generation_ = 0;
 };
 
 ProfileCache& cache()
@@ -144,16 +297,126 @@ ProfileCache& cache()
     return instance;
 }
 
-// The host file behind a DOS path (a link is refused by the machine: what
-// it names may lie outside the drive).
-std::optional<std::string> hostFileOf(std::string_view dosPath)
+// The host files behind DOS paths, resolved once per path: DOS names find
+// host names folder by folder, which a profile call would otherwise pay
+// every time. Only files that exist are kept; one that is gone when its
+// document is checked is resolved again.
+class HostPaths {
+public:
+    std::optional<std::string> find(std::string_view dosPath, bool& kept)
+    {
+        Machine& machine = Machine::current();
+        if (&machine != machine_ || machine.folder() != folder_) {
+            hosts_.clear();
+            machine_ = &machine;
+            folder_ = machine.folder();
+        }
+        std::string key = machine.fullPath(dosPath);
+        auto it = hosts_.find(key);
+        kept = it != hosts_.end();
+        if (kept)
+            return it->second;
+        ResolvedPath resolved = machine.resolve(dosPath);
+        if (resolved.error != NoError && resolved.error != FileNotFound)
+            return std::nullopt;
+        // A link is refused by the machine: what it names may lie outside
+        // the drive.
+        std::string host = resolved.host.string();
+        if (resolved.error == NoError)
+            hosts_.emplace(std::move(key), host);
+        return host;
+    }
+
+    void forget(std::string_view dosPath) { hosts_.erase(Machine::current().fullPath(dosPath)); }
+    void clear() { hosts_.clear(); }
+
+private:
+    const Machine* machine_ = nullptr;
+    std::filesystem::path folder_;
+    std::unordered_map<std::string, std::string> hosts_;  // full DOS path -> host file
+};
+
+HostPaths& hostPaths()
+{
+    static HostPaths instance;
+    return instance;
+}
+
+// The few DOS paths used last, with their documents: a job that goes back
+// and forth between its files finds them without resolving or hashing a
+// path.
+struct RecentPath {
+    std::string dosPath;
+    std::string host;
+    CachedProfile* cached = nullptr;
+    const Machine* machine = nullptr;
+    unsigned long generation = 0;
+};
+
+class RecentPaths {
+public:
+    RecentPath* find(std::string_view dosPath)
+    {
+        for (RecentPath& recent : paths_)
+            if (recent.cached && recent.machine == &Machine::current() && recent.generation == cache().generation()
+                && recent.dosPath == dosPath)
+                return &recent;
+        return nullptr;
+    }
+    void note(std::string_view dosPath, const std::string& host, CachedProfile* cached)
+    {
+        RecentPath& recent = paths_[next_++ % paths_.size()];
+        recent.dosPath = dosPath;
+        recent.host = host;
+        recent.cached = cached;
+        recent.machine = &Machine::current();
+        recent.generation = cache().generation();
+    }
+
+private:
+    std::array<RecentPath, 4> paths_;
+    size_t next_ = 0;
+};
+
+RecentPaths& recentPaths()
+{
+    static RecentPaths instance;
+    return instance;
+}
+
+// The cached document of a DOS path, compared with the disk at most once
+// per batch. Returns nullptr when the path cannot name a profile file.
+CachedProfile* profileOf(std::string_view dosPath, std::string* hostOut = nullptr)
 {
     if (!Machine::hasCurrent())
-        return std::nullopt;
-    ResolvedPath resolved = Machine::current().resolve(dosPath);
-    if (resolved.error != NoError && resolved.error != FileNotFound)
-        return std::nullopt;
-    return resolved.host.string();
+        return nullptr;
+    if (RecentPath* recent = recentPaths().find(dosPath); recent && inBatch() && recent->cached->checkedIn == batchNumber) {
+        if (hostOut)
+            *hostOut = recent->host;
+        return recent->cached;
+    }
+    bool kept = false;
+    std::optional<std::string> host = hostPaths().find(dosPath, kept);
+    if (!host)
+        return nullptr;
+    CachedProfile* cached = nullptr;
+    if (inBatch())
+        if (cached = cache().find(*host); cached && cached->checkedIn != batchNumber)
+            cached = nullptr;
+    if (!cached)
+        cached = cache().load(*host);
+    if (cached && kept && !cached->disk.exists && !cached->held) {
+        // The file went away: its name may now find another host file.
+        hostPaths().forget(dosPath);
+        host = hostPaths().find(dosPath, kept);
+        cached = host ? cache().load(*host) : nullptr;
+    }
+    if (cached) {
+        if (hostOut)
+            *hostOut = *host;
+        recentPaths().note(dosPath, *host, cached);
+    }
+    return cached;
 }
 
 std::string cutToBuffer(std::string text, size_t bufferSize)
@@ -187,67 +450,25 @@ std::vector<std::string> cutListToBuffer(std::vector<std::string> names, size_t 
     return out;
 }
 
-std::string stripQuotes(const std::string& value)
+std::string stripQuotes(std::string_view value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    return value;
+        return std::string(value.substr(1, value.size() - 2));
+    return std::string(value);
 }
 
-std::string readStoredValue(const std::string* stored)
+std::string readStoredValue(std::string_view stored)
 {
-    if (isEncodedProfileText(*stored))
-        return decodeProfileText(*stored);
-    return stripQuotes(*stored);
-}
-
-bool appendToFile(const std::string& host, const std::string& text, DiskState& disk)
-{
-    int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // Take the partial line back so the file stays whole.
-            if (::ftruncate(fd, disk.size) != 0) {
-                // nothing more can be done; the cache entry is dropped
-            }
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (ok)
-        disk = diskStateOf(st);
-    return ok;
-}
-
-bool replaceFile(const std::string& host, const std::string& content, DiskState& disk)
-{
-    FileReplacement replacement;
-    if (replacement.beginHost(host) || replacement.write(content) || replacement.commit())
-        return false;
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0)
-        return false;
-    disk = diskStateOf(st);
-    return true;
+    if (isEncodedProfileText(stored))
+        return decodeProfileText(stored);
+    return stripQuotes(stored);
 }
 
 template <typename EditFunction>
 bool editProfile(std::string_view file, EditFunction edit)
 {
-    std::optional<std::string> host = hostFileOf(file);
-    if (!host)
-        return false;
-    CachedProfile* cached = cache().load(*host);
+    std::string host;
+    CachedProfile* cached = profileOf(file, &host);
     if (!cached)
         return false;
     if (cached->disk.exists && !(cached->disk.mode & S_IWUSR))
@@ -255,20 +476,12 @@ bool editProfile(std::string_view file, EditFunction edit)
     ProfileDocument::Edit result = edit(cached->document);
     if (!result.changed)
         return true;
-    bool written = (result.appended && cached->disk.exists)
-                       ? appendToFile(*host, result.appendedText, cached->disk)
-                       : replaceFile(*host, cached->document.serialize(), cached->disk);
-    if (!written)
-        cache().erase(*host);  // the document no longer matches the disk
-    return written;
+    return cache().hold(host, *cached, result) == NoError;
 }
 
 const ProfileDocument* documentOf(std::string_view file)
 {
-    std::optional<std::string> host = hostFileOf(file);
-    if (!host)
-        return nullptr;
-    CachedProfile* cached = cache().load(*host);
+    CachedProfile* cached = profileOf(file);
     return cached ? &cached->document : nullptr;
 }
 
@@ -282,12 +495,11 @@ std::string readProfileString(std::string_view section, std::string_view key, st
         fallback.pop_back();  // the calls drop trailing blanks of the default
     // An empty key names a line "=value", as it does for Windows.
     const ProfileDocument* document = documentOf(file);
-    const std::string* stored = document
-                                    ? document->findValue(encodeProfileSection(section), encodeProfileKey(key))
-                                    : nullptr;
+    std::optional<std::string_view> stored =
+        document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt;
     if (!stored)
         return cutToBuffer(fallback, bufferSize);
-    return cutToBuffer(readStoredValue(stored), bufferSize);
+    return cutToBuffer(readStoredValue(*stored), bufferSize);
 }
 
 std::vector<std::string> readProfileKeyNames(std::string_view section, std::string_view file, size_t bufferSize)
@@ -299,6 +511,25 @@ std::vector<std::string> readProfileKeyNames(std::string_view section, std::stri
     for (std::string& name : names)
         name = decodeProfileText(name);
     return cutListToBuffer(std::move(names), bufferSize);
+}
+
+std::optional<std::string> readProfileKeyName(std::string_view section, std::string_view key, std::string_view file)
+{
+    const ProfileDocument* document = documentOf(file);
+    if (!document)
+        return std::nullopt;
+    std::string storedKey = encodeProfileKey(key);
+    if (storedKey != key) {
+        // An escaped name folds otherwise than the name it stands for.
+        for (std::string& name : readProfileKeyNames(section, file))
+            if (sameName(name, key))
+                return std::move(name);
+        return std::nullopt;
+    }
+    std::optional<std::string_view> name = document->keyName(encodeProfileSection(section), storedKey);
+    if (!name)
+        return std::nullopt;
+    return decodeProfileText(*name);
 }
 
 std::vector<std::string> readProfileSectionNames(std::string_view file, size_t bufferSize)
@@ -315,12 +546,11 @@ std::vector<std::string> readProfileSectionNames(std::string_view file, size_t b
 uint16_t readProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file)
 {
     const ProfileDocument* document = documentOf(file);
-    const std::string* stored = document
-                                    ? document->findValue(encodeProfileSection(section), encodeProfileKey(key))
-                                    : nullptr;
+    std::optional<std::string_view> stored =
+        document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt;
     long value = defaultValue;
     if (stored && !stored->empty()) {
-        std::string text = readStoredValue(stored);
+        std::string text = readStoredValue(*stored);
         size_t i = 0;
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
             ++i;
@@ -359,9 +589,17 @@ bool writeProfileStrings(std::string_view section, const std::vector<std::pair<s
     return editProfile(file, [&](ProfileDocument& document) {
         ProfileDocument::Edit all;
         all.appended = true;
+        size_t bytes = 0;
+        for (const auto& [key, value] : keys)
+            bytes += key.size() + value.size() + 3;
+        all.appendedText.reserve(bytes);
+        bool first = true;
         for (const auto& [key, value] : keys) {
             ProfileDocument::Edit edit =
                 document.setValue(storedSection, encodeProfileKey(key), encodeProfileValue(value, form));
+            if (first)
+                document.reserveKeys(storedSection, keys.size());  // the section exists now
+            first = false;
             if (!edit.changed)
                 continue;
             all.changed = true;
@@ -386,9 +624,56 @@ bool deleteProfileSection(std::string_view section, std::string_view file)
     return editProfile(file, [&](ProfileDocument& document) { return document.deleteSection(storedSection); });
 }
 
+size_t countProfileKeys(std::string_view section, std::string_view file)
+{
+    const ProfileDocument* document = documentOf(file);
+    return document ? document->keyCount(encodeProfileSection(section)) : 0;
+}
+
+size_t countProfileKeys(std::string_view section, std::string_view key, std::string_view file)
+{
+    const ProfileDocument* document = documentOf(file);
+    return document ? document->keyCount(encodeProfileSection(section), encodeProfileKey(key)) : 0;
+}
+
 void forgetProfiles()
 {
     cache().clear();
+    hostPaths().clear();
+}
+
+ProfileBatch::ProfileBatch()
+{
+    if (batchDepth++ == 0)
+        ++batchNumber;
+}
+
+ProfileBatch::~ProfileBatch()
+{
+    commit();
+}
+
+int ProfileBatch::commit()
+{
+    if (!open_)
+        return NoError;
+    open_ = false;
+    int error = cache().writeHeld();
+    --batchDepth;
+    return error;
+}
+
+int writeHeldProfiles()
+{
+    return cache().writeHeld();
+}
+
+void beforeHostFileUse(const std::string& host, bool changes)
+{
+    if (cache().holds(host))
+        cache().write(host);
+    if (changes)
+        cache().erase(host);  // read again at the next call, in a batch too
 }
 
 }  // namespace platform

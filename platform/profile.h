@@ -16,12 +16,24 @@
 // - A result is cut to the caller's buffer size less one, as the calls cut
 //   into zero-terminated buffers.
 //
-// Files are kept parsed in memory while the program runs and checked
-// against the disk (size, time, inode) at every call, so a change made by
-// another program is seen. Every write reaches the disk before the call
-// returns: a key added at the end of the file is appended, any other change
-// writes a temporary file beside it and renames it over the old one, so the
-// file on disk is always whole. n keys added one by one cost about n.
+// Files are kept parsed in memory while the program runs, each DOS path
+// resolved to its host file once, and checked against the disk (size,
+// time, inode) at every call, so a change made by another program is seen.
+// Outside a batch every write reaches the disk before the call returns: a
+// key added at the end of the file is appended, any other change writes a
+// temporary file beside it and renames it over the old one, so the file on
+// disk is always whole. n keys added one by one cost about n.
+//
+// A batch (ProfileBatch) is the work of one job on its files. While it is
+// open, a file is checked against the disk once, not at every call, and
+// writes change the document in memory, where every profile call of this
+// program sees them at once (and a DosFile opened on the file writes it
+// first); the changed files reach the disk when the batch ends, or earlier
+// through writeHeldProfiles() (before a box lets the user look at a file).
+// Each goes whole to a temporary file that replaces it, or, when the batch
+// only added text at its end, is appended to; so the file on disk is
+// always either the old or the new whole file, and a batch of n changes in
+// a file of size s costs about n + s, not n * s.
 //
 // Names and values that hold line breaks or other control characters are
 // stored in a reversible escaped form (profile_escape.h).
@@ -30,6 +42,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +61,9 @@ std::string readProfileString(std::string_view section, std::string_view key, st
 // final zero fit the buffer.
 std::vector<std::string> readProfileKeyNames(std::string_view section, std::string_view file,
                                              size_t bufferSize = kUnlimited);
+// The name as the file spells it of the first key of that name that
+// readProfileKeyNames gives; nothing when it gives none.
+std::optional<std::string> readProfileKeyName(std::string_view section, std::string_view key, std::string_view file);
 std::vector<std::string> readProfileSectionNames(std::string_view file, size_t bufferSize = kUnlimited);
 
 // The integer call of 16-bit Windows: leading blanks, an optional sign and
@@ -68,8 +84,36 @@ bool writeProfileStrings(std::string_view section, const std::vector<std::pair<s
 bool deleteProfileKey(std::string_view section, std::string_view key, std::string_view file);
 bool deleteProfileSection(std::string_view section, std::string_view file);
 
-// Drops every parsed file from memory (the files on disk are always
-// current; this only frees memory or forces a fresh read).
+// How many key names readProfileKeyNames gives, and how many of them are
+// this key's name (compared as the calls compare names).
+size_t countProfileKeys(std::string_view section, std::string_view file);
+size_t countProfileKeys(std::string_view section, std::string_view key, std::string_view file);
+
+// Writes the held files and drops every parsed file from memory (this only
+// frees memory or forces a fresh read).
 void forgetProfiles();
+
+class ProfileBatch {
+public:
+    ProfileBatch();
+    ~ProfileBatch();  // commit()
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+    // Ends the batch and writes the held files. Returns 0 or the DOS error
+    // of the first file that could not be written (101 for a full disk);
+    // such a file stays on the disk as it was, and its changes are lost.
+    int commit();
+
+private:
+    bool open_ = true;
+};
+
+// Writes the files that open batches hold; 0 or the first DOS error.
+int writeHeldProfiles();
+// For this layer's other calls that open or replace a file by its DOS
+// path: writes the file first if a batch holds it, so that they see every
+// write, and when they may change it, drops its document.
+void beforeHostFileUse(const std::string& hostPath, bool changes);
 
 }  // namespace platform

@@ -9,10 +9,19 @@
 // regard to case, the first of duplicate sections and keys is the one read,
 // blanks around names and values do not count.
 //
+// The lines are views into the bytes as read (and into the texts of lines
+// that edits made), and the keys of a section are found through one table
+// sized for them, so that reading a file costs no allocation per line and
+// every edit costs the same however long the file is.
+//
 // The texts given and returned here are the stored forms; encoding and
 // decoding (profile_escape.h) happen in the profile calls.
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,16 +33,30 @@ class ProfileDocument {
 public:
     // An empty file.
     ProfileDocument();
-    static ProfileDocument parse(std::string_view bytes);
+    ProfileDocument(ProfileDocument&&) = default;
+    ProfileDocument& operator=(ProfileDocument&&) = default;
+    ProfileDocument(const ProfileDocument&) = delete;
+    ProfileDocument& operator=(const ProfileDocument&) = delete;
+
+    static ProfileDocument parse(std::string bytes);
     std::string serialize() const;
     bool empty() const;
 
-    // The stored value of a key (blanks trimmed); nullptr when the section
-    // or key is absent or the key's line has no "=".
-    const std::string* findValue(std::string_view section, std::string_view key) const;
+    // The stored value of a key (blanks trimmed); nothing when the section
+    // or key is absent or the key's line has no "=". Valid until the next
+    // edit.
+    std::optional<std::string_view> findValue(std::string_view section, std::string_view key) const;
     // Every key name of the first section of that name, duplicates
     // included; lines without "=", comments and blank lines left out.
     std::vector<std::string> keyNames(std::string_view section) const;
+    // The name as the file spells it of the first key of that name that
+    // keyNames gives; nothing when it gives none.
+    std::optional<std::string_view> keyName(std::string_view section, std::string_view key) const;
+    // Room for `count` more keys in a section that exists.
+    void reserveKeys(std::string_view section, size_t count);
+    // How many names keyNames gives, and how many of them are this key's.
+    size_t keyCount(std::string_view section) const;
+    size_t keyCount(std::string_view section, std::string_view key) const;
     std::vector<std::string> sectionNames() const;
 
     // What an edit did to the file's bytes. When `appended` is set the
@@ -56,15 +79,30 @@ public:
     Edit deleteSection(std::string_view section);
 
 private:
-    enum class Kind { Blank, Comment, Entry };
+    // A removed line stays in its place, unwritten, so that no edit moves
+    // the lines after it and the index stays right.
+    enum class Kind : uint8_t { Blank, Comment, Entry, Removed };
 
     struct Line {
-        std::string text;  // without the line end
-        std::string end;   // "\r\n", "\n", "\r" or empty for a last line without one
+        std::string_view text;    // without the line end
+        std::string_view ending;  // "\r\n", "\n", "\r" or empty for a last line without one
         Kind kind = Kind::Blank;
-        std::string name;  // the key name, blanks trimmed (entries only)
-        std::string value; // the value, blanks trimmed
         bool hasValue = false;
+        // The key name and the value, blanks trimmed, as places in the text
+        // (entries only).
+        uint32_t nameStart = 0, nameLength = 0, valueStart = 0, valueLength = 0;
+
+        std::string_view name() const { return text.substr(nameStart, nameLength); }
+        std::string_view value() const { return text.substr(valueStart, valueLength); }
+    };
+
+    // The entries of one name in a section.
+    struct KeyPlace {
+        uint32_t hash = 0;
+        uint32_t name = 0, nameLength = 0;  // the folded name, in foldedNames_
+        uint32_t first = 0;   // the line of the first
+        uint32_t count = 0;   // how many entry lines have the name (0: none left)
+        uint32_t listed = 0;  // how many of them keyNames gives
     };
 
     struct Section {
@@ -72,22 +110,51 @@ private:
         Line header;
         std::string name;
         std::vector<Line> lines;
-        std::unordered_map<std::string, size_t> firstKey;  // folded name -> line index
+        // Every name that had an entry, and an open-addressing table of them:
+        // a power of two of slots, at most half used, each 0 or a place + 1.
+        // Made when the section is first looked into.
+        mutable std::vector<KeyPlace> keys;
+        mutable std::vector<uint32_t> slots;
+        mutable bool indexed = false;
     };
 
-    static Line makeEntryLine(std::string_view key, std::string_view value, const std::string& end);
-    static void classify(Line& line);
-    void reindexKeys(Section& section);
+    // Sections of one name: the first, and how many there are.
+    struct SectionPlace {
+        size_t first = 0;
+        size_t count = 0;
+    };
+
+    void classify(Line& line) const;
+    static bool listed(const Line& line);
+    Line makeEntryLine(std::string_view key, std::string_view value, std::string_view ending);
+    std::string_view keep(std::string text);
+
+    KeyPlace* findKey(Section& section, std::string_view foldedKey) const;
+    const KeyPlace* findKey(const Section& section, std::string_view foldedKey) const;
+    KeyPlace& keyPlace(const Section& section, std::string_view foldedKey) const;
+    static void placeSlots(const Section& section, size_t slots);
+    void indexKey(const Section& section, size_t line, std::string_view foldedName) const;
+    void reindexKeys(const Section& section) const;
     void reindexSections();
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
+    static Line* lastLine(Section& section);
     // Gives the file's current last line a line end; returns what was added.
     std::string terminateLastLine();
 
     std::string byteOrderMark_;
-    std::string newLine_ = "\r\n";
+    std::string_view newLine_ = "\r\n";
+    // The bytes as read and the texts of lines made by edits: the lines'
+    // views point there, so neither ever moves.
+    std::unique_ptr<std::string> source_;
+    std::unique_ptr<std::deque<std::string>> texts_;
+    mutable std::string foldedNames_;  // the key names of the indexes, folded
     std::vector<Section> sections_;  // sections_[0] holds the lines before the first header
-    std::unordered_map<std::string, size_t> firstSection_;  // folded name -> index
+    std::unordered_map<std::string, SectionPlace> firstSection_;  // folded name -> sections of that name
+    // The section found last, by the name as asked for: a job asks for the
+    // same one many times over.
+    mutable std::string lastName_;
+    mutable size_t lastSection_ = 0;  // 0: none
 };
 
 }  // namespace platform

@@ -1,13 +1,24 @@
 #include "platform/profile_lines.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::vector<ProfileLine> splitProfileLines(std::string_view bytes)
 {
     std::vector<ProfileLine> lines;
+    lines.reserve(1 + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')
+                                          + std::count(bytes.begin(), bytes.end(), '\r')));
+    // The next line end: a plain scan, which find_first_of is not.
+    auto lineEnd = [&](size_t from) {
+        for (size_t i = from; i < bytes.size(); ++i)
+            if (bytes[i] == '\r' || bytes[i] == '\n')
+                return i;
+        return std::string_view::npos;
+    };
     size_t pos = 0;
     while (pos < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", pos);
+        size_t end = lineEnd(pos);
         if (end == std::string_view::npos) {
             lines.push_back({bytes.substr(pos), {}});
             break;

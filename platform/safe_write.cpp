@@ -2,6 +2,8 @@
 
 #include "platform/dos_error.h"
 #include "platform/machine.h"
+#include "platform/profile.h"
+#include "platform/own_temporaries.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +28,7 @@ int FileReplacement::begin(std::string_view dosPath)
         return resolved.error;
     // A link is never followed (the machine refuses it): what a link names
     // may lie outside the drive.
+    beforeHostFileUse(resolved.host.string(), true);
     return beginHost(resolved.host.string());
 }
 
@@ -36,11 +39,13 @@ int FileReplacement::beginHost(const std::string& hostPath)
     bool exists = ::lstat(hostPath.c_str(), &old) == 0;
     if (exists && (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR)))
         return AccessDenied;  // not a file, or read-only as DOS refuses it
-    std::filesystem::path path(hostPath);
-    std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    // What a killed run left in this folder goes first.
+    RemoveLeftTemporaries(hostPath);
+    std::string pattern = OwnTemporaryPattern(hostPath);
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return dosErrorFromErrno(errno);
+    int slot = RegisterUnfinished(pattern);
     mode_t mode;
     if (exists) {
         mode = old.st_mode & 07777;
@@ -58,9 +63,11 @@ int FileReplacement::beginHost(const std::string& hostPath)
         int error = dosErrorFromErrno(errno);
         ::close(fd);
         ::unlink(pattern.c_str());
+        UnregisterUnfinished(slot);
         return error;
     }
     fd_ = fd;
+    slot_ = slot;
     target_ = hostPath;
     temporary_ = pattern;
     return NoError;
@@ -96,6 +103,8 @@ int FileReplacement::commit()
     if (error)
         ::unlink(temporary_.c_str());
     temporary_.clear();
+    UnregisterUnfinished(slot_);
+    slot_ = -1;
     return error;
 }
 
@@ -109,6 +118,8 @@ void FileReplacement::abandon()
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    UnregisterUnfinished(slot_);
+    slot_ = -1;
 }
 
 int replaceWholeFile(std::string_view dosPath, std::string_view content)

@@ -3,7 +3,8 @@
 // Replacing a file's whole content so that the old file survives any
 // failure: the new content goes to a temporary file beside it, which is
 // renamed over the old one only once it is complete. The new file keeps
-// the old one's permissions and DOS attributes.
+// the old one's permissions and DOS attributes. The temporary file's name
+// is one a killed run's leftover is known by (own_temporaries.h).
 
 #include <cstddef>
 #include <string>
@@ -36,6 +37,7 @@ private:
     int fd_ = -1;
     std::string target_;
     std::string temporary_;
+    int slot_ = -1;  // in the list of replacements under way
 };
 
 // Returns 0 or a DOS error number (101 for a full disk); on failure the

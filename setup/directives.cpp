@@ -60,6 +60,7 @@ void ReadDirectives(SetupServices& services)
                 directory.replace(at, 3, places.windows);
             state.defaultDirectory = directory;
             state.targetText = directory;
+            state.defaultDirectoryEmpty = NormaliseText(directory).empty();
         } else if (directive == "#TITEL") {
             state.title = value;
         } else if (directive == "#SUBTITEL") {

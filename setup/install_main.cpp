@@ -14,6 +14,7 @@
 
 #include "platform/demo_machine.h"
 #include "platform/machine.h"
+#include "platform/own_temporaries.h"
 #include "platform/task_list.h"
 #include "resources/program_version.h"
 
@@ -79,12 +80,12 @@ std::atomic<bool>* cancelFlag = nullptr;
 
 // The first Ctrl+C, SIGTERM or SIGHUP cancels the run at its next line; a
 // second one ends the program at once (a program the script waits for may
-// never end).
+// never end), leaving no temporary file of a copy under way.
 void onInterrupt(int signal)
 {
     if (cancelFlag)
         cancelFlag->store(true);
-    std::signal(signal, SIG_DFL);
+    std::signal(signal, platform::EndOnSignal);
 }
 
 fs::path ownFolder()
@@ -227,9 +228,8 @@ int main(int argc, char** argv)
         state.targetText = *target;
     setup::Script script = setup::LoadScript(state.programDirectory, state.language);
     if (script.lines.empty()) {
-        if (!script.problem.empty())
-            services.ShowBox(script.problem, setup::ErrorBoxKind);
-        services.ShowBox(services.text(169), setup::ErrorBoxKind);
+        // A script file that is there but damaged is named, not called missing.
+        services.ShowBox(script.problem.empty() ? services.text(169) : script.problem, setup::ErrorBoxKind);
         return 1;
     }
     if (!setup::ScriptHoldsCommand(script, state.language)) {

@@ -2,6 +2,7 @@
 
 #include "setup/script_run.h"
 #include "setup/script_text.h"
+#include "setup/setup_texts.h"
 
 #include "platform/dos_error.h"
 #include "platform/file_ops.h"
@@ -47,6 +48,13 @@ int HandleInstallRequest(SetupServices& services)
                               + std::to_string(error) + "\r\n\r\n";
         if (error == platform::PathNotFound)
             message += services.text(160);
+        services.ShowBox(message, NoticeBoxKind);
+        machine.setCurrentDirectory(state.startDirectory);
+    } else if (NormaliseText(state.targetText).empty()) {
+        // An empty target would send the run to the root of no drive.
+        std::string message = services.text(TextNoTarget);
+        if (state.defaultDirectoryEmpty)
+            message += "\r\n\r\n" + services.text(TextEmptyDefaultDir);
         services.ShowBox(message, NoticeBoxKind);
         machine.setCurrentDirectory(state.startDirectory);
     } else {

@@ -1,6 +1,7 @@
 // EXITWINDOWS, PROGMANDDE, EXEC, EXECWAIT and SHOW.
 
 #include "setup/commands.h"
+#include "setup/setup_texts.h"
 
 #include "platform/program_start.h"
 #include "platform/task_list.h"
@@ -48,7 +49,17 @@ void CommandExitWindows(ScriptRun& run, const std::string& line)
 
 void CommandProgmanDde(ScriptRun& run, const std::string& line)
 {
-    run.services().ProgmanExecute(run.replace(ScriptField(line, '=', 1)));
+    // Half a command would make half a group, or none without a word.
+    const Script& script = run.script();
+    size_t index = run.lineIndex();
+    if (index < script.fullLines.size() && index < script.lines.size()
+        && script.fullLines[index].size() > script.lines[index].size()) {
+        run.services().ShowBox(run.text(TextLineCut) + std::to_string(index + 1) + ":\r\n" + line, ErrorBoxKind);
+        return;
+    }
+    std::string refusal;
+    if (run.services().ProgmanExecute(run.replace(ScriptField(line, '=', 1)), &refusal) && !refusal.empty())
+        run.services().ShowBox(run.text(TextProgmanRefused) + refusal + "\r\n" + line, ErrorBoxKind);
 }
 
 void CommandExec(ScriptRun& run, const std::string& line)

@@ -159,10 +159,9 @@ int ScriptRun::run()
 
     jumps_ = 0;
     if (script_.lines.empty()) {
-        if (!script_.problem.empty())
-            services_.ShowBox(script_.problem, ErrorBoxKind);
+        // A script file that is there but damaged is named, not called missing.
         services_.ShowStatus(text(20));
-        services_.ShowBox(text(20), ErrorBoxKind);
+        services_.ShowBox(script_.problem.empty() ? text(20) : script_.problem, ErrorBoxKind);
         run_.result = RunNoScript;
     } else if (!ScriptHoldsCommand(script_, state.language)) {
         // Lines, but not one this program would carry out: a damaged file

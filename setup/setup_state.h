@@ -19,6 +19,7 @@ struct SetupState {
     std::string sourceText;         // the source field
     std::string targetText;         // the target field (#DEFAULTDIR)
     std::string defaultDirectory;   // the #DEFAULTDIR value as given, placeholders replaced
+    bool defaultDirectoryEmpty = false;  // #DEFAULTDIR was given without a directory
     std::string statusText;
 
     std::string title;     // #TITEL

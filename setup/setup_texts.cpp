@@ -213,6 +213,11 @@ constexpr Entry kEntries[] = {
      "The script file holds not a single command (damaged?):"},
     {TextEndlessJumps, "Das Skript springt im Kreis, ohne etwas zu tun, und wird abgebrochen. Zeile ",
      "The script jumps in a circle without doing anything and is stopped. Line "},
+    {TextLineCut, "Die Zeile ist länger als 255 Zeichen und wird nicht ausgeführt; es wird keine Programmgruppe angelegt. Zeile ",
+     "The line is longer than 255 characters and is not carried out; no program group is made. Line "},
+    {TextProgmanRefused, "Der Program Manager hat den Befehl abgelehnt: ", "The Program Manager refused the command: "},
+    {TextNoTarget, "Kein Zielverzeichnis angegeben!", "No target directory specified!"},
+    {TextEmptyDefaultDir, "#DEFAULTDIR im Skript nennt kein Verzeichnis.", "#DEFAULTDIR in the script names no directory."},
 };
 
 const std::map<int, std::string_view>& table()

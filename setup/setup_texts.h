@@ -39,6 +39,10 @@ enum ExtraText : int {
     TextNotAScript = 215,       // Install.inf holds bytes no text holds
     TextNoCommand = 216,        // a script without a single command
     TextEndlessJumps = 217,     // GOTO after GOTO without another command
+    TextLineCut = 218,          // PROGMANDDE: the line is longer than the interpreter reads
+    TextProgmanRefused = 219,   // PROGMANDDE: the Program Manager refused the command
+    TextNoTarget = 220,         // no target directory to install into
+    TextEmptyDefaultDir = 221,  // ... because #DEFAULTDIR names none
 };
 
 }  // namespace setup

@@ -1,14 +1,21 @@
 #include "shell/cancel_signals.h"
 
 #include "common/user_interface.h"
+#include "platform/own_temporaries.h"
 
 namespace shell {
 
 namespace {
 
-void onCancelSignal(int)
+void onCancelSignal(int signal)
 {
     common::requestTermination();
+    // The next signal of this kind ends the program at once, taking the
+    // temporary file of a restore under way with it.
+    struct sigaction next {};
+    next.sa_handler = platform::EndOnSignal;
+    sigemptyset(&next.sa_mask);
+    ::sigaction(signal, &next, nullptr);
 }
 
 }  // namespace
@@ -19,9 +26,7 @@ CancelOnSignals::CancelOnSignals()
     struct sigaction action {};
     action.sa_handler = onCancelSignal;
     sigemptyset(&action.sa_mask);
-    // The handler runs once; the next signal of that kind has its default
-    // effect and ends the program.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    action.sa_flags = SA_RESTART;
     for (int i = 0; i < 3; ++i)
         ::sigaction(kSignals[i], &action, &previous_[i]);
 }

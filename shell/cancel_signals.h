@@ -4,7 +4,8 @@
 // freeze, analysis or uninstall runs: the first one cancels (for the rest
 // of the command, see common::requestTermination), so the run ends at its
 // next step and cleans up as after Cancel (no partial compare state, no
-// protocol); a second one of the same kind ends the program at once. The
+// protocol); a second one of the same kind ends the program at once
+// (removing the temporary file of a restore under way). The
 // earlier handling comes back when the object ends.
 
 #include <csignal>

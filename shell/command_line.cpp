@@ -222,4 +222,16 @@ int RunCommandLine(const StartupOptions& options)
     return result;
 }
 
+std::optional<StartupOptions> parseProgramArguments(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    StartupOptions options;
+    std::string error;
+    if (!parseStartupOptions(arguments, options, &error)) {
+        std::fprintf(stderr, "tidewl: %s\n\n%s", error.c_str(), kUsage);
+        return std::nullopt;
+    }
+    return options;
+}
+
 }  // namespace shell

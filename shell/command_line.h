@@ -5,6 +5,8 @@
 
 #include "shell/startup.h"
 
+#include <optional>
+
 namespace shell {
 
 enum ExitCode : int {
@@ -23,6 +25,10 @@ enum ExitCode : int {
 };
 
 extern const char* const kUsage;
+
+// The start-up options of a program's arguments; nothing, with the usage
+// shown on the error stream, when they cannot be read (exit with ExitUsage).
+std::optional<StartupOptions> parseProgramArguments(int argc, char** argv);
 
 // Runs the command in options.arguments (which is not empty).
 int RunCommandLine(const StartupOptions& options);

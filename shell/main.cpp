@@ -1,34 +1,23 @@
-// tidewl: the main program. Without a command it shows its main window on
-// the chosen machine; with one it runs the command line.
+// tidewl: the main program. With a command it runs the command line, with
+// no widgets loaded; without one (or to make a PDF file) it becomes the window
+// program beside it.
 
 #include "shell/command_line.h"
 #include "shell/startup.h"
-#include "shell/uninstall_application.h"
+#include "shell/window_program.h"
 
-#include "platform/machine.h"
+#include "platform/large_heap_pages.h"
 
-#include <cstdio>
-#include <string>
-#include <vector>
+#include <optional>
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    shell::StartupOptions options;
-    std::string error;
-    if (!shell::parseStartupOptions(arguments, options, &error)) {
-        std::fprintf(stderr, "tidewl: %s\n\n%s", error.c_str(), shell::kUsage);
+    std::optional<shell::StartupOptions> parsed = shell::parseProgramArguments(argc, argv);
+    if (!parsed)
         return shell::ExitUsage;
-    }
-    if (!options.arguments.empty())
-        return shell::RunCommandLine(options);
-    std::optional<platform::Machine> machine = shell::prepareMachine(options, &error);
-    if (!machine) {
-        std::fprintf(stderr, "tidewl: %s\n", error.c_str());
-        return shell::ExitCouldNotRun;
-    }
-    shell::activateMachine(*machine, options);
-
-    shell::UninstallApplication application(argc, argv);
-    return application.run();
+    const shell::StartupOptions& options = *parsed;
+    if (shell::NeedsWindowProgram(options.arguments))
+        return shell::RunWindowProgram(argv);
+    platform::UseLargeHeapPages();
+    return shell::RunCommandLine(options);
 }

@@ -2,73 +2,16 @@
 
 #include "common/error_text.h"
 #include "common/user_interface.h"
-#include "platform/safe_write.h"
 #include "shell/command_line.h"
 #include "shell/command_support.h"
-#include "shell/display_text.h"
 #include "shell/print_documents.h"
-#include "shell/printout_painter.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
 
-#include <QGuiApplication>
-
 #include <cstdio>
 
 namespace shell {
-
-namespace {
-
-// Qt's offscreen platform draws the PDF, so no display is needed.
-void startGuiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's notes about its environment are no business of the command.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "tidewl: %s\n", qPrintable(message));
-    });
-    static int argc = 1;
-    static char name[] = "tidewl";
-    static char* argv[] = {name, nullptr};
-    // Lives to the end of the program, as the window's application does.
-    new QGuiApplication(argc, argv);
-}
-
-int writePdf(const char* title, const DocumentLines& lines, const std::string& file)
-{
-    startGuiApplication();
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines)
-        shown << DisplayText(line);
-    LinePrintout printout(title, shown, PrintLayoutOf(store::options()));
-    int pages = 0;
-    QString problem;
-    std::optional<QByteArray> pdf =
-        PrintoutPdf(printout, store::options().printFont, kStandardScreenDpi, &pages, &problem);
-    if (!pdf) {
-        common::ShowError(FileText(problem));
-        return ExitCouldNotRun;
-    }
-    platform::FileReplacement output;
-    int error = output.beginHost(file);
-    if (!error)
-        error = output.write(pdf->constData(), static_cast<size_t>(pdf->size()));
-    if (!error)
-        error = output.commit();
-    if (error) {
-        common::ShowError(file + " - " + common::ErrorText(error));
-        return ExitCouldNotRun;
-    }
-    std::printf("%s: %d page%s\n", file.c_str(), pages, pages == 1 ? "" : "s");
-    return ExitDone;
-}
-
-}  // namespace
 
 std::string ParsePrintArguments(const std::vector<std::string>& args, PrintRequest& request)
 {
@@ -143,7 +86,7 @@ int RunPrintCommand(const PrintRequest& request)
     }
     }
     if (!request.lines)
-        return writePdf(title, lines, request.pdfFile);
+        return WritePdf(title, lines, request.pdfFile);
     for (const std::string& line : lines) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

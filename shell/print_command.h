@@ -29,4 +29,10 @@ std::string ParsePrintArguments(const std::vector<std::string>& arguments, Print
 // command_line.h.
 int RunPrintCommand(const PrintRequest& request);
 
+// Lays the lines out on A4 pages into a PDF file (a host path) with the
+// print settings of the options and prints the number of pages; returns an
+// exit code. It needs Qt's drawing: the command-line program, which links
+// no Qt, leaves PDF printing to the window program (window_program.h).
+int WritePdf(const char* title, const std::vector<std::string>& lines, const std::string& file);
+
 }  // namespace shell

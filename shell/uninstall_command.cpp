@@ -10,6 +10,7 @@
 #include "uninstall/uninstall_driver.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace shell {
 
@@ -53,11 +54,15 @@ std::vector<DryRunRow> plainRows(const std::vector<uninstall::Row>& rows)
 }
 
 // What every dialog would show, without a change.
-DryRunDialogs collectDryRun(const std::string& protocolPath)
+// Nothing when the protocol is damaged (the box said so).
+std::optional<DryRunDialogs> collectDryRun(const std::string& protocolPath)
 {
     DryRunDialogs dialogs;
     uninstall::DriveUndo drives;
-    if (drives.build(protocolPath)) {
+    bool any = drives.build(protocolPath);
+    if (drives.damaged())
+        return std::nullopt;
+    if (any) {
         std::vector<uninstall::Row> groups = drives.groupRows();
         for (size_t g = 0; g < groups.size(); ++g) {
             DryRunRow group{groups[g], groups[g].text, plainRows(drives.fileRows(g))};
@@ -121,11 +126,13 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         if (!uninstall::ProtocolUsable(protocolPath))
             return ExitCouldNotRun;
         uninstall::ResetRestoreFailures();
-        DryRunDialogs dialogs = collectDryRun(protocolPath);
+        std::optional<DryRunDialogs> dialogs = collectDryRun(protocolPath);
+        if (!dialogs)
+            return ExitCouldNotRun;
         if (json)
-            PrintJson(DryRunJson(CompareStateName(), number, dialogs));
+            PrintJson(DryRunJson(CompareStateName(), number, *dialogs));
         else
-            printDryRun(dialogs);
+            printDryRun(*dialogs);
         return uninstall::RestoreFailures() ? ExitDoneWithErrors : ExitDone;
     }
     uninstall::PresetDialogs dialogs(force);

@@ -11,6 +11,8 @@
 #include "platform/profile.h"
 #include "store/program_options.h"
 
+#include <cstdio>
+
 namespace store {
 
 namespace {
@@ -47,6 +49,21 @@ std::string CompareStateDirectory()
 std::string MirrorIniPath()
 {
     return CompareStateDirectory() + "\\Mirror.INI";
+}
+
+std::map<char, std::string> MonitoredDriveTables()
+{
+    std::map<char, std::string> tables;
+    for (int n = 1; n < 100; ++n) {
+        char key[8];
+        std::snprintf(key, sizeof(key), "File%02d", n);
+        std::string table = platform::readProfileString("Drives", key, "###", MirrorIniPath());
+        if (table == "###")
+            break;
+        if (!table.empty())
+            tables[platform::toUpperAscii(table[0])] = CompareStateDirectory() + "\\" + table;
+    }
+    return tables;
 }
 
 int NextFreeIndex(std::string_view file, std::string_view section, std::string_view prefix)
@@ -118,8 +135,16 @@ void FillCompareStateList(CompareStateList& list)
 
 bool IsValidCompareStateName(std::string_view name)
 {
-    if (name.empty())
+    // The dialog's field takes 8 characters; a longer name is refused
+    // rather than cut, since a cut name is not the one the user gave.
+    if (name.empty() || name.size() > 8)
         return false;
+    // DOS opens the device, never a directory, under these names.
+    static constexpr std::string_view kDevices[] = {"CON",  "NUL",  "AUX",  "PRN",  "COM1", "COM2",
+                                                    "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+    for (std::string_view device : kDevices)
+        if (platform::equalsIgnoreCase(name, device))
+            return false;
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7F || c == ' ' || c == '.')
             return false;
@@ -131,7 +156,7 @@ bool IsValidCompareStateName(std::string_view name)
 
 NewCompareStateResult NewCompareState(std::string_view name, CompareStateList& list)
 {
-    std::string upper = platform::toUpperAscii(name.substr(0, 8));
+    std::string upper = platform::toUpperAscii(name);
     for (const std::string& entry : list.names())
         if (platform::equalsIgnoreCase(entry.substr(0, 10), upper.substr(0, 10)))
             return NewCompareStateResult::NameTaken;

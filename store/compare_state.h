@@ -5,6 +5,7 @@
 
 #include "store/compare_state_list.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,10 @@ std::string& currentComment();
 std::string CompareStateDirectory();
 // Work path + current compare state + "\Mirror.INI".
 std::string MirrorIniPath();
+
+// The drive tables Mirror.INI lists ([Drives] File01, File02, ...): each
+// monitored drive's letter, in capitals, with its table's DOS path.
+std::map<char, std::string> MonitoredDriveTables();
 
 // The first number n >= 1 whose key prefix+n reads as absent.
 int NextFreeIndex(std::string_view file, std::string_view section, std::string_view prefix);
@@ -51,10 +56,11 @@ inline constexpr const char* kNameTakenText = "This name already exists! Tidewel
 inline constexpr const char* kInvalidPathText = "Invalid path name!";
 
 // Creates the directory of a new compare state (the name turned to
-// capitals, at most 8 characters), makes it current, adds it to the list
-// and selects it. A name holding a path separator, a drive colon, a
-// wildcard, a dot or another character a DOS file name cannot hold, and an
-// empty name, are invalid.
+// capitals), makes it current, adds it to the list and selects it. A name
+// holding a path separator, a drive colon, a wildcard, a dot or another
+// character a DOS file name cannot hold, an empty name, one longer than 8
+// characters and a DOS device name (CON, NUL, AUX, PRN, COM1-COM4,
+// LPT1-LPT3) are invalid.
 NewCompareStateResult NewCompareState(std::string_view name, CompareStateList& list);
 bool IsValidCompareStateName(std::string_view name);
 

@@ -185,6 +185,7 @@ void ResetOptions()
 void ReadOptions(std::string_view file, CompareStateList& list)
 {
     ProgramOptions& o = currentOptions;
+    platform::ProfileBatch reading;  // the file checked against the disk once
     OptionsReader read(file);
 
     if (auto path = read.text("Uninstall-System", "Path"))
@@ -235,6 +236,8 @@ void ReadOptions(std::string_view file, CompareStateList& list)
 void WriteOptions(std::string_view file, const CompareStateList& list)
 {
     const ProgramOptions& o = currentOptions;
+    // All options reach the file together, which is replaced once.
+    platform::ProfileBatch writing;
     OptionsWriter write(file);
 
     write.beginSection("Uninstall-System");

@@ -64,14 +64,16 @@ std::string PathListText(std::string text, const std::vector<std::string>& paths
     return text;
 }
 
-// Paths the analysis never writes (one that climbs with "..", a result
-// file outside the compare state): left alone, and the user is told once.
+// Paths the analysis never writes (one that climbs with "..", one on a
+// drive the compare state does not monitor, a result file outside the
+// compare state): the protocol is damaged, and the user is told once.
 void tellRefused(const std::vector<std::string>& refused)
 {
     if (refused.empty())
         return;
-    common::ErrorBox(kCaption,
-                     PathListText("The protocol names paths that the analysis never writes; they are left alone:", refused));
+    common::ErrorBox(kCaption, PathListText("The protocol is damaged: it names paths that the analysis never "
+                                            "writes. Nothing was changed:",
+                                            refused));
 }
 
 // A new file or directory that the compare state does not prove new is
@@ -163,6 +165,7 @@ bool DriveUndo::build(std::string_view protocolPath)
     restorable_.clear();
     missing_.clear();
     kept_.load();
+    platform::ProfileBatch reading;  // each result file checked against the disk once
     std::vector<std::string> resultFiles, refused;
     for (int n = 1;; ++n) {
         std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);
@@ -174,21 +177,28 @@ bool DriveUndo::build(std::string_view protocolPath)
         else
             resultFiles.push_back(value);
     }
+    damaged_ = !refused.empty();
     if (resultFiles.empty()) {
         tellRefused(refused);
         return false;
     }
+    // The drives the freeze recorded: the analysis compares no other.
+    std::map<char, std::string> monitored = store::MonitoredDriveTables();
 
     std::vector<Group> groups;
-    std::unordered_map<std::string, size_t> byText;  // folded text -> first group
+    // The analysis writes a folder's path the same way in every entry; two
+    // folders whose names differ only in case (a host that tells case) are
+    // two groups, as the user sees them.
+    std::unordered_map<std::string, size_t> byText;  // text -> first group
     auto groupFor = [&](const std::string& text, const ChangeEntry& made) -> Group& {
-        auto [it, added] = byText.try_emplace(platform::toUpperAscii(text), groups.size());
+        auto [it, added] = byText.try_emplace(text, groups.size());
         if (added)
             groups.push_back({made, {}});
         return groups[it->second];
     };
     char lastDrive = '\0';
     std::set<char> refusedDrives;
+    std::map<char, std::string> refusals;  // by drive letter, asked once
     for (const std::string& file : resultFiles) {
         std::string path = store::CompareStateDirectory() + "\\" + file;
         platform::FileStatus status;
@@ -206,45 +216,66 @@ bool DriveUndo::build(std::string_view protocolPath)
                 refused.push_back(name);
                 continue;
             }
-            if (std::string refusal = platform::Machine::current().walkRefusal(name[0]); !refusal.empty()) {
-                if (refusedDrives.insert(platform::toUpperAscii(name[0])).second)
-                    common::ErrorBox(kCaption, refusal);
+            char letter = platform::toUpperAscii(name[0]);
+            auto [refusal, asked] = refusals.try_emplace(letter);
+            if (asked)
+                refusal->second = platform::Machine::current().walkRefusal(letter);
+            if (!refusal->second.empty()) {
+                if (refusedDrives.insert(letter).second)
+                    common::ErrorBox(kCaption, refusal->second);
+                damaged_ = true;
+                continue;
+            }
+            if (!monitored.count(letter)) {
+                refused.push_back(name);
                 continue;
             }
             if (platform::toUpperAscii(name[0]) != lastDrive) {
                 lastDrive = platform::toUpperAscii(name[0]);
                 std::string drive = name.substr(0, 1) + ":\\";
                 groups.push_back({{'D', ' ', drive}, {}});
-                byText.try_emplace(platform::toUpperAscii(drive), groups.size() - 1);
+                byText.try_emplace(drive, groups.size() - 1);
             }
             size_t slash = name.rfind('\\');
             std::string directory = name.substr(0, slash + 1);
             std::string last = name.substr(slash + 1);
-            std::string action = platform::toUpperAscii(platform::readProfileString(name, "Action", "", path));
-            char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
-            if (status) {
-                Group& group = groupFor(directory, {'p', ' ', directory});
-                bool chosen = status == '+' || (kept_.any() && noteKept(name, status, path));
-                char kind = chosen ? 'N' : 'n';
-                char pathKind = chosen ? 'O' : 'o';
-                group.files.insert(group.files.begin(), {{kind, status, last}, {pathKind, status, name}});
-            } else if (action == "NEWDIR" || action == "DELETEDDIR") {
-                std::string directoryPath = name + "\\";
-                ChangeEntry entry = action == "NEWDIR" ? ChangeEntry{'P', '+', directoryPath}
-                                                       : ChangeEntry{'p', '-', directoryPath};
-                auto it = byText.find(platform::toUpperAscii(directoryPath));
-                if (it != byText.end())
-                    groups[it->second].entry = entry;
-                else
-                    groupFor(directoryPath, entry);
-            }
+            auto add = [&](const std::string& action) {
+                char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
+                if (status) {
+                    Group& group = groupFor(directory, {'p', ' ', directory});
+                    bool chosen = status == '+' || (kept_.any() && noteKept(name, status, path));
+                    char kind = chosen ? 'N' : 'n';
+                    char pathKind = chosen ? 'O' : 'o';
+                    group.files.push_back({{kind, status, last}, {pathKind, status, name}});
+                } else if (action == "NEWDIR" || action == "DELETEDDIR") {
+                    std::string directoryPath = name + "\\";
+                    ChangeEntry entry = action == "NEWDIR" ? ChangeEntry{'P', '+', directoryPath}
+                                                           : ChangeEntry{'p', '-', directoryPath};
+                    auto it = byText.find(directoryPath);
+                    if (it != byText.end())
+                        groups[it->second].entry = entry;
+                    else
+                        groupFor(directoryPath, entry);
+                }
+            };
+            // A file that gave way to a folder of its name (or a folder to
+            // a file) is listed as deleted beside the new one.
+            std::string replaced = platform::toUpperAscii(platform::readProfileString(name, "Replaced", "", path));
+            if (replaced == "DELETED" || replaced == "DELETEDDIR")
+                add(replaced);
+            add(platform::toUpperAscii(platform::readProfileString(name, "Action", "", path)));
         }
     }
+    // A folder lists its files in the reverse order of the result files.
+    for (Group& group : groups)
+        std::reverse(group.files.begin(), group.files.end());
     tellRefused(refused);
+    damaged_ = damaged_ || !refused.empty();
+    if (damaged_)
+        return true;
     keepWhatIsNotProven(groups);
-    if (!missing_.empty()) {
+    if (!missing_.empty())
         common::NoticeBox(kCaption, PathListText(kNotInStoreText, missing_));
-    }
     for (const Group& group : groups) {
         list_.push_back(group.entry);
         for (const auto& [fileEntry, pathEntry] : group.files) {
@@ -364,13 +395,14 @@ std::optional<std::string> DriveUndo::largeEraseWarning() const
 
 void DriveUndo::restore()
 {
+    platform::FolderEraser eraser;
     for (size_t i = 0; i < list_.size() && !common::cancelRequested(); ++i) {
         common::PumpOneMessage();
         if (list_[i].kind != 'N' || list_[i].status != '+')
             continue;
         std::string path = i + 1 < list_.size() ? list_[i + 1].text : "  Unexpected end of collection in UnDrive";
         common::ShowWorkFile(path);
-        if (int error = platform::deleteFile(path))
+        if (int error = eraser.deleteFile(path))
             failure(path, error);
         ++i;  // the path entry
     }
@@ -382,7 +414,7 @@ void DriveUndo::restore()
         if (!path.empty() && path.back() == '\\')
             path.pop_back();
         common::ShowWorkFile(path);
-        if (int error = platform::removeDirectory(path))
+        if (int error = eraser.removeDirectory(path))
             failure(path, error);
     }
     restoreKept();

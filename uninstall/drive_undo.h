@@ -28,6 +28,11 @@ public:
     // Reads the drive result files of the protocol; false when the protocol
     // lists none (the job then ends at once, with no dialog).
     bool build(std::string_view protocolPath);
+    // Whether the protocol names what its analysis never writes: a path
+    // through "..", one on a drive the compare state does not monitor or
+    // that is never walked, a result file outside the compare state. Such
+    // a protocol is undone in no part (the box that says so was shown).
+    bool damaged() const { return damaged_; }
     const ChangeList& list() const { return list_; }
 
     // The rows of the first list (drive headers and directories) and of
@@ -64,6 +69,7 @@ private:
     KeptContents kept_;
     std::map<std::string, KeptContents::Expected> restorable_;  // folded path
     std::vector<std::string> missing_;
+    bool damaged_ = false;
 };
 
 }  // namespace uninstall

@@ -15,6 +15,7 @@
 #include "uninstall/settle_restored.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace uninstall {
@@ -77,10 +78,7 @@ ChangeStatus statusOf(char status)
 // without regard to case.
 size_t countKey(const std::string& file, const std::string& section, const std::string& key)
 {
-    std::vector<std::string> keys = platform::readProfileKeyNames(profileName(section), file);
-    return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](const std::string& k) {
-        return platform::sameName(k, profileName(key));
-    }));
+    return platform::countProfileKeys(profileName(section), profileName(key), file);
 }
 
 // A value the saved copy holds; nothing when the key is not there, so that
@@ -104,10 +102,7 @@ size_t countSection(const std::string& file, const std::string& section)
 // spells it.
 std::string savedSpelling(const std::string& savedCopy, const std::string& section, const std::string& key)
 {
-    for (const std::string& name : platform::readProfileKeyNames(profileName(section), savedCopy))
-        if (platform::sameName(name, profileName(key)))
-            return name;
-    return key;
+    return platform::readProfileKeyName(profileName(section), profileName(key), savedCopy).value_or(key);
 }
 
 // Why the recorded sections of a changed file cannot be the changes made
@@ -207,6 +202,8 @@ void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePa
     }
     list_.push_back({'D', 'x', livePath});
     list_.push_back({'A', ' ', savedCopy});
+    // Each key of the protocol section makes at most two entries.
+    list_.reserve(list_.size() + 2 * platform::countProfileKeys(savedCopy, protocolPath));
     using analyze::ItemKey;
     for (int t = 0; t <= 9999; ++t) {
         std::string section = protocol(ItemKey("NewTopic", t));
@@ -264,6 +261,7 @@ void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePa
 void IniUndo::build(std::string_view protocolPath)
 {
     list_.clear();
+    platform::ProfileBatch reading;  // each file checked against the disk once
     std::string mirror = store::MirrorIniPath();
     auto read = [&](const std::string& key) { return platform::readProfileString("INI-Files", key, kAbsent, mirror); };
     struct Fixed {
@@ -412,11 +410,26 @@ void IniUndo::restore()
     bool fileChosen = false, sectionChosen = false, sectionNew = false, keyChosen = false, keyNew = false;
     bool skipFile = false;  // a deleted file restored whole
     std::set<std::pair<std::string, std::string>> written;
+    // A file's changes are made in memory and the file is replaced once, at
+    // the end of its block (or on cancel, or before a box): a file on disk
+    // is always either as it was or as the block left it.
+    std::optional<platform::ProfileBatch> fileBatch;
     // The file being restored and its saved copy, once something was done
     // to it: settled when the walk leaves it.
     std::string savedCopy;
     bool acted = false;
+    auto endFile = [&] {
+        if (!fileBatch)
+            return;
+        int error = fileBatch->commit();
+        fileBatch.reset();
+        if (error) {
+            RestoreFailed("Error", "The INI file " + file + " can not be restored: " + common::ErrorText(error));
+            acted = false;
+        }
+    };
     auto settle = [&] {
+        endFile();
         if (acted)
             SettleRestoredFile(savedCopy, file, Sameness::BlankLinesAside);
         acted = false;
@@ -426,6 +439,8 @@ void IniUndo::restore()
         if (common::cancelRequested())
             break;
         common::PumpOneMessage();
+        if (entry.is('d'))
+            endFile();
         if (entry.is('D')) {
             settle();
             // A new file starts with no section and no key.
@@ -434,6 +449,7 @@ void IniUndo::restore()
             sectionChosen = sectionNew = keyChosen = keyNew = skipFile = false;
             written.clear();
             savedCopy = i + 1 < list_.size() && list_[i + 1].is('A') ? list_[i + 1].text : std::string();
+            fileBatch.emplace();
         }
         if (skipFile)
             continue;
@@ -509,6 +525,7 @@ void IniUndo::restore()
             break;
         }
     }
+    endFile();
     if (!common::cancelRequested())
         settle();
 }

@@ -7,7 +7,6 @@
 #include "store/drive_table.h"
 #include "store/program_data.h"
 
-#include <cstdio>
 #include <map>
 #include <unordered_map>
 
@@ -17,30 +16,16 @@ namespace {
 
 // What the table says of a path that matters for a proof.
 struct Seen {
-    bool inTable = false;
-    bool directory = false;
-    bool unseen = false;  // a folder the freeze could not see whole
+    bool file = false;       // the table holds a file of that path
+    bool directory = false;  // ... a folder
+    bool unseen = false;     // a folder the freeze could not see whole
 };
 
 struct Candidate {
     std::string given;
     std::vector<std::string> keys;  // the folded paths of its folders from the root down, then its own
+    bool directory = false;
 };
-
-std::map<char, std::string> driveTables()
-{
-    std::map<char, std::string> tables;
-    for (int n = 1; n < 100; ++n) {
-        char key[8];
-        std::snprintf(key, sizeof(key), "File%02d", n);
-        std::string table = platform::readProfileString("Drives", key, "###", store::MirrorIniPath());
-        if (table == "###")
-            break;
-        if (!table.empty())
-            tables[platform::toUpperAscii(table[0])] = store::CompareStateDirectory() + "\\" + table;
-    }
-    return tables;
-}
 
 // Reads the table and tells whether each candidate is proven new.
 void checkDrive(char letter, const std::string& table, const std::vector<Candidate>& candidates,
@@ -66,28 +51,35 @@ void checkDrive(char letter, const std::string& table, const std::vector<Candida
         auto it = seen.find(key);
         if (it == seen.end())
             continue;
-        if (record.kind == store::DriveRecord::Kind::Unseen) {
+        if (record.kind == store::DriveRecord::Kind::Unseen)
             it->second.unseen = true;
-        } else {
-            it->second.inTable = true;
-            it->second.directory |= (record.attributes & 0x10) != 0;
-        }
+        else if (record.attributes & 0x10)
+            it->second.directory = true;
+        else
+            it->second.file = true;
     }
     if (reader.error() || rootUnseen)
         return;
     for (const Candidate& candidate : candidates) {
         // Down from the root: each folder in the table must have been seen
-        // whole; the first one not in it is new, and so is all below.
+        // whole; the first one not in it as a folder is new (a file of that
+        // name was all there was), and so is all below. The path itself is
+        // new when the table holds nothing of its kind there (a folder that
+        // took the place of a file, or a file that of a folder).
         bool isProven = false;
         for (size_t i = 0; i < candidate.keys.size(); ++i) {
             const Seen& state = seen[candidate.keys[i]];
             bool last = i + 1 == candidate.keys.size();
-            if (!state.inTable) {
+            if (state.unseen)
+                break;
+            if (last) {
+                isProven = candidate.directory ? !state.directory : !state.file;
+                break;
+            }
+            if (!state.directory) {
                 isProven = true;
                 break;
             }
-            if (last || !state.directory || state.unseen)
-                break;
         }
         if (isProven)
             proven.insert(candidate.given);
@@ -109,7 +101,7 @@ void NewEntryProof::check(const std::vector<std::string>& paths)
         platform::DosPathParts parts = platform::parseDosPath(full);
         if (parts.drive == '\0' || parts.names.empty() || store::IsProgramData(programData, full))
             continue;
-        Candidate candidate{path, {}};
+        Candidate candidate{path, {}, path.size() > 3 && path.back() == '\\'};
         std::string key = std::string(1, parts.drive) + ":";
         bool named = true;
         for (const std::string& name : parts.names) {
@@ -120,7 +112,7 @@ void NewEntryProof::check(const std::vector<std::string>& paths)
         if (named)
             byDrive[parts.drive].push_back(std::move(candidate));
     }
-    std::map<char, std::string> tables = driveTables();
+    std::map<char, std::string> tables = store::MonitoredDriveTables();
     for (const auto& [letter, candidates] : byDrive)
         if (auto table = tables.find(letter); table != tables.end())
             checkDrive(letter, table->second, candidates, proven_);

@@ -3,8 +3,9 @@
 // What proves that a file or directory the protocol lists as new is the
 // installer's: the compare state's drive table records its folder whole
 // (every folder above it is in the table and was seen whole, up to the
-// first one the table shows was not there) and does not hold the path
-// itself, ignoring case as a DOS path resolves. A path that names the
+// first one the table shows was not there as a folder) and does not hold
+// the path itself as what it is now (a file, or a folder: a path given with
+// a final backslash), ignoring case as a DOS path resolves. A path that names the
 // program's own data, or holds a name without a DOS form, is never proven.
 // Whatever is not proven is kept, whoever wrote the protocol.
 

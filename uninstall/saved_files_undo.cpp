@@ -45,6 +45,7 @@ int copyBack(const std::string& savedCopy, const std::string& target)
 
 void SavedFilesUndo::build(std::string_view protocolPath)
 {
+    platform::ProfileBatch reading;  // the protocol checked against the disk once
     protocolPath_ = std::string(protocolPath);
     list_.clear();
     for (int n = 1;; ++n) {

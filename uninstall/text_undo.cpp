@@ -283,6 +283,7 @@ bool TextUndo::restoreFile(const std::string& merge, const std::string& savedCop
 
 void TextUndo::build(std::string_view protocolPath)
 {
+    platform::ProfileBatch reading;  // the protocol checked against the disk once
     list_.clear();
     if (where_ == MergeFiles::OnDisk)
         RemoveLeftoverMergeFiles();

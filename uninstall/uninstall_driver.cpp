@@ -92,6 +92,11 @@ bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath, bool
     common::userInterface().openWaitDialog();
     bool any = job.build(protocolPath);
     common::userInterface().closeWaitDialog();
+    if (job.damaged()) {
+        if (refused)
+            *refused = true;
+        return false;
+    }
     if (!any)
         return true;
     if (!dialogs.editDrives(job))

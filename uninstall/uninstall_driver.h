@@ -57,7 +57,7 @@ private:
 enum class UninstallResult {
     NoProtocol,  // "No Analyze available."
     Abandoned,   // the protocol choice was cancelled
-    Refused,     // the compare state or the protocol is not whole, or a large erase was not confirmed; nothing was changed
+    Refused,     // the compare state or the protocol is not whole or damaged, or a large erase was not confirmed; nothing was changed
     Stopped,     // a job stopped the following jobs (a cancel)
     Done,
     DoneWithErrors,  // every job ran, but restore steps failed (each shown in a box)
@@ -73,9 +73,9 @@ bool ProtocolUsable(const std::string& protocolPath);
 // chooses a protocol without the dialog's list being shown.
 UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> protocolNumber = std::nullopt);
 
-// The jobs one by one, for the driver and for tests. A large erase that
-// was not confirmed stops the uninstall before anything changed; *refused
-// tells so.
+// The jobs one by one, for the driver and for tests. A damaged protocol
+// (DriveUndo::damaged) and a large erase that was not confirmed stop the
+// uninstall before anything changed; *refused tells so.
 bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath, bool* refused = nullptr);
 bool UndoTextFiles(UninstallDialogs& dialogs, const std::string& protocolPath);
 bool UndoIniFiles(UninstallDialogs& dialogs, const std::string& protocolPath);

@@ -105,9 +105,8 @@ void BackgroundWindow::firstTick()
     AddAboutEntry(this, services_.state().language, [this] { showAbout(); });
     setup::Script script = setup::LoadScript(services_.state().programDirectory, services_.state().language);
     if (script.lines.empty()) {
-        if (!script.problem.empty())
-            services_.ShowBox(script.problem, setup::ErrorBoxKind);
-        services_.ShowBox(services_.text(169), setup::ErrorBoxKind);
+        // A script file that is there but damaged is named, not called missing.
+        services_.ShowBox(script.problem.empty() ? services_.text(169) : script.problem, setup::ErrorBoxKind);
         end(setup::RunNoScript);
     }
 }

@@ -1,5 +1,7 @@
 #include "setup/window/termination_signal.h"
 
+#include "platform/own_temporaries.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -19,7 +21,7 @@ void onTerminate(int signal)
         cancelFlag->store(true);
     char byte = 1;
     [[maybe_unused]] ssize_t written = ::write(pipeEnds[1], &byte, 1);
-    std::signal(signal, SIG_DFL);
+    std::signal(signal, platform::EndOnSignal);
 }
 
 }  // namespace

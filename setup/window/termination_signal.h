@@ -3,7 +3,8 @@
 // SIGTERM, SIGINT and SIGHUP for the setup program's windows: the first
 // one sets the cancel flag at once, so that a run stops at its next line
 // (a file being copied is finished, never left half written), and then
-// asks the windows to end; a second one ends the program at once.
+// asks the windows to end; a second one ends the program at once, after
+// removing the temporary files of replacements under way.
 
 #include <QObject>
 

@@ -1,4 +1,5 @@
 #include "analyze/drive_compare.h"
+#include "analyze/protocol_summary.h"
 #include "analysis_fixture.h"
 #include "freeze/drive_scanner.h"
 #include "platform/dos_attributes.h"
@@ -238,4 +239,81 @@ TEST_F(DriveCompareTest, TheEntryOfExactlyTheFrozenNameIsTheFrozenOne)
     EXPECT_NE(text.find("   + New directory: C:\\dir\r\n   + New file: C:\\dir\\Y\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("readme.txt"), std::string::npos) << text;
     EXPECT_EQ(text.find("C:\\DIR"), std::string::npos) << text;
+}
+
+// A file that gave way to a folder of its name is reported deleted beside
+// the new folder and its contents; a folder that gave way to a file is
+// reported deleted (with what it held) beside the new file.
+TEST_F(DriveCompareTest, AFileReplacedByAFolderIsDeletedAndTheFolderNew)
+{
+    temp.writeC("TOOLS", "a file");
+    temp.writeC("DATA/OLD.DAT", "old");
+    freezeC();
+    std::filesystem::remove(temp.hostC("TOOLS"));
+    temp.writeC("TOOLS/NEW.EXE", "new");
+    std::filesystem::remove_all(temp.hostC("DATA"));
+    temp.writeC("DATA", "now a file");
+
+    CompareDrive("C.DBF");
+    EXPECT_EQ(drive("C:\\TOOLS"), "Replaced=Deleted;Action=NewDIR;");
+    EXPECT_EQ(drive("C:\\TOOLS\\NEW.EXE"), "Action=New;");
+    EXPECT_EQ(drive("C:\\DATA"), "Replaced=DeletedDIR;Action=New;");
+    EXPECT_EQ(drive("C:\\DATA\\OLD.DAT"), "Action=Deleted;");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   - Deleted directory: C:\\DATA\r\n   + New file: C:\\DATA\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   - Deleted file: C:\\TOOLS\r\n   + New directory: C:\\TOOLS\r\n"
+                        "   + New file: C:\\TOOLS\\NEW.EXE\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   - Deleted file: C:\\DATA\\OLD.DAT\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
+
+    // The summary read back from the protocol has both of each pair.
+    WriteProtocol("Analysis", "Complete", "+");
+    std::string entries;
+    for (const DriveEntryChange& entry : SummarizeProtocol(kProtocol).driveEntries)
+        entries += entry.path + (entry.directory ? "\\ " : " ") + ChangeKindName(entry.kind) + "; ";
+    for (const char* entry : {"C:\\TOOLS deleted; C:\\TOOLS\\ new; ", "C:\\DATA\\ deleted; C:\\DATA new; "})
+        EXPECT_NE(entries.find(entry), std::string::npos) << entry << " in " << entries;
+}
+
+// On a host that tells letter case, a new folder KEEP beside the frozen
+// folder Keep holds only new files: its k.txt is not the frozen
+// Keep\K.TXT, which is unchanged and never reported.
+TEST_F(DriveCompareTest, AFolderDifferingOnlyInCaseHoldsOnlyNewFiles)
+{
+    temp.writeC("Keep/K.TXT", "k");
+    freezeC();
+    temp.writeC("KEEP/k.txt", "z");
+    temp.writeC("KEEP/SUB/DEEP.TXT", "deep");
+    CompareDrive("C.DBF");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   + New directory: C:\\KEEP\r\n   + New file: C:\\KEEP\\k.txt\r\n"
+                        "   + New directory: C:\\KEEP\\SUB\r\n   + New file: C:\\KEEP\\SUB\\DEEP.TXT\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Keep"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
+}
+
+// The sections of a drive result file compare without regard to case: a
+// path that differs from one already in the file only in case goes to the
+// next file, so that the changed frozen file and the new one each keep
+// their own entry.
+TEST_F(DriveCompareTest, NamesDifferingOnlyInCaseKeepTheirOwnEntries)
+{
+    temp.writeC("README.TXT", "old");
+    freezeC();
+    temp.writeC("README.TXT", "changed");
+    temp.writeC("readme.txt", "new");
+    CompareDrive("C.DBF");
+    EXPECT_EQ(keys("DriveINIs"), (Keys{{"File1", "DRIV0001.INI"}, {"File2", "DRIV0002.INI"}}));
+    std::string first = drive("C:\\README.TXT"), second = drive("C:\\readme.txt", "DRIV0002.INI");
+    if (first == "Action=New;")
+        std::swap(first, second);  // the walk met readme.txt first
+    EXPECT_EQ(first.substr(0, first.find("Action")), "SizeOld=3;SizeNew=7;");
+    EXPECT_EQ(second, "Action=New;");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   # Changed: C:\\README.TXT\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   + New file: C:\\readme.txt\r\n"), std::string::npos) << text;
 }

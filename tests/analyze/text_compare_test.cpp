@@ -1,5 +1,6 @@
 #include "analyze/text_compare.h"
 #include "analysis_fixture.h"
+#include "common/text_file.h"
 
 #include <random>
 
@@ -125,6 +126,32 @@ TEST_F(TextCompareTest, ReadsLinesByTheDosRules)
         ASSERT_EQ(ReadTextLines("C:\\T.TXT", lines, &longLine), 0);
         EXPECT_EQ(lines, c.expected);
         EXPECT_EQ(longLine, c.content.size() == 6000);
+    }
+}
+
+TEST_F(TextCompareTest, ReadsTheSameLinesAsTheCharacterReader)
+{
+    // The lines read whole from memory must be those of the buffered
+    // character reader the other text readers use.
+    std::mt19937 random(5);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\x1A', ' '};
+    for (int round = 0; round < 400; ++round) {
+        std::string content;
+        for (size_t n = random() % 40; n > 0; --n)
+            content += alphabet[random() % (round % 2 ? 4 : 6)];
+        size_t lineLength = round % 3 == 0 ? 3 : kTextLineLength;
+        temp.writeC("R.TXT", content);
+        Lines expected;
+        common::TextFile file;
+        ASSERT_EQ(file.open("C:\\R.TXT"), 0);
+        std::string line;
+        do {
+            common::ReadTextLine(file, line, lineLength + 1);
+            expected.push_back(line);
+        } while (!file.atEnd());
+        Lines lines;
+        ASSERT_EQ(ReadTextLines("C:\\R.TXT", lines, nullptr, Pumping::None, lineLength), 0);
+        ASSERT_EQ(lines, expected) << round;
     }
 }
 

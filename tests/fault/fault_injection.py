@@ -20,6 +20,12 @@ SIGKILL or SIGTERM after a random delay and then checks:
   analysis undid everything, a repeated uninstall or install finishes the
   job, and no file a killed run left behind outlives the next run.
 
+Most install trials aim at a copy or an expansion under way (the signal
+comes within a few hundredths of a second of the status line that starts
+it), and some SIGTERMs are sent twice, which ends the run at once: no
+temporary file of a write under way may be left then, and none that a
+SIGKILL leaves may outlive the next run.
+
 The machine is the demo machine widened so that each phase of each command
 lasts long enough to be hit: a bulk folder on C: for the walks, a long
 monitored text file, and a sample package with many more files, a large
@@ -54,6 +60,17 @@ INI_SUFFIXES = (".INI", ".GRP")
 CRASH_SIGNS = ("AddressSanitizer", "runtime error:", "terminate called", "Segmentation fault", "Traceback",
                "Assertion", "core dumped")
 TEMP_NAME = re.compile(r"^\..+\.[A-Za-z0-9]{6}$")
+# The moments of an install that a trial may aim at: its status line, then
+# a short random wait. The large plain file is copied in blocks, the large
+# compressed one copied and then expanded; each leaves a temporary file
+# beside its target while it runs.
+INSTALL_PHASES = {
+    "copying the large file": re.compile(r"Status: (Kopiere |Copying ?)BIG\.DAT"),
+    "expanding the large file": re.compile(r"Status: (Dekomprimiere |Decompressing ?)BIG\.BI_"),
+    "copying the small files": re.compile(r"Status: (Kopiere |Copying ?)DATA\\P01"),
+}
+PHASE_WINDOW = 0.04  # seconds after the status line within which the signal comes
+SECOND_SIGNAL_AFTER = 0.005  # seconds between the two signals of a double SIGTERM
 DEFAULT_COMMANDS = ["freeze", "analyze", "uninstall", "install"]
 DEFAULTS = {"bulk_files": 1500, "package_files": 300, "big_kb": 4096}
 
@@ -255,6 +272,7 @@ class Check:
     def __init__(self, strict_ini=False):
         self.failures = []  # (kind, detail)
         self.partial_ini = 0
+        self.temporaries = 0  # temporary files the kill left (for SIGKILL: the next run's to remove)
         self.strict_ini = strict_ini
 
     def fail(self, kind, detail=""):
@@ -325,6 +343,36 @@ class Programs:
             return None, err.decode("latin-1")
         stop_group(process)
         return process.returncode, err.decode("latin-1")
+
+
+def wait_for_moment(process, log, pattern, delay, timeout):
+    """Waits until `delay` seconds after the run's start, or after the
+    first error-stream line that matches `pattern`. False when the run
+    ended before (then there is nothing left to hit)."""
+    if pattern is None:
+        try:
+            process.wait(timeout=delay)
+            return False
+        except subprocess.TimeoutExpired:
+            return True
+    pattern = INSTALL_PHASES[pattern]
+    deadline = time.monotonic() + timeout
+    with open(log.name if isinstance(log.name, str) else "/proc/self/fd/%d" % log.fileno(), "rb") as reader:
+        seen = b""
+        while time.monotonic() < deadline:
+            seen += reader.read()
+            if pattern.search(seen.decode("latin-1")):
+                break
+            if process.poll() is not None:
+                return False
+            time.sleep(0.001)
+        else:
+            return process.poll() is None
+    try:
+        process.wait(timeout=delay)
+        return False
+    except subprocess.TimeoutExpired:
+        return True
 
 
 def stop_group(process):
@@ -448,6 +496,15 @@ class Campaign:
         # tables, protocols and restores are written.
         duration = self.durations[command]
         delay = rng.uniform(0.0, duration) if rng.random() < 0.5 else rng.uniform(0.6 * duration, 0.95 * duration)
+        # An install is hit in the middle of a copy or an expansion in most
+        # trials. A SIGTERM is followed by a second one in some trials (half
+        # of an install's, a quarter of the others'): that one ends the run
+        # at once, in the middle of its step.
+        phase = None
+        if command == "install" and rng.random() < 0.75:
+            phase = rng.choice(sorted(INSTALL_PHASES))
+            delay = rng.uniform(0.0, PHASE_WINDOW)
+        twice = kill == signal.SIGTERM and rng.random() < (0.5 if command == "install" else 0.25)
         start, end = self.STAGES[command]
         old, new = self.bases[start], self.bases[end]
         machine = self.work / ("trial%d" % index)
@@ -460,12 +517,15 @@ class Campaign:
             process = subprocess.Popen(self.programs.argv(command, machine), env=self.programs.env,
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
                                        start_new_session=True)
-            try:
-                process.wait(timeout=delay)
-                finished = True
-            except subprocess.TimeoutExpired:
-                finished = False
+            finished = not wait_for_moment(process, log, phase, delay, NEXT_COMMAND_TIMEOUT)
+            if not finished:
                 os.kill(process.pid, kill)
+                if twice:
+                    time.sleep(SECOND_SIGNAL_AFTER)
+                    try:
+                        os.kill(process.pid, kill)
+                    except ProcessLookupError:
+                        pass
             try:
                 process.wait(timeout=SIGTERM_GRACE)
             except subprocess.TimeoutExpired:
@@ -482,15 +542,27 @@ class Campaign:
 
         now = snapshot(drive)
         leftovers = check.compare(drive, now, old, new, "after the kill")
-        cancelled = kill == signal.SIGTERM and not finished and code != 0
-        if cancelled:
+        check.temporaries = sum(1 for path in leftovers if TEMP_NAME.match(path.rsplit("/", 1)[-1]))
+        signalled = kill == signal.SIGTERM and not finished
+        if signalled and not twice and code is not None and code > 0:
+            # The run took the signal as a cancel and ended on its own.
             for path in leftovers:
                 self.left_behind(check, path, "after SIGTERM")
             self.check_cancel_cleanup(command, drive, check)
+        elif signalled and code != 0:
+            # Ended at once: by the second signal, or by the first one when
+            # it came outside the command's work (as it was ending). The step
+            # under way may be half done (the next run finishes it), but no
+            # temporary file of a write is left.
+            for path in leftovers:
+                if TEMP_NAME.match(path.rsplit("/", 1)[-1]):
+                    self.left_behind(check, path, "after SIGTERM ended the run at once")
 
         getattr(self, "next_after_" + command)(machine, drive, old, new, check)
         shutil.rmtree(machine, ignore_errors=True)
-        outcome = "ended before the signal" if finished else "%s after %.3f s" % (signal.Signals(kill).name, delay)
+        name = signal.Signals(kill).name + (" twice" if twice else "")
+        moment = ("%.3f s after the status line %s" % (delay, phase)) if phase else ("after %.3f s" % delay)
+        outcome = ("ended before the signal" + (" (%s)" % phase if phase else "")) if finished else "%s %s" % (name, moment)
         return command, kill, finished, outcome, check
 
     def check_cancel_cleanup(self, command, drive, check):
@@ -651,7 +723,7 @@ def reproducer(args, index):
 
 def run_trials(campaign, args):
     indices = args.trial or list(range(1, args.trials + 1))
-    faults = survived = ended_before = partial_ini = 0
+    faults = survived = ended_before = partial_ini = temporaries = 0
     by_signal = collections.Counter()
     kinds = collections.Counter()
     failed = []
@@ -659,6 +731,7 @@ def run_trials(campaign, args):
         began = time.monotonic()
         command, kill, finished, outcome, check = campaign.trial(index)
         partial_ini += check.partial_ini
+        temporaries += check.temporaries
         if finished:
             ended_before += 1
         else:
@@ -686,6 +759,7 @@ def run_trials(campaign, args):
           % (faults, ", ".join("%s %d" % item for item in sorted(by_signal.items())), ended_before))
     print("  faults survived: %d of %d" % (survived, faults))
     print("  INI files found between old and new with every line whole: %d" % partial_ini)
+    print("  temporary files that kills left (each must be gone after the next run): %d" % temporaries)
     print("  failed trials: %d" % len(failed))
     for kind, count in kinds.most_common():
         print("    %3d  %s" % (count, kind))

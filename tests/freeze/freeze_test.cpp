@@ -1,5 +1,6 @@
 #include "freeze/drive_scanner.h"
 #include "freeze/freeze_driver.h"
+#include "freeze/freeze_errors.h"
 #include "platform/dbase_table.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_time.h"
@@ -300,6 +301,30 @@ TEST_F(FreezeTest, CopiesMonitoredFilesUnderAliasNames)
     platform::getAttributes(dir + "LOCKED.DAT", attributes);
     EXPECT_TRUE(attributes & platform::AttrReadOnly);
     EXPECT_EQ(mirror("Errors", "Error2"), "###");
+}
+
+// A monitored file that is a link is never followed, wherever it points
+// (outside the drive, or to another file of it): the freeze records why it
+// is not saved.
+TEST_F(FreezeTest, AMonitoredFileThatIsALinkIsAnError)
+{
+    store::ProgramOptions& o = store::options();
+    testing_support::writeHostFile(temp.folder() / "outside.ini", "[outside]\r\nsecret=1\r\n");
+    temp.writeC("WINDOWS/REAL.INI", "[inside]\r\n");
+    std::filesystem::create_directories(temp.hostC("WINDOWS"));
+    std::filesystem::create_symlink(temp.folder() / "outside.ini", temp.hostC("WINDOWS/WIN.INI"));
+    std::filesystem::create_symlink("REAL.INI", temp.hostC("WINDOWS/OTHER.INI"));
+    o.winIniMonitored = true;
+    o.winIniPath = "C:\\WINDOWS\\WIN.INI";
+    o.otherIniFiles.insert("C:\\WINDOWS\\OTHER.INI");
+
+    EXPECT_EQ(FreezeSystemState(), kFreezeDone);
+    EXPECT_EQ(mirror("Errors", "Error1"), std::string("C:\\WINDOWS\\WIN.INI - ") + kLinkNotFollowed);
+    EXPECT_EQ(mirror("Errors", "Error2"), std::string("C:\\WINDOWS\\OTHER.INI - ") + kLinkNotFollowed);
+    EXPECT_EQ(mirror("INI-Files", "ALIASWinINI"), "###");
+    EXPECT_EQ(mirror("INI-Files", "File1"), "###");
+    for (const auto& entry : std::filesystem::directory_iterator(temp.hostC("WORK/BEFORE.CMP")))
+        EXPECT_EQ(testing_support::readHostFile(entry.path()).find("secret"), std::string::npos) << entry.path();
 }
 
 TEST_F(FreezeTest, WritesNothingButTheCommentWhenNothingIsMonitored)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -98,4 +100,73 @@ TEST(FileOps, FollowDosRules)
     uint64_t size = 0;
     EXPECT_EQ(getFileSize("C:\\B.TXT", size), NoError);
     EXPECT_EQ(size, 1u);
+}
+
+namespace {
+
+// A folder of the cases that erasing by name inside a kept folder must
+// treat as the single calls do.
+void buildEraseTree(const TempMachine& temp)
+{
+    temp.writeC("DIR/A.TXT", "a");
+    temp.writeC("DIR/b.txt", "b");
+    temp.writeC("DIR/RO.TXT", "r");
+    ::chmod(temp.hostC("DIR/RO.TXT").c_str(), 0444);
+    temp.writeC("DIR/SUB/X.TXT", "x");
+    std::filesystem::create_directories(temp.hostC("DIR/EMPTY"));
+    std::filesystem::create_directories(temp.hostC("DIR/lower"));
+    temp.writeC("OUTSIDE/KEEP.TXT", "k");
+    std::filesystem::create_symlink(temp.hostC("OUTSIDE/KEEP.TXT"), temp.hostC("DIR/LINK.TXT"));
+    std::filesystem::create_symlink(temp.hostC("OUTSIDE"), temp.hostC("DIR/LINKDIR"));
+    temp.writeC("ROOT.TXT", "t");
+}
+
+std::vector<std::string> remainingNames(const TempMachine& temp)
+{
+    std::vector<std::string> names;
+    for (auto it = std::filesystem::recursive_directory_iterator(temp.hostC());
+         it != std::filesystem::recursive_directory_iterator(); ++it)
+        names.push_back(std::filesystem::relative(it->path(), temp.hostC()).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(FileOps, AFolderEraserErasesAsTheSingleCalls)
+{
+    struct Case {
+        bool directory;
+        const char* path;
+    } cases[] = {
+        {false, "C:\\DIR\\A.TXT"},    {false, "C:\\DIR\\B.TXT"},   {false, "C:\\DIR\\RO.TXT"},
+        {false, "C:\\DIR\\LINK.TXT"}, {false, "C:\\DIR\\SUB"},     {false, "C:\\DIR\\MISSING.TXT"},
+        {false, "C:\\NODIR\\X.TXT"},  {true, "C:\\DIR\\EMPTY"},    {true, "C:\\DIR\\SUB"},
+        {true, "C:\\DIR\\A.TXT"},     {true, "C:\\DIR\\LINKDIR"},  {true, "C:\\DIR\\LOWER"},
+        {false, "C:\\DIR\\LINKDIR\\KEEP.TXT"}, {false, "C:\\ROOT.TXT"}, {true, "C:\\DIR\\MISSING"},
+        {false, "Q:\\X.TXT"},
+    };
+    std::vector<int> single, kept;
+    std::vector<std::string> singleLeft, keptLeft;
+    {
+        TempMachine temp;
+        buildEraseTree(temp);
+        for (const Case& c : cases)
+            single.push_back(c.directory ? removeDirectory(c.path) : deleteFile(c.path));
+        singleLeft = remainingNames(temp);
+    }
+    {
+        TempMachine temp;
+        buildEraseTree(temp);
+        FolderEraser eraser;
+        for (const Case& c : cases)
+            kept.push_back(c.directory ? eraser.removeDirectory(c.path) : eraser.deleteFile(c.path));
+        keptLeft = remainingNames(temp);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(kept[i], single[i]) << cases[i].path;
+    EXPECT_EQ(keptLeft, singleLeft);
+    EXPECT_NE(std::find(keptLeft.begin(), keptLeft.end(), "OUTSIDE/KEEP.TXT"), keptLeft.end());
+    EXPECT_EQ(single[0], NoError);
+    EXPECT_EQ(single[1], NoError);  // found without regard to case
 }

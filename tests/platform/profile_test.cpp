@@ -1,3 +1,4 @@
+#include "platform/dos_file.h"
 #include "platform/profile.h"
 #include "platform/profile_document.h"
 #include "support/temp_machine.h"
@@ -77,6 +78,12 @@ TEST_F(ProfileTest, ListsKeysAndSectionsInFileOrder)
     // A buffer of 6 holds "x\0y\0" and the final zero; the rest is cut.
     EXPECT_EQ(readProfileKeyNames("A", kFile, 6), (std::vector<std::string>{"x", "y"}));
     EXPECT_TRUE(readProfileKeyNames("none", kFile).empty());
+    // A key's spelling is that of the first listed line of its name.
+    EXPECT_EQ(readProfileKeyName("a", "X", kFile), "x");
+    EXPECT_EQ(readProfileKeyName("A", "bare", kFile), std::nullopt);
+    EXPECT_EQ(readProfileKeyName("B", "z", kFile), std::nullopt);
+    give("[S]\r\nKey\r\n;Key=no\r\nkey=1\r\nKEY=2\r\n");
+    EXPECT_EQ(readProfileKeyName("s", "kEy", kFile), "key");
 }
 
 TEST_F(ProfileTest, ReadsIntegersAsTheSixteenBitCall)
@@ -395,4 +402,84 @@ TEST_F(ProfileTest, WhatIsInMemoryIsWhatIsOnDisk)
         forgetProfiles();
         ASSERT_EQ(everything(), cached) << step;
     }
+}
+
+TEST_F(ProfileTest, ABatchWritesEachFileOnceAndWhole)
+{
+    // The same random edits made one by one and in a batch give the same
+    // file; while the batch is open the disk keeps the old whole file and
+    // every reader of this program sees the new one.
+    const char* const kBatched = "C:\\WINDOWS\\BATCHED.INI";
+    std::string start = "; kept\r\n[A]\r\nx=1\r\nY=2\r\nx=dup\r\n\r\n[b]\r\nz=3\r\n[A]\r\nw=4\r\n";
+    std::mt19937 random(9);
+    const char* sections[] = {"A", "b", "C", "a"};
+    const char* keys[] = {"x", "Y", "z", "w", "new"};
+    struct Step {
+        int kind;
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    auto apply = [](const Step& step, const char* file) {
+        switch (step.kind) {
+        case 0: return deleteProfileKey(step.section, step.key, file);
+        case 1: return deleteProfileSection(step.section, file);
+        default: return writeProfileString(step.section, step.key, step.value, file);
+        }
+    };
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Step> steps;
+        for (int n = 0; n < 30; ++n)
+            steps.push_back({static_cast<int>(random() % 5), sections[random() % 4], keys[random() % 5],
+                             "v" + std::to_string(random() % 5)});
+        give(start);
+        temp.writeC("WINDOWS/BATCHED.INI", start);
+        forgetProfiles();
+        std::vector<std::pair<std::string, size_t>> seen;  // after each step: a value and a count
+        for (const Step& step : steps) {
+            ASSERT_TRUE(apply(step, kFile));
+            seen.emplace_back(read(step.section, step.key), countProfileKeys(step.section, step.key, kFile));
+        }
+        ProfileBatch batch;
+        for (size_t n = 0; n < steps.size(); ++n) {
+            ASSERT_TRUE(apply(steps[n], kBatched));
+            ASSERT_EQ(readProfileString(steps[n].section, steps[n].key, "###", kBatched), seen[n].first) << round;
+            ASSERT_EQ(countProfileKeys(steps[n].section, steps[n].key, kBatched), seen[n].second) << round;
+        }
+        EXPECT_EQ(temp.readC("WINDOWS/BATCHED.INI"), start) << round;
+        std::string shown;
+        ASSERT_EQ(readWholeFile(kBatched, shown), 0);  // a reader that is no profile call
+        EXPECT_EQ(shown, disk()) << round;
+        EXPECT_EQ(batch.commit(), 0);
+        EXPECT_EQ(temp.readC("WINDOWS/BATCHED.INI"), disk()) << round;
+    }
+}
+
+TEST_F(ProfileTest, ABatchOfKeysAddedAtTheEndAppends)
+{
+    give("[A]\r\nx=1\r\n");
+    struct stat before {};
+    ::stat(temp.hostC("WINDOWS/TEST.INI").c_str(), &before);
+    {
+        ProfileBatch batch;
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(writeProfileString("A", "k" + std::to_string(i), std::to_string(i), kFile));
+    }
+    struct stat after {};
+    ::stat(temp.hostC("WINDOWS/TEST.INI").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // appended, not replaced
+    EXPECT_EQ(disk().substr(0, 22), "[A]\r\nx=1\r\nk0=0\r\nk1=1\r\n");
+}
+
+TEST_F(ProfileTest, ABatchThatCannotBeWrittenLeavesTheFileAsItWas)
+{
+    give("[A]\r\nx=1\r\n");
+    ProfileBatch batch;
+    ASSERT_TRUE(writeProfileString("A", "x", "2", kFile));
+    // The folder goes away under the batch: the new file cannot be made.
+    std::filesystem::rename(temp.hostC("WINDOWS"), temp.hostC("MOVED"));
+    EXPECT_NE(batch.commit(), 0);
+    EXPECT_EQ(temp.readC("MOVED/TEST.INI"), "[A]\r\nx=1\r\n");
+    std::filesystem::rename(temp.hostC("MOVED"), temp.hostC("WINDOWS"));
+    EXPECT_EQ(read("A", "x"), "1");  // the changes that could not be written are gone
 }

@@ -1,4 +1,5 @@
 #include "platform/machine.h"
+#include "setup/directives.h"
 #include "setup/install_request.h"
 #include "setup_fixture.h"
 
@@ -84,8 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "IO-Fehler beim Wechseln zur Quelle:\r\n\r\n\"C:\\NOWHERE\"\r\nFehlernummer: 3\r\n\r\n"
                     "(Pfad nicht gefunden)"},
         RefusalCase{"C:\\PKG", "X:\\A", "Dieses Laufwerk ist auf diesem\r\n\r\nRechner nicht verfügbar!\r\n\r\n\"X:\\A\""},
+        RefusalCase{"C:\\PKG", " ", "Kein Zielverzeichnis angegeben!"},
         RefusalCase{"C:\\PKG", "C:\\A:B",
                     "Mehrfache Angaben von \":\"\r\n\r\nsind in Verzeichnisnamen\r\n\r\nnicht möglich!"}));
+
+// "#DEFAULTDIR=" without a directory leaves no target: the run is refused
+// and the box says why, rather than failing later on a drive "\".
+TEST_F(InstallRequestTest, AnEmptyDefaultDirIsNamedAsTheReason)
+{
+    f.writeScript({"#DEFAULTDIR=", "DISKFREE=1KB", "STATUS=running"});
+    ReadDirectives(f.services);
+    EXPECT_EQ(HandleInstallRequest(f.services), kRequestRefused);
+    ASSERT_EQ(f.window.boxes.size(), 1u) << f.window.allBoxes();
+    EXPECT_EQ(f.window.boxes[0].text,
+              "Kein Zielverzeichnis angegeben!\r\n\r\n#DEFAULTDIR im Skript nennt kein Verzeichnis.");
+    EXPECT_EQ(f.window.statuses, std::vector<std::string>{"Neue Eingaben erwartet."});
+}
 
 TEST_F(InstallRequestTest, ARequestDuringARunOnlyCancelsIt)
 {

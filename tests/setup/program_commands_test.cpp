@@ -95,6 +95,31 @@ TEST_F(ProgramCommandsTest, ProgmanDdeKeepsGroupsInTheWindowsDirectory)
     EXPECT_FALSE(std::filesystem::exists(f.temp.hostC("WINDOWS/TOOLS.GRP")));
 }
 
+// A command line cut to the 255 characters the interpreter reads is not
+// sent (half a command), and a command the Program Manager refuses is
+// reported; the run goes on after both.
+TEST_F(ProgramCommandsTest, ProgmanDdeSaysWhyNoGroupWasMade)
+{
+    f.temp.writeC("WINDOWS/PROGMAN.INI", "[Groups]\r\n");
+    std::string items;
+    for (int i = 0; i < 12; ++i)
+        items += "[AddItem({.}PROGRAM" + std::to_string(i) + ".EXE,Program number " + std::to_string(i) + ")]";
+    std::string longLine = "PROGMANDDE=[CreateGroup(Tools)]" + items;
+    ASSERT_GT(longLine.size(), 255u);
+    EXPECT_EQ(f.run({longLine, "PROGMANDDE=[DeleteGroup(Nothing)]", "STATUS=went on"}), 0);
+    ASSERT_EQ(f.window.boxes.size(), 2u) << f.window.allBoxes();
+    EXPECT_EQ(f.window.boxes[0].text.rfind("Die Zeile ist länger als 255 Zeichen und wird nicht ausgeführt; es wird "
+                                           "keine Programmgruppe angelegt. Zeile 1:\r\nPROGMANDDE=[CreateGroup(Tools)]",
+                                           0),
+              0u)
+        << f.window.boxes[0].text;
+    EXPECT_EQ(f.window.boxes[1].text,
+              "Der Program Manager hat den Befehl abgelehnt: no group Nothing\r\nPROGMANDDE=[DeleteGroup(Nothing)]");
+    EXPECT_EQ(f.window.boxes[1].caption, "Fehler");
+    EXPECT_TRUE(platform::progmanGroups().empty());
+    EXPECT_EQ(f.window.statuses.back(), "went on");
+}
+
 TEST_F(ProgramCommandsTest, WithoutProgramManagerThereIsNoConversation)
 {
     f.temp.writeC("WINDOWS/SYSTEM.INI", "[boot]\r\nshell=winfile.exe\r\n");

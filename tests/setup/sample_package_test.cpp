@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 #include "setup/batch_window.h"
 #include "setup/directives.h"
+#include "setup/install_dat.h"
 #include "setup/install_request.h"
 #include "setup/setup_services.h"
 #include "support/temp_machine.h"
@@ -82,18 +83,34 @@ TEST_F(SamplePackageTest, TheInstallProgramRunsItInBatchForm)
     EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
-// A garbage Install.inf: a box that says so and the exit status 1.
+// A garbage Install.inf, or a damaged Install.dat: a box that names the
+// file and what is wrong with it (never "not found"), and the exit status 1.
 TEST_F(SamplePackageTest, TheInstallProgramRefusesAGarbageScript)
 {
-    for (std::string garbage : {std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00garbage", 16), std::string("just some words\r\n")}) {
-        temp.writeC("PKG/Install.inf", garbage);
+    std::string dat = setup::EncodeInstallDat("DIR=BIN\r\n");
+    struct Case {
+        const char* file;
+        std::string content;
+        const char* said;
+        const char* named;
+    } cases[] = {
+        {"PKG/Install.inf", std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00garbage", 16), "Skriptdatei",
+         "C:\\PKG\\Install.inf"},
+        {"PKG/Install.inf", "just some words\r\n", "Skriptdatei", "C:\\PKG\\Install.inf"},
+        {"PKG/Install.dat", dat.substr(0, dat.size() - 3), "Install.dat ist beschädigt", "C:\\PKG\\Install.dat"},
+    };
+    for (const Case& c : cases) {
+        temp.writeC(c.file, c.content);
         std::string command = std::string("'") + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp.folder().string()
                               + "' --package '" + temp.hostC("PKG").string() + "' --batch 2>'"
                               + (temp.folder() / "err.txt").string() + "'";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_NE(testing_support::readHostFile(temp.folder() / "err.txt").find("Skriptdatei"), std::string::npos);
+        std::string said = testing_support::readHostFile(temp.folder() / "err.txt");
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        EXPECT_EQ(said.find("nicht gefunden"), std::string::npos) << said;
     }
 }
 

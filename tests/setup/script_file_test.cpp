@@ -88,9 +88,11 @@ TEST_F(ScriptFileTest, DamagedInstallDatIsNamedAndGivesNoScript)
     f.temp.writeC("PKG/Install.dat", dat.substr(0, dat.size() - 3));
     f.temp.writeC("PKG/Install.inf", "EXIT\r\n");
     EXPECT_EQ(setup::RunScript(f.services), 1);
-    ASSERT_EQ(f.window.boxes.size(), 2u);
+    // One box that names the damaged file; the Install.inf beside it is no
+    // "not found".
+    ASSERT_EQ(f.window.boxes.size(), 1u);
     EXPECT_NE(f.window.boxes[0].text.find("Install.dat ist beschädigt"), std::string::npos);
-    EXPECT_EQ(f.window.boxes[1].text, "Datei Install.Inf nicht gefunden!");
+    EXPECT_NE(f.window.boxes[0].text.find("C:\\PKG\\Install.dat"), std::string::npos);
 }
 
 TEST_F(ScriptFileTest, HugeAndBinaryScripts)

@@ -101,16 +101,19 @@ TEST_F(CompareStateTest, NewNamesAreCheckedBeforeTheDirectoryIsMade)
     FillCompareStateList(list);
     ASSERT_EQ(list.names(), std::vector<std::string>{"BEFORE"});
     EXPECT_EQ(NewCompareState("before", list), NewCompareStateResult::NameTaken);
-    for (const char* bad : {"A\\B", "A/B", "C:", "*", "A?", ".", "..", "", "A.B", "..\\..", "X Y", "A|B"})
+    for (const char* bad : {"A\\B", "A/B", "C:", "*", "A?", ".", "..", "", "A.B", "..\\..", "X Y", "A|B", "LONGERNAM",
+                            "con", "NUL", "Aux", "PRN", "COM1", "com4", "LPT1", "LPT3"})
         EXPECT_EQ(NewCompareState(bad, list), NewCompareStateResult::InvalidName) << bad;
     EXPECT_EQ(NewCompareState("new", list), NewCompareStateResult::Created);
     EXPECT_EQ(NewCompareState("newer", list), NewCompareStateResult::Created);
     EXPECT_EQ(currentCompareState(), "NEWER.CMP");
     EXPECT_EQ(list.selectedText(), "NEWER");
-    EXPECT_EQ(NewCompareState("LONGERNAME", list), NewCompareStateResult::Created);  // cut to 8
+    EXPECT_EQ(NewCompareState("longerna", list), NewCompareStateResult::Created);
     EXPECT_TRUE(std::filesystem::is_directory(temp.hostC("WORK/LONGERNA.CMP")));
+    EXPECT_EQ(NewCompareState("COM5", list), NewCompareStateResult::Created);  // no device
     // Nothing was made outside the work path.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.hostC()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.hostC("WORK")), {}), 5);
 }
 
 TEST_F(CompareStateTest, TheListHoldsCompareStateDirectoriesOnly)

@@ -138,9 +138,8 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     temp.writeC("DATA/NEW.DAT", "new");
     temp.writeC("../drive_d/X.TXT", "a drive without a table");
     protocol("DriveINIs", "File1", "DRIV0001.INI");
-    for (const char* path : {"C:\\WINDOWS\\WIN.INI", "C:\\APP\\..\\WINDOWS\\WIN.INI", "C:\\DATA\\OLD.DAT",
-                             "C:\\MIXED.TXT", "C:\\PRIV\\LETTER.TXT", "C:\\WORK\\LATER.CMP\\Mirror.INI",
-                             "D:\\X.TXT", "C:\\APP\\NEW.EXE", "C:\\DATA\\NEW.DAT"})
+    for (const char* path : {"C:\\WINDOWS\\WIN.INI", "C:\\DATA\\OLD.DAT", "C:\\MIXED.TXT", "C:\\PRIV\\LETTER.TXT",
+                             "C:\\WORK\\LATER.CMP\\Mirror.INI", "C:\\APP\\NEW.EXE", "C:\\DATA\\NEW.DAT"})
         write("DRIV0001.INI", path, "Action", "New");
     write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
     write("DRIV0001.INI", "C:\\DATA", "Action", "NewDIR");
@@ -155,14 +154,10 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     for (const char* row : {"C:\\APP\\:11 ", "C:\\DATA\\:13 ", "C:\\WORK\\LATER.CMP\\:13 "})
         EXPECT_NE(groups.find(row), std::string::npos) << row << " in " << groups;
     for (const char* row : {"NEW.EXE:11 ", "NEW.DAT:11 ", "WIN.INI:13 ", "OLD.DAT:13 ", "MIXED.TXT:13 ", "LETTER.TXT:13 ",
-                            "Mirror.INI:13 ", "X.TXT:13 "})
+                            "Mirror.INI:13 "})
         EXPECT_NE(files.find(row), std::string::npos) << row << " in " << files;
-    // A path that climbs with ".." is not even looked at: it would name
-    // another file than the one the analysis saw.
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_EQ(ui.boxes[0].text, "The protocol names paths that the analysis never writes; they are left alone:\n"
-                                "C:\\APP\\..\\WINDOWS\\WIN.INI");
-    EXPECT_EQ(ui.boxes[1].text.substr(0, ui.boxes[1].text.find('\n')),
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.substr(0, ui.boxes[0].text.find('\n')),
               "The compare state does not prove that these are new; they are kept:");
 
     PresetDialogs dialogs;
@@ -174,8 +169,117 @@ TEST_F(UndoJobsTest, ErasesOnlyWhatTheCompareStateProvesNew)
     EXPECT_EQ(temp.readC("Mixed.TXT"), "frozen");
     EXPECT_EQ(temp.readC("PRIV/LETTER.TXT"), "the user's");
     EXPECT_EQ(temp.readC("WORK/LATER.CMP/Mirror.INI"), "another compare state");
-    EXPECT_EQ(temp.readC("../drive_d/X.TXT"), "a drive without a table");
-    EXPECT_EQ(ui.boxes.size(), 4u);  // both notes again, and no failure
+    EXPECT_EQ(ui.boxes.size(), 2u);  // the note again, and no failure
+}
+
+// A file that gave way to a folder of its name is listed as deleted (it
+// cannot come back from a drive table) beside the new folder, which the
+// table proves new, as it does a new file where a folder was.
+TEST_F(UndoJobsTest, AFileReplacedByAFolderIsListedAndTheFolderErased)
+{
+    temp.writeC("TOOLS", "a file");
+    temp.writeC("DATA/OLD.DAT", "old");
+    freezeC();
+    std::filesystem::remove(temp.hostC("TOOLS"));
+    temp.writeC("TOOLS/NEW.EXE", "new");
+    std::filesystem::remove_all(temp.hostC("DATA"));
+    temp.writeC("DATA", "now a file");
+    protocol("DriveINIs", "File1", "DRIV0001.INI");
+    protocol("FrozenFiles", "C", "100");
+    write("DRIV0001.INI", "C:\\TOOLS", "Replaced", "Deleted");
+    write("DRIV0001.INI", "C:\\TOOLS", "Action", "NewDIR");
+    write("DRIV0001.INI", "C:\\TOOLS\\NEW.EXE", "Action", "New");
+    write("DRIV0001.INI", "C:\\DATA", "Replaced", "DeletedDIR");
+    write("DRIV0001.INI", "C:\\DATA", "Action", "New");
+    write("DRIV0001.INI", "C:\\DATA\\OLD.DAT", "Action", "Deleted");
+
+    DriveUndo job;
+    ASSERT_TRUE(job.build(kProtocol));
+    EXPECT_EQ(rowsText(job.groupRows()), "C:\\:00 C:\\TOOLS\\:11 C:\\DATA\\:23 ");
+    EXPECT_EQ(rowsText(job.fileRows(0)), "DATA:11 TOOLS:23 ");
+    EXPECT_EQ(rowsText(job.fileRows(1)), "NEW.EXE:11 ");
+    EXPECT_EQ(rowsText(job.fileRows(2)), "OLD.DAT:23 ");
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+
+    PresetDialogs dialogs;
+    EXPECT_TRUE(UndoDrives(dialogs, kProtocol));
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("TOOLS")));
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("DATA")));
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+}
+
+// Names that differ only in letter case (the analysis puts them in two
+// result files) are listed as the user reads them: the frozen file as
+// changed, the new one as new, each folder in its own group. The new ones
+// cannot be proven new (a DOS path finds either) and are kept.
+TEST_F(UndoJobsTest, NamesDifferingOnlyInCaseAreListedApart)
+{
+    temp.writeC("README.TXT", "old");
+    temp.writeC("Keep/K.TXT", "k");
+    freezeC();
+    temp.writeC("README.TXT", "changed");
+    temp.writeC("readme.txt", "new");
+    temp.writeC("Keep/K.TXT", "kk");
+    temp.writeC("KEEP/k.txt", "new");
+    protocol("DriveINIs", "File1", "DRIV0001.INI");
+    protocol("DriveINIs", "File2", "DRIV0002.INI");
+    protocol("FrozenFiles", "C", "100");
+    write("DRIV0001.INI", "C:\\README.TXT", "Action", "Changed");
+    write("DRIV0001.INI", "C:\\Keep\\K.TXT", "Action", "Changed");
+    write("DRIV0002.INI", "C:\\readme.txt", "Action", "New");
+    write("DRIV0002.INI", "C:\\KEEP", "Action", "NewDIR");
+    write("DRIV0002.INI", "C:\\KEEP\\k.txt", "Action", "New");
+
+    DriveUndo job;
+    ASSERT_TRUE(job.build(kProtocol));
+    EXPECT_EQ(rowsText(job.groupRows()), "C:\\:00 C:\\Keep\\:00 C:\\KEEP\\:13 ");
+    EXPECT_EQ(rowsText(job.fileRows(0)), "readme.txt:13 README.TXT:33 ");
+    EXPECT_EQ(rowsText(job.fileRows(1)), "K.TXT:33 ");
+    EXPECT_EQ(rowsText(job.fileRows(2)), "k.txt:13 ");
+}
+
+// A protocol that names what its analysis never writes (a drive the
+// compare state does not monitor, a path that climbs with "..", a result
+// file outside the compare state) is damaged: the uninstall says so and
+// changes nothing, not even what the compare state proves new.
+TEST_F(UndoJobsTest, ADamagedProtocolChangesNothing)
+{
+    struct Case {
+        const char* resultFile;
+        const char* path;
+        const char* listed;
+    } cases[] = {
+        {"DRIV0001.INI", "D:\\X.TXT", "D:\\X.TXT"},
+        {"DRIV0001.INI", "E:\\X.TXT", "E:\\X.TXT"},
+        {"DRIV0001.INI", "C:\\APP\\..\\WINDOWS\\WIN.INI", "C:\\APP\\..\\WINDOWS\\WIN.INI"},
+        {"..\\RESULT.INI", "C:\\WINDOWS\\WIN.INI", "..\\RESULT.INI"},
+    };
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\n");
+    temp.writeC("../drive_d/X.TXT", "a drive without a table");
+    freezeC();
+    for (const Case& c : cases) {
+        temp.writeC("APP/NEW.EXE", "new");
+        std::filesystem::remove(temp.hostC("WORK/BEFORE.CMP/PROTO1.INI"));
+        std::filesystem::remove(temp.hostC("WORK/BEFORE.CMP/DRIV0001.INI"));
+        protocol("DriveINIs", "File1", "DRIV0001.INI");
+        if (std::string(c.resultFile) != "DRIV0001.INI")
+            protocol("DriveINIs", "File2", c.resultFile);
+        protocol("FrozenFiles", "C", "100");
+        write("DRIV0001.INI", "C:\\APP", "Action", "NewDIR");
+        write("DRIV0001.INI", "C:\\APP\\NEW.EXE", "Action", "New");
+        write("DRIV0001.INI", c.path, "Action", "New");
+        ui.boxes.clear();
+
+        PresetDialogs dialogs;
+        EXPECT_EQ(RunUninstall(dialogs, 1), UninstallResult::Refused) << c.path;
+        EXPECT_EQ(temp.readC("APP/NEW.EXE"), "new") << c.path;
+        EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[windows]\r\n");
+        EXPECT_EQ(temp.readC("../drive_d/X.TXT"), "a drive without a table");
+        ASSERT_EQ(ui.boxes.size(), 1u) << c.path;
+        EXPECT_EQ(ui.boxes[0].text, std::string("The protocol is damaged: it names paths that the analysis never writes. "
+                                                "Nothing was changed:\n")
+                                        + c.listed);
+    }
 }
 
 TEST_F(UndoJobsTest, BuildsTheMergeFileAndRestoresEitherWay)
@@ -374,7 +478,9 @@ TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
     write("DRIV0001.INI", onHostRoot, "Action", "New");
     protocol("FrozenFiles", "C", "100");
     PresetDialogs dialogs;
-    EXPECT_TRUE(UndoDrives(dialogs, kProtocol));
+    bool refused = false;
+    EXPECT_FALSE(UndoDrives(dialogs, kProtocol, &refused));
+    EXPECT_TRUE(refused);
 
     EXPECT_EQ(testing_support::readHostFile(home / "PLANTED.TXT"), "mine");
     EXPECT_EQ(testing_support::readHostFile(temp.folder() / "PLANTED.TXT"), "mine");
@@ -387,7 +493,7 @@ TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
         return std::any_of(ui.boxes.begin(), ui.boxes.end(), [&](const auto& box) { return box.text == text; });
     };
     EXPECT_TRUE(said("Drive Z: is the host root and is never walked."));
-    EXPECT_TRUE(said("The protocol names paths that the analysis never writes; they are left alone:\n"
+    EXPECT_TRUE(said("The protocol is damaged: it names paths that the analysis never writes. Nothing was changed:\n"
                      "..\\..\\..\\RESULT.INI\nC:\\..\\PLANTED.TXT\nC:\\..\\..\\PLANTED.TXT\n"
                      "C:\\.\\PLANTED.TXT"));
 }

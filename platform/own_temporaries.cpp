@@ -1,0 +1,143 @@
+#include "platform/own_temporaries.h"
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kMark = ".tidewell-";
+constexpr size_t kRandomPart = 6;  // mkstemp's XXXXXX
+constexpr size_t kNameMax = 255;
+
+struct Slot {
+    std::atomic<bool> taken{false};
+    std::atomic<bool> used{false};
+    char path[PATH_MAX];
+};
+Slot slots[16];
+
+bool processEnded(pid_t process)
+{
+    return ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+std::string OwnTemporaryPattern(const std::string& hostPath)
+{
+    std::filesystem::path path(hostPath);
+    std::string suffix = std::string(kMark) + std::to_string(::getpid()) + "." + std::string(kRandomPart, 'X');
+    std::string name = path.filename().string();
+    // A long host name is shortened: the temporary name must still be one.
+    if (1 + name.size() + suffix.size() > kNameMax)
+        name.resize(kNameMax - 1 - suffix.size());
+    return (path.parent_path() / ("." + name + suffix)).string();
+}
+
+pid_t OwnTemporaryProcess(std::string_view name)
+{
+    // "." NAME ".tidewell-" DIGITS "." 6 letters or digits
+    if (name.size() < 2 + kMark.size() + 1 + 1 + kRandomPart || name[0] != '.')
+        return 0;
+    size_t dot = name.size() - kRandomPart - 1;
+    if (name[dot] != '.')
+        return 0;
+    for (size_t i = dot + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return 0;
+    size_t digits = dot;
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
+        --digits;
+    if (digits == dot || dot - digits > 9 || digits < 1 + 1 + kMark.size()
+        || name.substr(digits - kMark.size(), kMark.size()) != kMark)
+        return 0;
+    long process = 0;
+    for (size_t i = digits; i < dot; ++i)
+        process = process * 10 + (name[i] - '0');
+    return static_cast<pid_t>(process);
+}
+
+void RemoveLeftTemporaries(const std::string& hostPath)
+{
+    static std::mutex mutex;
+    static std::set<std::string> cleaned;
+    std::string folder = std::filesystem::path(hostPath).parent_path().string();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!cleaned.insert(folder).second)
+            return;
+    }
+    int directory = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return;
+    std::vector<std::string> left;
+    if (DIR* listing = ::fdopendir(::dup(directory))) {
+        while (dirent* entry = ::readdir(listing)) {
+            pid_t process = OwnTemporaryProcess(entry->d_name);
+            if (process > 0 && process != ::getpid() && processEnded(process))
+                left.emplace_back(entry->d_name);
+        }
+        ::closedir(listing);
+    }
+    for (const std::string& name : left) {
+        struct stat status {};
+        if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(directory, name.c_str(), 0);
+    }
+    ::close(directory);
+}
+
+int RegisterUnfinished(const std::string& temporaryPath)
+{
+    if (temporaryPath.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(slots)); ++i) {
+        bool expected = false;
+        if (!slots[i].taken.compare_exchange_strong(expected, true))
+            continue;
+        std::memcpy(slots[i].path, temporaryPath.c_str(), temporaryPath.size() + 1);
+        slots[i].used.store(true, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void UnregisterUnfinished(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(std::size(slots)))
+        return;
+    slots[slot].used.store(false, std::memory_order_release);
+    slots[slot].taken.store(false, std::memory_order_release);
+}
+
+void RemoveUnfinished() noexcept
+{
+    int savedErrno = errno;
+    for (Slot& slot : slots)
+        if (slot.used.load(std::memory_order_acquire))
+            ::unlink(slot.path);
+    errno = savedErrno;
+}
+
+void EndOnSignal(int signal)
+{
+    RemoveUnfinished();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#include "shell/window_program.h"
+
+#include "shell/command_line.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace shell {
+
+bool NeedsWindowProgram(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return true;
+    return arguments.front() == "print" && std::find(arguments.begin(), arguments.end(), "--pdf") != arguments.end();
+}
+
+int RunWindowProgram(char** argv)
+{
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path program = (ec ? std::filesystem::path(argv[0]) : self).parent_path() / kWindowProgram;
+    ::execv(program.c_str(), argv);
+    std::fprintf(stderr, "tidewl: the window program %s cannot be started: %s\n", program.c_str(),
+                 std::strerror(errno));
+    return ExitCouldNotRun;
+}
+
+}  // namespace shell
