@@ -1,6 +1,8 @@
 #include "freeze/drive_scanner.h"
 
+#include "common/error_text.h"
 #include "common/user_interface.h"
+#include "freeze/content_keeper.h"
 #include "freeze/crc.h"
 #include "freeze/drive_walk.h"
 #include "freeze/freeze_errors.h"
@@ -35,11 +37,25 @@ std::string lowerHex(uint64_t value, int digits)
 // option asks for them.
 class EntryRecorder : public DriveWalkVisitor {
 public:
-    explicit EntryRecorder(FileEntryList& entries) : entries_(entries), crc_(store::options().crcCheck) {}
+    EntryRecorder(FileEntryList& entries, ContentKeeper* keeper)
+        : entries_(entries), crc_(store::options().crcCheck), keeper_(keeper)
+    {
+    }
 
     void file(const WalkFolder& folder, const platform::DirectoryEntry& entry) override
     {
         uint16_t crc = 0;
+        if (keeper_) {
+            // The checksum comes from the bytes kept: the file is read once.
+            uint16_t kept = 0;
+            int error = keeper_->keep(folder, entry, kept);
+            if (!error) {
+                entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, crc_ ? kept : 0);
+                return;
+            }
+            AddFreezeErrorText(folder.path() + "\\" + entry.name + " - " + kContentsNotKeptText
+                               + common::ErrorText(error));
+        }
         if (crc_) {
             platform::DosFile file;
             int error = folder.openFile(entry.name, file);
@@ -80,6 +96,7 @@ public:
 private:
     FileEntryList& entries_;
     bool crc_;
+    ContentKeeper* keeper_;
 };
 
 bool writeTable(platform::TableWriter& table, const FileEntryList& entries, const std::string& drive, size_t sizeWidth)
@@ -147,20 +164,20 @@ std::string CrcText(uint16_t crc)
     return lowerHex(crc, 4);
 }
 
-bool WalkDrive(std::string_view drive, FileEntryList& entries)
+bool WalkDrive(std::string_view drive, FileEntryList& entries, ContentKeeper* keeper)
 {
     std::string action = "Scanning Drive  " + std::string(drive);
     if (store::options().crcCheck)
         action += " with CRC sum";
     common::ShowWorkAction(action);
-    EntryRecorder recorder(entries);
+    EntryRecorder recorder(entries, keeper);
     return WalkDrive(drive, recorder);
 }
 
-bool ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath)
+bool ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath, ContentKeeper* keeper)
 {
     FileEntryList entries;
-    if (!WalkDrive(drive, entries))
+    if (!WalkDrive(drive, entries, keeper))
         return false;
     std::vector<platform::TableField> fields = DriveTableFields(entries.longestName(), entries.largestSize());
     if (fields != DriveTableFields()) {
@@ -189,7 +206,9 @@ bool FreezeDrive(char letter, std::string_view tablePath)
         platform::deleteFile(staging);  // a header written part way, say
         return false;
     }
-    bool written = ScanDrive(drive, table, staging);
+    ContentKeeper keeper;
+    bool keep = store::options().contentsKept(letter) && keeper.begin(letter);
+    bool written = ScanDrive(drive, table, staging, keep ? &keeper : nullptr);
     int closeError = table.close();
     if (closeError && !common::cancelRequested())
         AddFreezeError(drive, 1000 + closeError);
@@ -204,6 +223,10 @@ bool FreezeDrive(char letter, std::string_view tablePath)
     }
     if (!written)
         platform::deleteFile(staging);  // a partial table only takes room
+    // The content index only beside a whole table; without it the objects
+    // written are unused and the next sweep removes them.
+    else if (keep)
+        keeper.finish();
     return written;
 }
 

@@ -23,6 +23,8 @@
 
 namespace freeze {
 
+class ContentKeeper;
+
 // The schema for a set of entries (the standard one when they fit it).
 std::vector<platform::TableField> DriveTableFields(size_t longestName = 0, uint64_t largestSize = 0);
 
@@ -33,11 +35,14 @@ std::string AttrText(uint8_t attributes);
 std::string CrcText(uint16_t crc);
 
 // Walks a drive ("C:") into the entry list; false when cancelled.
-bool WalkDrive(std::string_view drive, FileEntryList& entries);
+// With a keeper the contents of every file go to the content store.
+bool WalkDrive(std::string_view drive, FileEntryList& entries, ContentKeeper* keeper = nullptr);
 
 // Walks the drive and writes its records into the open table; nothing is
 // written when the walk is cancelled. True when every record was written.
-bool ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath);
+// With a keeper the contents of the drive's files are kept too.
+bool ScanDrive(std::string_view drive, platform::TableWriter& table, std::string_view tablePath,
+               ContentKeeper* keeper = nullptr);
 
 // Creates the drive's table and fills it; failures go to [Errors]. The
 // table is written under its staging name and renamed to `tablePath` once

@@ -108,3 +108,27 @@ int setHostAttributes(const std::filesystem::path& host, uint8_t attributes)
 }
 
 }  // namespace platform
+
+namespace platform {
+
+int setOpenFileAttributes(int fd, std::string_view finalName, uint8_t attributes)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return dosErrorFromErrno(errno);
+    mode_t mode = st.st_mode & 07777;
+    mode_t wanted = (attributes & AttrReadOnly) ? (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    if (wanted != mode && ::fchmod(fd, wanted) != 0)
+        return dosErrorFromErrno(errno);
+    uint8_t bits = attributes & kXattrBits;
+    uint8_t derived = AttrArchive | (!finalName.empty() && finalName[0] == '.' ? AttrHidden : 0);
+    if (bits == derived)
+        return NoError;
+    char text[16];
+    int length = std::snprintf(text, sizeof(text), "0x%x", bits);
+    if (::fsetxattr(fd, kXattrName, text, static_cast<size_t>(length), 0) != 0 && errno != ENOTSUP)
+        return dosErrorFromErrno(errno);
+    return NoError;
+}
+
+}  // namespace platform

@@ -36,4 +36,8 @@ uint8_t hostAttributesInCurrentDirectory(const char* name, const struct stat& st
 // `attributes`. Returns a DOS error number.
 int setHostAttributes(const std::filesystem::path& host, uint8_t attributes);
 
+// Gives a new file, still open and under a temporary name, the attributes
+// it is to read back with once renamed to `finalName`.
+int setOpenFileAttributes(int fd, std::string_view finalName, uint8_t attributes);
+
 }  // namespace platform

@@ -43,6 +43,8 @@ public:
     int openInFolder(const DirectoryTree& tree, std::string_view name);
 
     bool isOpen() const { return fd_ >= 0; }
+    // The host descriptor, for the calls of this layer that need it.
+    int handle() const { return fd_; }
 
     // Reads up to `count` bytes; `got` is 0 at the end of the file.
     int read(void* buffer, size_t count, size_t& got);

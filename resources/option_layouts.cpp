@@ -151,7 +151,13 @@ void LayoutMonitorDrives(QDialog& dialog)
     lists->addLayout(moves);
     lists->addWidget(driveList("Monitored Disk Drives", 111));
     layout->addLayout(lists);
-    layout->addWidget(named(new QCheckBox("Monitor CRC for all files"), 106));
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(named(new QCheckBox("Monitor CRC for all files"), 106));
+    checks->addWidget(named(new QCheckBox("Keep file contents"), 107));
+    layout->addLayout(checks);
+    auto* cost = named(new QLabel, 108);
+    cost->setWordWrap(true);
+    layout->addWidget(cost);
     layout->addLayout(okCancelHelp());
 }
 

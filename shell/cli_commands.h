@@ -29,4 +29,8 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
 // the first line of the comment; with `json` one JSON document.
 int RunListCommand(bool json);
 
+// The content store of the work path: its size, objects and the space its
+// sharing saves; with `check` every object is read and proven.
+int RunStoreCommand(bool check);
+
 }  // namespace shell

@@ -15,6 +15,7 @@ const char* const kUsage =
     "  or:  tidewl [OPTIONS] analyze [NAME] [--view | --json]\n"
     "  or:  tidewl [OPTIONS] uninstall [NAME] [--protocol N] [--dry-run [--json]] [--force]\n"
     "  or:  tidewl [OPTIONS] list [--json]\n"
+    "  or:  tidewl [OPTIONS] store [--check]\n"
     "  or:  tidewl [OPTIONS] print options (--pdf FILE | --lines)\n"
     "  or:  tidewl [OPTIONS] print compare-state [NAME] (--pdf FILE | --lines)\n"
     "  or:  tidewl [OPTIONS] print report [NAME] [--protocol N] (--pdf FILE | --lines)\n"
@@ -58,16 +59,23 @@ const char* const kUsage =
     "                         recorded (default: the highest), with the preset\n"
     "                         choices: new files and directories erased, text\n"
     "                         and INI files restored, deleted and changed saved\n"
-    "                         files copied back. --dry-run prints what every\n"
-    "                         dialog would show and changes nothing. Before\n"
-    "                         it erases more than half of the files the\n"
-    "                         freeze recorded on a drive, or more than 10,000\n"
-    "                         files, it stops unless --force is given.\n"
-    "                         Ctrl-C, SIGTERM or SIGHUP stops the walk under\n"
-    "                         way.\n"
+    "                         files copied back, changed and deleted files\n"
+    "                         whose contents were kept restored. --dry-run\n"
+    "                         prints what every dialog would show and changes\n"
+    "                         nothing. Before it erases more than half of the\n"
+    "                         files the freeze recorded on a drive, or more\n"
+    "                         than 10,000 files, it stops unless --force is\n"
+    "                         given. Ctrl-C, SIGTERM or SIGHUP stops the walk\n"
+    "                         under way.\n"
     "  list                   the compare states: name, date, first line of\n"
     "                         the comment; \"(incomplete)\" or \"(damaged)\"\n"
     "                         before it for one that cannot be used\n"
+    "  store                  the content store of the work path (the file\n"
+    "                         contents kept for the drives of [Drives]\n"
+    "                         KeepContents): its size, its objects, the bytes\n"
+    "                         of the files it keeps and the space saved;\n"
+    "                         --check reads and proves every object (exit 4\n"
+    "                         when one is damaged)\n"
     "  print DOCUMENT         prints the options, the options recorded in\n"
     "                         compare state NAME, or analysis report N of it\n"
     "                         (default: the highest), as the window prints\n"
@@ -120,6 +128,7 @@ int RunCommandLine(const StartupOptions& options)
     std::string name, comment;
     bool view = false;
     bool dryRun = false;
+    bool check = false;
     bool json = false;
     bool force = false;
     std::optional<int> protocol;
@@ -174,6 +183,13 @@ int RunCommandLine(const StartupOptions& options)
         }
         if (name.empty())
             return usageError("freeze needs the NAME of the new compare state.");
+    } else if (command == "store") {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--check")
+                check = true;
+            else
+                return usageError("unexpected argument: " + args[i]);
+        }
     } else if (command == "list") {
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] != "--json")
@@ -200,6 +216,7 @@ int RunCommandLine(const StartupOptions& options)
                  : command == "analyze"   ? RunAnalyzeCommand(name, view, json)
                  : command == "uninstall" ? RunUninstallCommand(name, protocol, dryRun, json, force)
                  : command == "print"     ? RunPrintCommand(print)
+                 : command == "store"     ? RunStoreCommand(check)
                                           : RunListCommand(json);
     common::setUserInterface(nullptr);
     return result;

@@ -5,6 +5,7 @@
 #include "shell/controls.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -83,6 +84,17 @@ DrivesDialog::DrivesDialog(QWidget* parent) : ResourceDialog(parent, 525), choic
     connect(Control<QPushButton>(this, 104), &QPushButton::clicked, this, [this] { move(false, Move::All); });
     connect(available_, &QListWidget::itemDoubleClicked, this, [this] { Control<QPushButton>(this, 102)->click(); });
     connect(monitored_, &QListWidget::itemDoubleClicked, this, [this] { Control<QPushButton>(this, 103)->click(); });
+    auto* kept = Control<QCheckBox>(this, 107);
+    connect(monitored_, &QListWidget::currentRowChanged, this, [this] { showKept(); });
+    connect(kept, &QCheckBox::clicked, this, [this](bool on) {
+        int row = monitored_->currentRow();
+        if (row >= 0 && static_cast<size_t>(row) < choices_.monitored.size()) {
+            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(choices_.monitored[row][0])));
+            if (letter >= 'C' && letter <= 'Z')
+                choices_.kept[static_cast<size_t>(letter - 'C')] = on;
+        }
+        showKept();
+    });
     connect(this, &QDialog::accepted, this, [this, crc] {
         choices_.crcCheck = crc->isChecked();
         store::StoreDriveChoices(choices_);
@@ -90,6 +102,33 @@ DrivesDialog::DrivesDialog(QWidget* parent) : ResourceDialog(parent, 525), choic
     showLists();
     available_->setCurrentRow(0);
     monitored_->setCurrentRow(0);
+    showKept();
+}
+
+void DrivesDialog::showKept()
+{
+    auto* kept = Control<QCheckBox>(this, 107);
+    auto* cost = Control<QLabel>(this, 108);
+    int row = monitored_->currentRow();
+    if (row < 0 || static_cast<size_t>(row) >= choices_.monitored.size()) {
+        kept->setChecked(false);
+        kept->setEnabled(false);
+        cost->setText("Choose a monitored drive to keep its file contents.");
+        return;
+    }
+    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(choices_.monitored[row][0])));
+    bool on = letter >= 'C' && letter <= 'Z' && choices_.kept[static_cast<size_t>(letter - 'C')];
+    kept->setEnabled(true);
+    kept->setChecked(on);
+    uint64_t size = 0, free = 0;
+    QString used;
+    if (platform::diskSize(letter, size) == 0 && platform::diskFree(letter, free) == 0 && size >= free)
+        used = QString(" holds %1 MB;").arg((size - free) >> 20);
+    cost->setText(QString("Drive %1:%2 keeping its file contents lets the uninstall restore changed and deleted "
+                          "files. The first freeze reads and stores every file (compressed, shared between "
+                          "compare states); later freezes read only the files that changed.")
+                      .arg(QChar(letter))
+                      .arg(used));
 }
 
 void DrivesDialog::move(bool toMonitored, Move how)

@@ -24,6 +24,8 @@ private:
     void move(bool toMonitored, Move how);
     void showLists();
 
+    // The keep-contents box follows the selected monitored drive.
+    void showKept();
     store::DriveChoices choices_;
     QListWidget* available_ = nullptr;
     QListWidget* monitored_ = nullptr;

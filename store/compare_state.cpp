@@ -1,5 +1,7 @@
 #include "store/compare_state.h"
 
+#include "store/content_index.h"
+
 #include "common/date_time_text.h"
 #include "common/text_file.h"
 #include "platform/directory_search.h"
@@ -187,6 +189,8 @@ void EraseCompareState(std::string_view name)
         platform::deleteFile(directory + "\\" + entry.name);
     }
     platform::removeDirectory(directory);
+    // The contents only this compare state kept go with it.
+    SweepContentStore();
 }
 
 CompareStateInfo ReadCompareStateInfo()

@@ -220,6 +220,7 @@ DriveChoices MakeDriveChoices()
     const ProgramOptions& o = options();
     DriveChoices choices;
     choices.crcCheck = o.crcCheck;
+    choices.kept = o.keptDrives;
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
         if (!platform::Machine::current().driveExists(letter) || !platform::Machine::current().walkRefusal(letter).empty())
             continue;
@@ -259,6 +260,10 @@ void StoreDriveChoices(const DriveChoices& choices)
         if (!entry.empty())
             o.setDriveMonitored(upper(entry[0]), true);
     o.crcCheck = choices.crcCheck;
+    // Contents are kept only of drives that are monitored.
+    o.keptDrives.fill(false);
+    for (char letter = 'C'; letter <= 'Z'; ++letter)
+        o.setContentsKept(letter, o.driveMonitored(letter) && choices.kept[static_cast<size_t>(letter - 'C')]);
     optionsSession().freezeOptionsChanged = true;
 }
 

@@ -100,6 +100,8 @@ struct DriveChoices {
     common::SortedStringList available;
     common::SortedStringList monitored;
     bool crcCheck = true;
+    // the drives whose file contents a freeze keeps (C: index 0)
+    std::array<bool, 24> kept{};
 };
 
 std::string DriveEntryText(std::string_view description);

@@ -6,6 +6,7 @@
 #include "platform/dos_path.h"
 #include "platform/machine.h"
 #include "store/compare_state.h"
+#include "store/content_index.h"
 #include "store/program_options.h"
 
 namespace store {
@@ -36,6 +37,7 @@ ProgramData FindProgramData()
     if (!currentCompareState().empty())
         data.folders.push_back(machine.fullPath(CompareStateDirectory()));
     std::string work = machine.fullPath(options().workPath);
+    data.folders.push_back(work + (isRoot(work) ? "" : "\\") + kContentStoreName);
     std::vector<platform::DirectoryEntry> entries;
     platform::listDirectory(work + (isRoot(work) ? "" : "\\") + "*.CMP", platform::AttrAll, entries);
     for (const platform::DirectoryEntry& entry : entries)

@@ -122,6 +122,27 @@ int16_t fontField(int value, int16_t fallback)
 
 }  // namespace
 
+std::string DriveLettersText(const std::array<bool, 24>& drives)
+{
+    return driveListText(drives);
+}
+
+void ReadDriveLetters(const std::string& value, std::array<bool, 24>& drives)
+{
+    readDriveList(value, drives);
+}
+
+bool ProgramOptions::contentsKept(char letter) const
+{
+    return letter >= 'C' && letter <= 'Z' && keptDrives[static_cast<size_t>(letter - 'C')];
+}
+
+void ProgramOptions::setContentsKept(char letter, bool kept)
+{
+    if (letter >= 'C' && letter <= 'Z')
+        keptDrives[static_cast<size_t>(letter - 'C')] = kept;
+}
+
 bool ProgramOptions::driveMonitored(char letter) const
 {
     return letter >= 'C' && letter <= 'Z' && monitoredDrives[static_cast<size_t>(letter - 'C')];
@@ -184,6 +205,11 @@ void ReadOptions(std::string_view file, CompareStateList& list)
     if (auto drives = read.text("Drives", "DriveList"))
         readDriveList(*drives, o.monitoredDrives);
     o.crcCheck = read.boolean("Drives", "CRCCheck");
+    // Keeping contents is never switched on by a file that does not ask.
+    if (auto kept = read.text("Drives", "KeepContents"))
+        readDriveList(*kept, o.keptDrives);
+    else
+        o.keptDrives.fill(false);
 
     o.crcUse = read.boolean("Analyse-Options", "CRCUse");
 
@@ -232,6 +258,8 @@ void WriteOptions(std::string_view file, const CompareStateList& list)
     write.beginSection("Drives");
     write.text("DriveList", driveListText(o.monitoredDrives));
     write.boolean("CRCCheck", o.crcCheck);
+    if (std::string kept = driveListText(o.keptDrives); !kept.empty())
+        write.text("KeepContents", kept);
 
     // The analysis option is replaced in place, its section never deleted.
     platform::writeProfileString("Analyse-Options", "CRCUse", BooleanText(o.crcUse), file);

@@ -51,6 +51,8 @@ struct ProgramOptions {
     // drives C: (index 0) to Z: (index 23)
     std::array<bool, 24> monitoredDrives{};
     bool crcCheck = true;
+    // drives whose file contents a freeze keeps in the content store
+    std::array<bool, 24> keptDrives{};
     // other saved files
     common::SortedStringList copyFiles;
     // analysis
@@ -70,7 +72,13 @@ struct ProgramOptions {
 
     bool driveMonitored(char letter) const;
     void setDriveMonitored(char letter, bool monitored);
+    bool contentsKept(char letter) const;
+    void setContentsKept(char letter, bool kept);
 };
+
+// The letters of a drive list ("C D F") and back, as [Drives] keeps them.
+std::string DriveLettersText(const std::array<bool, 24>& drives);
+void ReadDriveLetters(const std::string& value, std::array<bool, 24>& drives);
 
 // Values kept beside the record, never written to a file.
 struct OptionsSession {

@@ -53,6 +53,17 @@ void failure(const std::string& path, int error)
         RestoreFailed(kCaption, path + "\n\r" + common::ErrorText(error));
 }
 
+// A box's text: the head and the first paths, one a line.
+std::string PathListText(std::string text, const std::vector<std::string>& paths)
+{
+    constexpr size_t kShown = 10;
+    for (size_t i = 0; i < paths.size() && i < kShown; ++i)
+        text += "\n" + paths[i];
+    if (paths.size() > kShown)
+        text += "\n... and " + std::to_string(paths.size() - kShown) + " more";
+    return text;
+}
+
 // Paths the analysis never writes (one that climbs with "..", one on a
 // drive the compare state does not monitor, a result file outside the
 // compare state): the protocol is damaged, and the user is told once.
@@ -60,13 +71,9 @@ void tellRefused(const std::vector<std::string>& refused)
 {
     if (refused.empty())
         return;
-    std::string text = "The protocol is damaged: it names paths that the analysis never writes. Nothing was changed:";
-    constexpr size_t kShown = 10;
-    for (size_t i = 0; i < refused.size() && i < kShown; ++i)
-        text += "\n" + refused[i];
-    if (refused.size() > kShown)
-        text += "\n... and " + std::to_string(refused.size() - kShown) + " more";
-    common::ErrorBox(kCaption, text);
+    common::ErrorBox(kCaption, PathListText("The protocol is damaged: it names paths that the analysis never "
+                                            "writes. Nothing was changed:",
+                                            refused));
 }
 
 // A new file or directory that the compare state does not prove new is
@@ -104,21 +111,60 @@ void keepWhatIsNotProven(std::vector<Group>& groups)
     }
     if (kept.empty())
         return;
-    std::string text = "The compare state does not prove that these are new; they are kept:";
-    constexpr size_t kShown = 10;
-    for (size_t i = 0; i < kept.size() && i < kShown; ++i)
-        text += "\n" + kept[i];
-    if (kept.size() > kShown)
-        text += "\n... and " + std::to_string(kept.size() - kShown) + " more";
-    common::NoticeBox(kCaption, text);
+    common::NoticeBox(kCaption, PathListText("The compare state does not prove that these are new; they are kept:", kept));
 }
 
 }  // namespace
+
+bool DriveUndo::restorable(const std::string& path) const
+{
+    return restorable_.count(platform::toUpperAscii(path)) != 0;
+}
+
+// Notes a deleted or changed file whose contents are in the store, with
+// what the analysis saw of it; true when it can be restored.
+bool DriveUndo::noteKept(const std::string& path, char status, const std::string& resultFile)
+{
+    bool missing = false;
+    const store::KeptFile* file = kept_.find(path, &missing);
+    if (missing)
+        missing_.push_back(path);
+    if (!file)
+        return false;
+    KeptContents::Expected expected;
+    expected.known = true;
+    expected.size = file->size;
+    expected.stamp = file->stamp;
+    if (status == 'X') {
+        // The analysis writes the new values only where they differ.
+        auto number = [&](const char* key, auto& value) {
+            std::string text = platform::readProfileString(path, key, kAbsent, resultFile);
+            if (text == kAbsent)
+                return;
+            try {
+                value = static_cast<std::remove_reference_t<decltype(value)>>(std::stoll(text));
+            } catch (...) {
+                expected.known = false;
+            }
+        };
+        number("SizeNew", expected.size);
+        number("DateNew", expected.stamp);
+        if (platform::readProfileString(path, "CRCNew", kAbsent, resultFile) != kAbsent) {
+            expected.crcKnown = true;
+            number("CRCNew", expected.crc);
+        }
+    }
+    restorable_[platform::toUpperAscii(path)] = expected;
+    return true;
+}
 
 bool DriveUndo::build(std::string_view protocolPath)
 {
     protocolPath_ = std::string(protocolPath);
     list_.clear();
+    restorable_.clear();
+    missing_.clear();
+    kept_.load();
     platform::ProfileBatch reading;  // each result file checked against the disk once
     std::vector<std::string> resultFiles, refused;
     for (int n = 1;; ++n) {
@@ -197,8 +243,9 @@ bool DriveUndo::build(std::string_view protocolPath)
                 char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
                 if (status) {
                     Group& group = groupFor(directory, {'p', ' ', directory});
-                    char kind = status == '+' ? 'N' : 'n';
-                    char pathKind = status == '+' ? 'O' : 'o';
+                    bool chosen = status == '+' || (kept_.any() && noteKept(name, status, path));
+                    char kind = chosen ? 'N' : 'n';
+                    char pathKind = chosen ? 'O' : 'o';
                     group.files.push_back({{kind, status, last}, {pathKind, status, name}});
                 } else if (action == "NEWDIR" || action == "DELETEDDIR") {
                     std::string directoryPath = name + "\\";
@@ -227,6 +274,8 @@ bool DriveUndo::build(std::string_view protocolPath)
     if (damaged_)
         return true;
     keepWhatIsNotProven(groups);
+    if (!missing_.empty())
+        common::NoticeBox(kCaption, PathListText(kNotInStoreText, missing_));
     for (const Group& group : groups) {
         list_.push_back(group.entry);
         for (const auto& [fileEntry, pathEntry] : group.files) {
@@ -279,7 +328,10 @@ std::vector<Row> DriveUndo::fileRows(size_t group) const
         row.status = entry.status == '+' || entry.status == '?' ? ChangeStatus::New
                      : entry.status == '-'                      ? ChangeStatus::Deleted
                                                                 : ChangeStatus::Changed;
-        row.choice = entry.status == '+' ? ChoiceOf(entry) : RestoreChoice::NotPossible;
+        bool choosable = entry.status == '+'
+                         || ((entry.status == '-' || entry.status == 'X') && i + 1 < list_.size()
+                             && restorable(list_[i + 1].text));
+        row.choice = choosable ? ChoiceOf(entry) : RestoreChoice::NotPossible;
         rows.push_back(row);
     }
     return rows;
@@ -317,8 +369,8 @@ std::optional<std::string> DriveUndo::largeEraseWarning() const
     std::map<char, size_t> erasing;
     size_t total = 0;
     for (size_t i = 0; i + 1 < list_.size(); ++i) {
-        if (list_[i].kind != 'N')
-            continue;
+        if (list_[i].kind != 'N' || list_[i].status != '+')
+            continue;  // a kept file chosen for restore is not erased
         ++erasing[platform::toUpperAscii(list_[i + 1].text.empty() ? '?' : list_[i + 1].text[0])];
         ++total;
     }
@@ -364,6 +416,34 @@ void DriveUndo::restore()
         common::ShowWorkFile(path);
         if (int error = eraser.removeDirectory(path))
             failure(path, error);
+    }
+    restoreKept();
+}
+
+// Changed and deleted files chosen for restore come back from the store,
+// after the new files and directories are gone (a new directory may stand
+// where a deleted file's folder was).
+void DriveUndo::restoreKept()
+{
+    bool shown = false;
+    for (size_t i = 0; i + 1 < list_.size() && !common::cancelRequested(); ++i) {
+        const ChangeEntry& entry = list_[i];
+        if (entry.kind != 'N' || (entry.status != '-' && entry.status != 'X'))
+            continue;
+        const std::string& path = list_[++i].text;
+        auto expected = restorable_.find(platform::toUpperAscii(path));
+        const store::KeptFile* file = expected == restorable_.end() ? nullptr : kept_.find(path);
+        if (!file)
+            continue;
+        if (!shown) {
+            common::ShowWorkAction("Restore kept files");
+            shown = true;
+        }
+        common::PumpOneMessage();
+        common::ShowWorkFile(path);
+        std::string why;
+        if (int error = kept_.restore(*file, entry.status, expected->second, why))
+            RestoreFailed(kCaption, path + "\n\r" + (why.empty() ? common::ErrorText(error) : why));
     }
 }
 

@@ -13,6 +13,9 @@
 // shows as new, cannot be chosen and is never erased.
 
 #include "uninstall/change_list.h"
+#include "uninstall/kept_contents.h"
+
+#include <map>
 
 #include <optional>
 #include <string>
@@ -56,9 +59,16 @@ public:
 
 private:
     size_t groupEntry(size_t group) const;
+    // Whether a deleted or changed file can come back from the store.
+    bool restorable(const std::string& path) const;
+    bool noteKept(const std::string& path, char status, const std::string& resultFile);
+    void restoreKept();
 
     std::string protocolPath_;
     ChangeList list_;
+    KeptContents kept_;
+    std::map<std::string, KeptContents::Expected> restorable_;  // folded path
+    std::vector<std::string> missing_;
     bool damaged_ = false;
 };
 

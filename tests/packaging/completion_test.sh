@@ -56,6 +56,7 @@ for word in $commands $options; do
     expect_offered "tidewl " _tidewl "$word"
 done
 expect_offered "tidewl list " _tidewl --json
+expect_offered "tidewl store " _tidewl --check
 expect_offered "tidewl analyze " _tidewl --json --view
 expect_offered "tidewl uninstall " _tidewl --dry-run --json --protocol --force
 expect_offered "tidewl print " _tidewl options compare-state report

@@ -353,6 +353,36 @@ private slots:
         QCOMPARE(store::SelectionDirectory(store::SelectionKind::OtherIniFiles), std::string("C:\\WINDOWS"));
     }
 
+    // The keep-contents box follows the selected monitored drive; only
+    // monitored drives keep their contents.
+    void keepContentsChosenPerDrive()
+    {
+        startOptions(TempMachine::Layout::Bare);
+        store::options().setDriveMonitored('C', true);
+        store::options().setDriveMonitored('D', true);
+        bool firstShown = true, secondShown = false;
+        QString cost;
+        ModalDriver driver;
+        driver.on<DrivesDialog>([&](DrivesDialog* dialog) {
+            auto* kept = Control<QCheckBox>(dialog, 107);
+            firstShown = kept->isChecked();
+            Control<QListWidget>(dialog, 111)->setCurrentRow(1);
+            toggle(kept);  // D: kept
+            Control<QListWidget>(dialog, 111)->setCurrentRow(0);
+            secondShown = kept->isChecked();  // C: is not
+            cost = Control<QLabel>(dialog, 108)->text();
+            press(dialog, IdOk);
+        });
+        DrivesDialog dialog;
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(driver.done());
+        QVERIFY(!firstShown);
+        QVERIFY(!secondShown);
+        QVERIFY(cost.startsWith("Drive C:"));
+        QVERIFY(!store::options().contentsKept('C'));
+        QVERIFY(store::options().contentsKept('D'));
+    }
+
     void drivesMovedBetweenTheLists()
     {
         startOptions(TempMachine::Layout::Bare);

@@ -46,6 +46,38 @@ bool Save(QWidget* dialog, const QDir& folder, const QString& name)
     return saved;
 }
 
+// Drive C: frozen with its file contents kept; a setup program overwrites
+// one library of the system directory and deletes another: both can be
+// restored.
+bool SaveKeptContents(const QDir& folder)
+{
+    testing_support::TempMachine temp(testing_support::TempMachine::Layout::Demo);
+    if (testing_support::RunTidewl(temp, {"list"}) != shell::ExitDone)
+        return false;
+    std::string options = temp.readC("TIDEWL/TIDEWL.INI");
+    size_t crc = options.find("CRCCheck=+\r\n");
+    if (crc == std::string::npos)
+        return false;
+    options.insert(crc + 12, "KeepContents=C\r\n");
+    testing_support::writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+    if (testing_support::RunTidewl(temp, {"freeze", "before"}) != shell::ExitDone)
+        return false;
+    temp.writeC("WINDOWS/SYSTEM/COMMDLG.DLL", "a newer COMMDLG.DLL");
+    std::filesystem::remove(temp.hostC("WINDOWS/SYSTEM/LZEXPAND.DLL"));
+    temp.writeC("NEWAPP/APP.EXE", "program");
+    if (testing_support::RunTidewl(temp, {"analyze"}) != shell::ExitDone)
+        return false;
+    testing_support::StartDemoSession(temp);
+    testing_support::RecordingUserInterface ui;
+    uninstall::DriveUndo drives;
+    drives.build(store::CompareStateDirectory() + "\\PROTO1.INI");
+    DrivesDialog dialog(nullptr, drives);
+    dialog.groups()->selectIndex(RowOf(dialog.groups(), "C:\\WINDOWS\\SYSTEM\\"));
+    bool saved = Save(&dialog, folder, "u_drives_kept");
+    platform::Machine::setCurrent(nullptr);
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -115,5 +147,6 @@ int main(int argc, char** argv)
     for (const auto& box : ui.boxes)
         std::fprintf(stderr, "box: %s: %s\n", box.caption.c_str(), box.text.c_str());
     platform::Machine::setCurrent(nullptr);
+    ok &= SaveKeptContents(folder);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,86 @@
+#include "freeze/content_keeper.h"
+
+#include "common/error_text.h"
+#include "freeze/crc.h"
+#include "freeze/drive_walk.h"
+#include "freeze/freeze_errors.h"
+#include "platform/directory_search.h"
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
+#include "platform/profile.h"
+#include "store/compare_state.h"
+
+namespace freeze {
+
+bool ContentKeeper::begin(char letter)
+{
+    letter_ = letter;
+    if (int error = objects_.open(store::ContentStoreFolder(), platform::ContentObjects::Access::Write)) {
+        AddFreezeErrorText("The contents of drive " + std::string(1, letter) + ": cannot be kept: "
+                           + store::ContentStoreFolder() + " - " + common::ErrorText(error));
+        return false;
+    }
+    previous_ = store::LatestContentIndex(letter, store::CompareStateDirectory());
+    return true;
+}
+
+int ContentKeeper::keep(const WalkFolder& folder, const platform::DirectoryEntry& entry, uint16_t& crc)
+{
+    crc = 0;
+    std::string path = folder.path() + "\\" + entry.name;
+    if (path.find_first_of("\r\n") != std::string::npos)
+        return platform::InvalidName;
+    platform::DosFile file;
+    if (int error = folder.openFile(entry.name, file))
+        return error;
+    store::KeptFile kept;
+    kept.path = path;
+    if (int error = platform::fileStateOf(file, kept.state))
+        return error;
+    kept.stamp = entry.stamp;
+    kept.attributes = entry.attributes;
+    const store::KeptFile* before = previous_.find(path);
+    if (before && before->state == kept.state && before->stamp == entry.stamp && objects_.has(before->id)) {
+        kept.id = before->id;
+        kept.size = before->size;
+        kept.crc = before->crc;
+    } else {
+        platform::KeptObject object;
+        uint16_t sum = 0;
+        int error = objects_.keep(
+            file, [&](const unsigned char* data, size_t size) { sum = CrcUpdate(sum, data, size); }, object);
+        if (error)
+            return error;
+        // Bytes read while the file changed are not the file the table
+        // records: such contents are not kept.
+        platform::HostFileState after;
+        if (platform::fileStateOf(file, after) != 0 || !(after == kept.state) || object.size != entry.size)
+            return platform::SharingViolation;
+        kept.id = object.id;
+        kept.size = object.size;
+        kept.crc = sum;
+    }
+    crc = kept.crc;
+    index_.add(std::move(kept));
+    return 0;
+}
+
+void ContentKeeper::finish()
+{
+    std::string drive = std::string(1, letter_) + ":";
+    std::string path = store::ContentIndexPath(store::CompareStateDirectory(), letter_);
+    int error = objects_.flush();
+    if (!error)
+        error = index_.write(path);
+    objects_.close();
+    if (error) {
+        AddFreezeError(path, error);
+        return;
+    }
+    std::string mirror = store::MirrorIniPath();
+    std::string kept = platform::readProfileString("Drives", "KeepContents", "", mirror);
+    platform::writeProfileString("Drives", "KeepContents", kept.empty() ? drive.substr(0, 1) : kept + " " + drive.substr(0, 1),
+                                 mirror);
+}
+
+}  // namespace freeze

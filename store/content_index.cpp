@@ -1,0 +1,224 @@
+#include "store/content_index.h"
+
+#include "platform/directory_search.h"
+#include "platform/dos_attributes.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_ops.h"
+#include "platform/safe_write.h"
+#include "store/program_options.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace store {
+
+namespace {
+
+constexpr std::string_view kHeader = "TIDEWELL CONTENTS 1";
+
+std::string hex(uint64_t value)
+{
+    char text[20];
+    std::snprintf(text, sizeof(text), "%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+template <typename Number>
+bool parseHex(std::string_view text, Number& value)
+{
+    uint64_t wide = 0;
+    if (text.empty() || text.size() > 16)
+        return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), wide, 16);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    value = static_cast<Number>(wide);
+    return static_cast<uint64_t>(value) == wide;
+}
+
+bool parseLine(std::string_view line, KeptFile& file)
+{
+    std::string_view fields[9];
+    for (std::string_view& field : fields) {
+        size_t blank = line.find(' ');
+        if (blank == std::string_view::npos)
+            return false;
+        field = line.substr(0, blank);
+        line.remove_prefix(blank + 1);
+    }
+    uint64_t ctime = 0, mtime = 0;
+    file.id = std::string(fields[0]);
+    file.path = std::string(line);
+    bool ok = parseHex(fields[1], file.size) && parseHex(fields[2], file.stamp) && parseHex(fields[3], file.attributes)
+              && parseHex(fields[4], file.crc) && parseHex(fields[5], file.state.device)
+              && parseHex(fields[6], file.state.inode) && parseHex(fields[7], ctime) && parseHex(fields[8], mtime);
+    file.state.size = file.size;
+    file.state.changeTimeNs = static_cast<int64_t>(ctime);
+    file.state.modifyTimeNs = static_cast<int64_t>(mtime);
+    return ok && !file.id.empty() && file.path.size() > 3 && file.path[1] == ':' && file.path[2] == '\\';
+}
+
+std::string workFolder()
+{
+    std::string work = options().workPath;
+    if (!work.empty() && work.back() == '\\')
+        work.pop_back();
+    return work;
+}
+
+// The compare-state directories of the work path.
+std::vector<std::string> compareStateDirectories()
+{
+    std::vector<std::string> directories;
+    std::vector<platform::DirectoryEntry> entries;
+    platform::listDirectory(workFolder() + "\\*.CMP", platform::AttrAll, entries);
+    for (const platform::DirectoryEntry& entry : entries)
+        if ((entry.attributes & platform::AttrDirectory) && entry.name != "." && entry.name != "..")
+            directories.push_back(workFolder() + "\\" + entry.name);
+    return directories;
+}
+
+std::vector<platform::DirectoryEntry> indexFilesOf(const std::string& directory)
+{
+    std::vector<platform::DirectoryEntry> entries, files;
+    platform::listDirectory(directory + "\\*.KEP", platform::AttrAll, entries);
+    for (const platform::DirectoryEntry& entry : entries)
+        if (!(entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel)))
+            files.push_back(entry);
+    return files;
+}
+
+}  // namespace
+
+int ContentIndex::read(std::string_view dosPath)
+{
+    files_.clear();
+    byPath_.clear();
+    std::string content;
+    if (int error = platform::readWholeFile(dosPath, content))
+        return error;
+    size_t start = 0;
+    bool first = true;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos) {
+            // A last line without its end was not written by the freeze.
+            files_.clear();
+            byPath_.clear();
+            return kDamagedIndex;
+        }
+        std::string_view line(content.data() + start, end - start);
+        start = end + 1;
+        if (first) {
+            first = false;
+            if (line != kHeader)
+                return kDamagedIndex;
+            continue;
+        }
+        KeptFile file;
+        if (!parseLine(line, file)) {
+            files_.clear();
+            byPath_.clear();
+            return kDamagedIndex;
+        }
+        add(std::move(file));
+    }
+    return first ? kDamagedIndex : 0;
+}
+
+int ContentIndex::write(std::string_view dosPath) const
+{
+    std::string content(kHeader);
+    content += '\n';
+    for (const KeptFile& f : files_) {
+        content += f.id + ' ' + hex(f.size) + ' ' + hex(f.stamp) + ' ' + hex(f.attributes) + ' ' + hex(f.crc) + ' '
+                   + hex(f.state.device) + ' ' + hex(f.state.inode) + ' '
+                   + hex(static_cast<uint64_t>(f.state.changeTimeNs)) + ' '
+                   + hex(static_cast<uint64_t>(f.state.modifyTimeNs)) + ' ' + f.path + '\n';
+    }
+    return platform::replaceWholeFile(dosPath, content);
+}
+
+void ContentIndex::add(KeptFile file)
+{
+    auto [it, added] = byPath_.try_emplace(platform::toUpperAscii(file.path), files_.size());
+    if (added)
+        files_.push_back(std::move(file));
+    else
+        files_[it->second] = std::move(file);
+}
+
+const KeptFile* ContentIndex::find(std::string_view fullPath) const
+{
+    auto it = byPath_.find(platform::toUpperAscii(fullPath));
+    return it == byPath_.end() ? nullptr : &files_[it->second];
+}
+
+std::string ContentStoreFolder()
+{
+    return workFolder() + "\\" + kContentStoreName;
+}
+
+std::string ContentIndexPath(std::string_view compareStateDirectory, char letter)
+{
+    return std::string(compareStateDirectory) + "\\" + std::string(1, platform::toUpperAscii(letter)) + ".KEP";
+}
+
+ContentIndex LatestContentIndex(char letter, std::string_view exceptDirectory)
+{
+    std::string best;
+    uint32_t bestStamp = 0;
+    for (const std::string& directory : compareStateDirectories()) {
+        if (platform::equalsIgnoreCase(directory, exceptDirectory))
+            continue;
+        std::string path = ContentIndexPath(directory, letter);
+        platform::FileStatus status;
+        if (platform::getFileStatus(path, status) == 0 && !status.directory && (best.empty() || status.stamp >= bestStamp)) {
+            best = path;
+            bestStamp = status.stamp;
+        }
+    }
+    ContentIndex index;
+    if (!best.empty() && index.read(best) != 0)
+        index = ContentIndex();
+    return index;
+}
+
+bool FindContentUse(ContentUse& use)
+{
+    for (const std::string& directory : compareStateDirectories()) {
+        for (const platform::DirectoryEntry& entry : indexFilesOf(directory)) {
+            ContentIndex index;
+            if (index.read(directory + "\\" + entry.name) != 0)
+                return false;
+            for (const KeptFile& file : index.files()) {
+                use.objects.insert(file.id);
+                ++use.files;
+                use.bytes += file.size;
+            }
+        }
+    }
+    return true;
+}
+
+size_t SweepContentStore()
+{
+    if (!platform::directoryExists(ContentStoreFolder()))
+        return 0;
+    platform::ContentObjects objects;
+    // Only when no freeze is keeping contents: its objects are not named
+    // by an index yet.
+    if (objects.open(ContentStoreFolder(), platform::ContentObjects::Access::Write, false) != 0)
+        return 0;
+    ContentUse use;
+    if (!FindContentUse(use))
+        return 0;
+    size_t removed = 0;
+    for (const platform::ContentObjects::ObjectFile& object : objects.list())
+        if (!use.objects.count(object.id) && objects.remove(object.id) == 0)
+            ++removed;
+    return removed;
+}
+
+}  // namespace store

@@ -1,0 +1,262 @@
+// Changed and deleted files of a drive whose contents the freeze kept come
+// back byte for byte and stamp for stamp; whatever cannot be proven to be
+// the frozen file's is kept as it is, and the user is told.
+
+#include "platform/content_objects.h"
+#include "platform/dos_attributes.h"
+#include "platform/file_ops.h"
+#include "shell/command_line.h"
+#include "shell/session.h"
+#include "store/compare_state.h"
+#include "support/command_runner.h"
+#include "support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using testing_support::TempMachine;
+namespace fs = std::filesystem;
+
+namespace {
+
+int run(const TempMachine& temp, std::vector<std::string> arguments)
+{
+    return testing_support::RunTidewl(temp, std::move(arguments));
+}
+
+// Runs a command and returns what it wrote to standard output and to the
+// error stream (where the boxes go).
+std::string runCaptured(const TempMachine& temp, std::vector<std::string> arguments, int expected = shell::ExitDone)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int result = run(temp, std::move(arguments));
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, expected) << out << err;
+    return out + err;
+}
+
+struct FileState {
+    std::string bytes;
+    uint32_t stamp = 0;
+    uint8_t attributes = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FileState& state)
+{
+    return out << state.bytes.size() << " bytes, stamp " << state.stamp << ", attributes " << int(state.attributes);
+}
+
+FileState stateOf(TempMachine& temp, const std::string& dosPath, const std::string& relative)
+{
+    FileState state;
+    platform::Machine::setCurrent(&temp.machine());
+    platform::getFileStamp(dosPath, state.stamp);
+    platform::getAttributes(dosPath, state.attributes);
+    platform::Machine::setCurrent(nullptr);
+    state.bytes = temp.readC(relative);
+    return state;
+}
+
+void keepContentsOfC(TempMachine& temp)
+{
+    std::string options = temp.readC("TIDEWL/TIDEWL.INI");
+    size_t at = options.find("CRCCheck=+\r\n");
+    ASSERT_NE(at, std::string::npos);
+    options.insert(at + 12, "KeepContents=C\r\n");
+    testing_support::writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+}
+
+// The object files of the store.
+std::vector<fs::path> objectFiles(TempMachine& temp)
+{
+    std::vector<fs::path> files;
+    fs::path objects = temp.hostC("TIDEWL/TWSTORE/objects");
+    if (fs::exists(objects))
+        for (const auto& entry : fs::recursive_directory_iterator(objects))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    return files;
+}
+
+// The object that holds a file's contents, by the index line of its path.
+fs::path objectOf(TempMachine& temp, const std::string& compareState, const std::string& dosPath)
+{
+    std::string index = temp.readC("TIDEWL/" + compareState + ".CMP/C.KEP");
+    size_t line = index.find(" " + dosPath + "\n");
+    EXPECT_NE(line, std::string::npos) << dosPath;
+    size_t start = index.rfind('\n', line) + 1;
+    std::string id = index.substr(start, index.find(' ', start) - start);
+    for (const fs::path& file : objectFiles(temp))
+        if (file.stem() == id)
+            return file;
+    return {};
+}
+
+const std::string kSystem = "WINDOWS/SYSTEM/";
+
+}  // namespace
+
+// What a setup program does to the system directory: one shared library
+// overwritten, one deleted, one made read-only and hidden; a folder with
+// its file deleted too. The uninstall with its preset choices puts all of
+// it back as frozen, and a second analysis finds no change.
+TEST(KeptContents, ChangedAndDeletedFilesComeBackAsFrozen)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+    keepContentsOfC(temp);
+    temp.writeC("OLDAPP/OLD.DAT", std::string(100000, 'x') + "end");
+    std::map<std::string, FileState> before;
+    const std::vector<std::string> names = {"COMMDLG.DLL", "LZEXPAND.DLL", "TOOLHELP.DLL"};
+    for (const std::string& name : names)
+        before[name] = stateOf(temp, "C:\\WINDOWS\\SYSTEM\\" + name, kSystem + name);
+    FileState oldData = stateOf(temp, "C:\\OLDAPP\\OLD.DAT", "OLDAPP/OLD.DAT");
+    ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+
+    temp.writeC(kSystem + "COMMDLG.DLL", "a newer library of another size");
+    fs::remove(temp.hostC(kSystem + "LZEXPAND.DLL"));
+    platform::Machine::setCurrent(&temp.machine());
+    ASSERT_EQ(platform::setAttributes("C:\\WINDOWS\\SYSTEM\\TOOLHELP.DLL", platform::AttrReadOnly | platform::AttrHidden), 0);
+    platform::Machine::setCurrent(nullptr);
+    fs::remove_all(temp.hostC("OLDAPP"));
+
+    ASSERT_EQ(run(temp, {"analyze"}), shell::ExitDone);
+    std::string dryRun = runCaptured(temp, {"uninstall", "--dry-run"});
+    for (const char* row : {"      changed  restore        COMMDLG.DLL\n", "      deleted  restore        LZEXPAND.DLL\n",
+                            "      changed  restore        TOOLHELP.DLL\n", "      deleted  restore        OLD.DAT\n"})
+        EXPECT_NE(dryRun.find(row), std::string::npos) << row << dryRun;
+    EXPECT_EQ(fs::exists(temp.hostC(kSystem + "LZEXPAND.DLL")), false);  // the dry run changed nothing
+
+    std::string uninstall = runCaptured(temp, {"uninstall"});
+    for (const std::string& name : names)
+        EXPECT_EQ(stateOf(temp, "C:\\WINDOWS\\SYSTEM\\" + name, kSystem + name), before[name]) << name;
+    EXPECT_EQ(stateOf(temp, "C:\\OLDAPP\\OLD.DAT", "OLDAPP/OLD.DAT"), oldData);
+    // No temporary file is left beside a restored one.
+    for (const auto& entry : fs::directory_iterator(temp.hostC("WINDOWS/SYSTEM")))
+        EXPECT_EQ(entry.path().filename().string().find("restore"), std::string::npos) << entry.path();
+
+    std::string report = runCaptured(temp, {"analyze", "--view"});
+    EXPECT_NE(report.find("   Analyze of C: "), std::string::npos) << report;
+    EXPECT_EQ(report.find("# Changed"), std::string::npos) << report;
+    EXPECT_EQ(report.find("- Deleted"), std::string::npos) << report;
+    EXPECT_EQ(report.find("+ New"), std::string::npos) << report;
+}
+
+// A restore writes only bytes proven to be the frozen file's, and only over
+// what the analysis saw; in every other case the file stays as it is and a
+// box says why.
+TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
+{
+    enum class Fault { ObjectMissing, ObjectDamaged, ObjectTruncated, ChangedAgain, ChangedAgainSameStamp, DeletedFileIsBack };
+    struct Case {
+        Fault fault;
+        const char* name;
+        const char* row;   // the dry run's row
+        const char* told;  // what a box says
+        int exit;          // a restore that failed makes the uninstall end with errors
+    };
+    const Case cases[] = {
+        {Fault::ObjectMissing, "missing", "      changed  not possible   COMMDLG.DLL\n",
+         "The content store no longer holds the kept contents of these files", shell::ExitDone},
+        {Fault::ObjectDamaged, "damaged", "      changed  restore        COMMDLG.DLL\n",
+         "The kept contents of this file are damaged; the file is kept as it is.", shell::ExitDoneWithErrors},
+        {Fault::ObjectTruncated, "truncated", "      changed  restore        COMMDLG.DLL\n",
+         "The kept contents of this file are damaged; the file is kept as it is.", shell::ExitDoneWithErrors},
+        {Fault::ChangedAgain, "changed again", "      changed  restore        COMMDLG.DLL\n",
+         "The file changed again since the analysis; it is kept as it is.", shell::ExitDoneWithErrors},
+        // Only the checksum the analysis took (CRCUse is on) tells this one.
+        {Fault::ChangedAgainSameStamp, "changed again, same size and date", "      changed  restore        COMMDLG.DLL\n",
+         "The file changed again since the analysis; it is kept as it is.", shell::ExitDoneWithErrors},
+        {Fault::DeletedFileIsBack, "back again", "      deleted  restore        COMMDLG.DLL\n",
+         "A file of this name is there again; it is kept as it is.", shell::ExitDoneWithErrors},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempMachine temp(TempMachine::Layout::Demo);
+        ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+        keepContentsOfC(temp);
+        ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+        fs::path object = objectOf(temp, "BEFORE", "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL");
+        ASSERT_FALSE(object.empty());
+
+        if (c.fault == Fault::DeletedFileIsBack)
+            fs::remove(temp.hostC(kSystem + "COMMDLG.DLL"));
+        else
+            temp.writeC(kSystem + "COMMDLG.DLL", "installed");
+        ASSERT_EQ(run(temp, {"analyze"}), shell::ExitDone);
+
+        std::string expected = "installed";
+        switch (c.fault) {
+        case Fault::ObjectMissing: fs::remove(object); break;
+        case Fault::ObjectDamaged: {
+            std::string bytes = testing_support::readHostFile(object);
+            bytes[bytes.size() / 2] ^= 0x40;
+            testing_support::writeHostFile(object, bytes);
+            break;
+        }
+        case Fault::ObjectTruncated: fs::resize_file(object, fs::file_size(object) / 2); break;
+        case Fault::ChangedAgain:
+            temp.writeC(kSystem + "COMMDLG.DLL", "the user's own since");
+            expected = "the user's own since";
+            break;
+        case Fault::ChangedAgainSameStamp: {
+            fs::file_time_type time = fs::last_write_time(temp.hostC(kSystem + "COMMDLG.DLL"));
+            temp.writeC(kSystem + "COMMDLG.DLL", "INSTALLED");
+            fs::last_write_time(temp.hostC(kSystem + "COMMDLG.DLL"), time);
+            expected = "INSTALLED";
+            break;
+        }
+        case Fault::DeletedFileIsBack:
+            temp.writeC(kSystem + "COMMDLG.DLL", "the user's own since");
+            expected = "the user's own since";
+            break;
+        }
+        std::string dryRun = runCaptured(temp, {"uninstall", "--dry-run"});
+        EXPECT_NE(dryRun.find(c.row), std::string::npos) << dryRun;
+        std::string uninstall = runCaptured(temp, {"uninstall"}, c.exit);
+        EXPECT_NE(uninstall.find(c.told), std::string::npos) << uninstall;
+        EXPECT_EQ(temp.readC(kSystem + "COMMDLG.DLL"), expected);
+        for (const auto& entry : fs::directory_iterator(temp.hostC("WINDOWS/SYSTEM")))
+            EXPECT_EQ(entry.path().filename().string().find("restore"), std::string::npos) << entry.path();
+    }
+}
+
+// Compare states share the store: a second freeze of the unchanged drive
+// adds no object, and deleting a compare state removes only the objects no
+// other one uses.
+TEST(KeptContents, CompareStatesShareTheStoreAndDeletingOneSweepsItsObjects)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+    keepContentsOfC(temp);
+    ASSERT_EQ(run(temp, {"freeze", "first"}), shell::ExitDone);
+    size_t objects = objectFiles(temp).size();
+    ASSERT_GT(objects, 5u);
+    EXPECT_EQ(temp.readC("TIDEWL/FIRST.CMP/Mirror.INI").find("KeepContents=C\r\n") != std::string::npos, true);
+
+    temp.writeC("ONLY2ND.TXT", "kept by the second compare state alone");
+    ASSERT_EQ(run(temp, {"freeze", "second"}), shell::ExitDone);
+    EXPECT_EQ(objectFiles(temp).size(), objects + 1);
+    std::string stats = runCaptured(temp, {"store", "--check"});
+    EXPECT_NE(stats.find("Objects: " + std::to_string(objects + 1) + "\n"), std::string::npos) << stats;
+    EXPECT_NE(stats.find("Space saved by sharing and compression: "), std::string::npos) << stats;
+    EXPECT_NE(stats.find("0 damaged."), std::string::npos) << stats;
+
+    // Erasing the second compare state sweeps the one object only it kept.
+    platform::Machine::setCurrent(&temp.machine());
+    store::CompareStateList list;
+    shell::StartSession(list);
+    store::EraseCompareState("SECOND");
+    platform::Machine::setCurrent(nullptr);
+    EXPECT_EQ(objectFiles(temp).size(), objects);
+
+    // A freeze clears what a crash left in the store's temporary folder.
+    testing_support::writeHostFile(temp.hostC("TIDEWL/TWSTORE/tmp/4242-1"), "left by a crash");
+    ASSERT_EQ(run(temp, {"freeze", "third"}), shell::ExitDone);
+    EXPECT_FALSE(fs::exists(temp.hostC("TIDEWL/TWSTORE/tmp/4242-1")));
+    EXPECT_EQ(objectFiles(temp).size(), objects + 1);  // ONLY2ND.TXT is still there
+}

@@ -1,0 +1,108 @@
+#include "uninstall/kept_contents.h"
+
+#include "freeze/crc.h"
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_ops.h"
+#include "platform/file_restore.h"
+#include "store/compare_state.h"
+
+namespace uninstall {
+
+namespace {
+
+// Makes the folders of a path that are missing, from the top down.
+int makeFolders(const std::string& path)
+{
+    size_t slash = path.rfind('\\');
+    if (slash == std::string::npos || slash <= 2)
+        return 0;
+    std::string folder = path.substr(0, slash);
+    if (platform::directoryExists(folder))
+        return 0;
+    if (int error = makeFolders(folder))
+        return error;
+    return platform::makeDirectory(folder);
+}
+
+}  // namespace
+
+void KeptContents::load()
+{
+    indexes_.clear();
+    for (char letter = 'C'; letter <= 'Z'; ++letter) {
+        store::ContentIndex index;
+        if (index.read(store::ContentIndexPath(store::CompareStateDirectory(), letter)) == 0 && !index.empty())
+            indexes_.emplace(letter, std::move(index));
+    }
+    if (!indexes_.empty())
+        objects_.open(store::ContentStoreFolder(), platform::ContentObjects::Access::Read);
+}
+
+const store::KeptFile* KeptContents::find(std::string_view fullPath, bool* missing) const
+{
+    if (missing)
+        *missing = false;
+    if (fullPath.empty())
+        return nullptr;
+    auto index = indexes_.find(platform::toUpperAscii(fullPath[0]));
+    if (index == indexes_.end())
+        return nullptr;
+    const store::KeptFile* file = index->second.find(fullPath);
+    if (!file)
+        return nullptr;
+    if (!objects_.has(file->id)) {
+        if (missing)
+            *missing = true;
+        return nullptr;
+    }
+    return file;
+}
+
+int KeptContents::restore(const store::KeptFile& file, char status, const Expected& expected, std::string& why)
+{
+    platform::FileStatus now;
+    int present = platform::getFileStatus(file.path, now);
+    if (status == '-') {
+        if (present == 0) {
+            why = kBackAgainText;
+            return platform::FileExistsAlready;
+        }
+        if (int error = makeFolders(file.path))
+            return error;
+    } else {
+        if (present != 0)
+            return present;
+        bool same = !now.directory && expected.known && now.size == expected.size && now.stamp == expected.stamp;
+        if (same && expected.crcKnown) {
+            // The analysis read the contents: they must still be those.
+            platform::DosFile present;
+            int error = present.open(file.path, platform::DosFile::Mode::Read);
+            same = !error && freeze::FileCrc(present, &error) == expected.crc && !error;
+        }
+        if (!same) {
+            why = kChangedSinceText;
+            return platform::AccessDenied;
+        }
+    }
+    auto produce = [&](const platform::ByteWriter& write) {
+        uint16_t crc = 0;
+        int error = objects_.read(file.id, file.size, [&](const unsigned char* data, size_t size) {
+            crc = freeze::CrcUpdate(crc, data, size);
+            return write(data, size);
+        });
+        if (!error && crc != file.crc)
+            error = platform::kDamagedObject;
+        return error;
+    };
+    int error = platform::placeFile(file.path, produce, file.stamp, file.attributes,
+                                    status == '-' ? platform::Placement::New : platform::Placement::Replace);
+    if (error == platform::kDamagedObject)
+        why = kDamagedText;
+    else if (error == platform::FileExistsAlready)
+        why = kBackAgainText;
+    return error;
+}
+
+}  // namespace uninstall
