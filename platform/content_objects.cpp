@@ -5,7 +5,7 @@
 #include "platform/machine.h"
 #include "platform/no_links.h"
 
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 #include <zstd.h>
 #include <zstd_errors.h>
 
@@ -40,23 +40,21 @@ std::string hexOf(const unsigned char* data, size_t size)
     return text;
 }
 
+// Nettle rather than OpenSSL: every run of the command line loads this
+// library, and OpenSSL's costs milliseconds of start-up.
 class Sha256 {
 public:
-    Sha256() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_, EVP_sha256(), nullptr); }
-    ~Sha256() { EVP_MD_CTX_free(context_); }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-    void update(const unsigned char* data, size_t size) { EVP_DigestUpdate(context_, data, size); }
+    Sha256() { sha256_init(&context_); }
+    void update(const unsigned char* data, size_t size) { sha256_update(&context_, size, data); }
     std::string hex()
     {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        EVP_DigestFinal_ex(context_, digest, &length);
-        return hexOf(digest, length);
+        unsigned char digest[SHA256_DIGEST_SIZE];
+        sha256_digest(&context_, SHA256_DIGEST_SIZE, digest);
+        return hexOf(digest, SHA256_DIGEST_SIZE);
     }
 
 private:
-    EVP_MD_CTX* context_;
+    sha256_ctx context_;
 };
 
 class Descriptor {
