@@ -5,14 +5,31 @@
 #include "platform/dos_time.h"
 #include "platform/machine.h"
 #include "platform/no_links.h"
+#include "platform/own_temporaries.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
+#include <random>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// Replaces the trailing X's of a temporary name's pattern with letters.
+void fillRandomPart(std::string& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
+    for (size_t i = name.size(); i > 0 && name.size() - i < 6; --i)
+        name[i - 1] = kLetters[pick(random)];
+}
+
+}  // namespace
 
 int placeFile(std::string_view dosPath, const ByteProducer& produce, uint32_t stamp, uint8_t attributes,
               Placement placement)
@@ -31,8 +48,19 @@ int placeFile(std::string_view dosPath, const ByteProducer& produce, uint32_t st
         ::close(folder);
         return AccessDenied;  // a folder or a link is never replaced
     }
-    std::string temporary = "." + name + ".restore-" + std::to_string(::getpid());
-    int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // The temporary file carries our mark, so that one a killed run left is
+    // removed by the next replacement in this folder.
+    RemoveLeftTemporaries(resolved.host);
+    std::string pattern = OwnTemporaryPattern(resolved.host);
+    std::string temporary = std::filesystem::path(pattern).filename().string();
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        fillRandomPart(temporary);
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    int slot = fd < 0 ? -1 : RegisterUnfinished((std::filesystem::path(pattern).parent_path() / temporary).string());
     if (fd < 0) {
         int error = errno == ENOSPC ? DiskWriteError : dosErrorFromErrno(errno);
         ::close(folder);
@@ -74,6 +102,7 @@ int placeFile(std::string_view dosPath, const ByteProducer& produce, uint32_t st
         ::unlinkat(folder, temporary.c_str(), 0);
     else
         ::fsync(folder);
+    UnregisterUnfinished(slot);
     ::close(folder);
     return error;
 }

@@ -1,3 +1,4 @@
+#include "platform/file_restore.h"
 #include "platform/own_temporaries.h"
 #include "platform/safe_write.h"
 #include "support/temp_machine.h"
@@ -88,6 +89,24 @@ TEST(OwnTemporariesTest, TheFirstReplacementInAFolderRemovesLeftovers)
                                                     "BIG.DAT.tidewell-" + ended + ".Ab12Cd", "USER.TXT",
                                                     ".DIR.tidewell-" + ended + ".Ab12Cd",
                                                     ".LNK.tidewell-" + ended + ".Ab12Cd", "NEW.TXT"}));
+}
+
+// Putting a saved file back writes the same kind of temporary file, so a
+// killed restore's leftover goes the same way.
+TEST(OwnTemporariesTest, PuttingAFileBackRemovesLeftoversToo)
+{
+    testing_support::TempMachine temp;
+    fs::path folder = temp.hostC("SYS");
+    fs::create_directories(folder);
+    std::string left = ".VBRUN.DLL.tidewell-" + std::to_string(endedProcess()) + ".Ab12Cd";
+    testing_support::writeHostFile(folder / left, "half");
+
+    auto bytes = [](const ByteWriter& write) {
+        static const unsigned char kBytes[] = "whole";
+        return write(kBytes, 5);
+    };
+    ASSERT_EQ(placeFile("C:\\SYS\\VBRUN.DLL", bytes, 0x21000000, 0, Placement::New), 0);
+    EXPECT_EQ(names(folder), (std::set<std::string>{"VBRUN.DLL"}));
 }
 
 // A signal that ends the program during a replacement takes the
