@@ -390,8 +390,9 @@ TEST_F(UndoJobsTest, AskBeforeErasingMoreThanHalfADriveOrTenThousandFiles)
         ASSERT_TRUE(job.build(kProtocol));
         std::optional<std::string> warning = job.largeEraseWarning();
         EXPECT_EQ(warning.has_value(), c.warning != nullptr);
-        if (warning && c.warning)
+        if (warning && c.warning) {
             EXPECT_EQ(warning->rfind(c.warning, 0), 0u) << *warning;
+        }
 
         // The command line refuses without --force and erases nothing.
         ui.boxes.clear();
