@@ -185,16 +185,23 @@ int readWholeFile(std::string_view dosPath, std::string& content)
     DosFile file;
     if (int error = file.open(dosPath, DosFile::Mode::Read))
         return error;
+    return readRestOfFile(file, content);
+}
+
+int readRestOfFile(DosFile& file, std::string& content)
+{
+    uint64_t size = 0;
+    if (file.size(size) == 0)
+        content.reserve(content.size() + static_cast<size_t>(size) + 1);
     char buffer[65536];
     for (;;) {
         size_t got = 0;
         if (int error = file.read(buffer, sizeof(buffer), got))
             return error;
         if (got == 0)
-            break;
+            return NoError;
         content.append(buffer, got);
     }
-    return NoError;
 }
 
 int writeWholeFile(std::string_view dosPath, std::string_view content)

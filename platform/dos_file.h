@@ -67,6 +67,8 @@ private:
 
 // Reads a whole file into `content`; returns a DOS error number.
 int readWholeFile(std::string_view dosPath, std::string& content);
+// Reads what is left of an opened file into `content`.
+int readRestOfFile(DosFile& file, std::string& content);
 // Creates or replaces a file with `content`; returns a DOS error number.
 int writeWholeFile(std::string_view dosPath, std::string_view content);
 

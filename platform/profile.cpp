@@ -262,18 +262,7 @@ private:
         DosFile file;
         if (int error = file.openHost(host, DosFile::Mode::Read))
             return error;
-        uint64_t size = 0;
-        if (file.size(size) == 0)
-            content.reserve(static_cast<size_t>(size) + 1);
-        char buffer[65536];
-        for (;;) {
-            size_t got = 0;
-            if (int error = file.read(buffer, sizeof(buffer), got))
-                return error;
-            if (got == 0)
-                return NoError;
-            content.append(buffer, got);
-        }
+        return readRestOfFile(file, content);
     }
 
     void trim()

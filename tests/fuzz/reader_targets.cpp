@@ -78,7 +78,7 @@ void check(bool holds, std::string_view target, std::string_view what)
 
 void profileDocument(std::string_view input)
 {
-    platform::ProfileDocument document = platform::ProfileDocument::parse(input);
+    platform::ProfileDocument document = platform::ProfileDocument::parse(std::string(input));
     check(document.serialize() == input, "profile", "a document read and written unchanged differs from its file");
     std::vector<std::string> sections = document.sectionNames();
     for (size_t s = 0; s < sections.size() && s < kMostItems; ++s)
@@ -88,7 +88,7 @@ void profileDocument(std::string_view input)
     std::string section = sections.empty() ? std::string("Fuzz") : sections[sections.size() / 2];
     document.setValue(section, "FuzzKey", "fuzz value");
     platform::ProfileDocument again = platform::ProfileDocument::parse(document.serialize());
-    const std::string* value = again.findValue(section, "FuzzKey");
+    std::optional<std::string_view> value = again.findValue(section, "FuzzKey");
     check(value && *value == "fuzz value", "profile", "a key set in a section does not read back");
     again.deleteKey(section, "FuzzKey");
     again.deleteSection(section);
