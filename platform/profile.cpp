@@ -548,6 +548,31 @@ std::vector<std::string> readProfileSectionNames(std::string_view file, size_t b
     return cutListToBuffer(std::move(names), bufferSize);
 }
 
+ProfileSections readProfileSectionValues(std::string_view file, const std::vector<std::string_view>& keys)
+{
+    ProfileSections sections;
+    sections.keyCount = keys.size();
+    const ProfileDocument* document = documentOf(file);
+    if (!document)
+        return sections;
+    std::vector<std::string> storedKeys;
+    for (std::string_view key : keys)
+        storedKeys.push_back(encodeProfileKey(key));
+    size_t count = document->sectionCount();
+    sections.names.reserve(count);
+    sections.values.reserve(count * keys.size());
+    for (size_t i = 0; i < count; ++i) {
+        std::string name = decodeProfileText(document->sectionName(i));
+        std::optional<size_t> first = document->firstSectionNamed(encodeProfileSection(name));
+        for (const std::string& key : storedKeys) {
+            std::optional<std::string_view> stored = first ? document->valueIn(*first, key) : std::nullopt;
+            sections.values.push_back(stored ? std::optional<std::string>(readStoredValue(*stored)) : std::nullopt);
+        }
+        sections.names.push_back(std::move(name));
+    }
+    return sections;
+}
+
 uint16_t readProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file)
 {
     const ProfileDocument* document = documentOf(file);
@@ -645,6 +670,18 @@ void forgetProfiles()
 {
     cache().clear();
     hostPaths().clear();
+}
+
+void forgetProfile(std::string_view file)
+{
+    if (!Machine::hasCurrent())
+        return;
+    bool kept = false;
+    std::optional<std::string> host = hostPaths().find(file, kept);
+    if (!host)
+        return;
+    cache().write(*host);
+    cache().erase(*host);
 }
 
 ProfileBatch::ProfileBatch()

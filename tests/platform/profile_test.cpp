@@ -87,6 +87,38 @@ TEST_F(ProfileTest, ListsKeysAndSectionsInFileOrder)
     EXPECT_EQ(readProfileKeyName("s", "kEy", kFile), "key");
 }
 
+// The one-pass read of every section gives what the single calls give for
+// each name: the first of duplicate sections and keys, names folded,
+// values trimmed and unquoted, escaped names, keys without a value.
+TEST_F(ProfileTest, ReadsTheKeysOfEverySectionAsTheSingleCalls)
+{
+    give("; a comment\r\n"
+         "[C:\\NEWAPP\\A.DAT]\r\n"
+         " Action = New \r\n"
+         "action=second\r\n"
+         "[c:\\newapp\\a.dat]\r\n"
+         "Action=hidden by the first section\r\n"
+         "Replaced=\"Deleted\"\r\n"
+         "[\xC0PFEL]\r\n"
+         "Replaced\r\n"
+         "action=Changed\r\n"
+         "[\xE0pfel]\r\n"
+         "[Empty]\r\n"
+         "Action=\r\n");
+    ASSERT_TRUE(writeProfileString("Two\nLines", "Action", "'NewDIR'", kFile));
+    ASSERT_TRUE(writeProfileString(" edge ", "Replaced", "x", kFile));
+    const std::vector<std::string_view> keys = {"Replaced", "ACTION", "Missing"};
+    ProfileSections sections = readProfileSectionValues(kFile, keys);
+    std::vector<std::string> names = readProfileSectionNames(kFile);
+    EXPECT_EQ(sections.names, names);
+    ASSERT_EQ(sections.values.size(), names.size() * keys.size());
+    for (size_t s = 0; s < names.size(); ++s)
+        for (size_t k = 0; k < keys.size(); ++k)
+            EXPECT_EQ(sections.value(s, k).value_or("###"), read(names[s], keys[k])) << names[s] << "/" << keys[k];
+    EXPECT_EQ(sections.value(1, 1), "New");
+    EXPECT_TRUE(readProfileSectionValues("C:\\WINDOWS\\NONE.INI", keys).names.empty());
+}
+
 TEST_F(ProfileTest, ReadsIntegersAsTheSixteenBitCall)
 {
     give("[N]\r\na=12\r\nb= 7x\r\nc=-1\r\nd=70000\r\ne=\r\nf=abc\r\ng=+5\r\nh=4294967297\r\ni=42A94967297\r\n"
