@@ -114,6 +114,7 @@ AnalysisResult CompareSystemState()
         return AnalysisResult::Refused;
     }
     unsigned previousMode = platform::setErrorMode(platform::FailCriticalErrors | platform::NoOpenFileErrorBox);
+    common::IntlSettingsHeld intl;  // the report's dates all in the settings the run began with
     AnalysisRun& state = run();
     state.errorNumber = 1;
     state.mirrorPath = store::MirrorIniPath();

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -115,6 +116,9 @@ public:
                 nextFile();
         }
         if (!listed_) {
+            // The keys of one file reach the disk together, when the file is
+            // full or the drive done, and not key by key.
+            batch_.emplace();
             WriteProtocol("DriveINIs", "File" + std::to_string(listing_), resultFileName(number_));
             path_ = StartResultFile(directory() + resultFileName(number_));
             listed_ = true;
@@ -122,14 +126,25 @@ public:
             sections_.try_emplace(platform::toUpperAscii(section), section);
         }
         WriteResult(path_, section, key, value);
-        uint64_t size = 0;
-        if (platform::getFileSize(path_, size) == 0 && size > kResultFileLimit)
+        std::optional<uint64_t> size = platform::profileFileSize(path_);
+        if (size && *size > kResultFileLimit)
             nextFile();
     }
+
+    // Puts the keys held for the current file on the disk.
+    void finish()
+    {
+        if (batch_ && batch_->commit() != 0)
+            run().writeFailed = true;
+        batch_.reset();
+    }
+
+    ~DriveResults() { finish(); }
 
 private:
     void nextFile()
     {
+        finish();
         ++listing_;
         // A number still held by another protocol's file is skipped, so
         // that no file mixes two protocols.
@@ -149,6 +164,7 @@ private:
                || platform::getFileStatus(store::StagingPath(path), status) == 0;
     }
 
+    std::optional<platform::ProfileBatch> batch_;
     std::string path_;
     int number_ = 1;
     int listing_ = 1;
@@ -521,6 +537,7 @@ void CompareDrive(std::string_view tableFileName)
         report.line("   No changes.");
         results.write(tableFileName, "NoChange", "+");
     }
+    results.finish();
 }
 
 }  // namespace analyze
