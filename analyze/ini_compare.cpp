@@ -124,6 +124,7 @@ public:
     void reserve(size_t keys) { keys_.reserve(keys); }
     // The keys reach the protocol together, in the order written.
     void commit() { WriteProtocolKeys(section_, keys_); }
+    const std::vector<std::pair<std::string, std::string>>& keys() const { return keys_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> keys_;
@@ -292,13 +293,29 @@ void compare(IniFile& oldFile, IniFile& newFile, IniRecorder& recorder)
     }
 }
 
+// The report block reads what the protocol section holds: the keys just
+// recorded when there are (they read back exactly, so the protocol need not
+// be asked for each), else the protocol itself.
 void writeIniBlock(const std::string& section, std::string_view savedCopy, std::string_view monitoredFile,
-                   std::string_view displayName)
+                   std::string_view displayName, const IniRecorder* recorded)
 {
     Report& report = run().report;
     WriteBlockHead(savedCopy, monitoredFile, displayName);
     platform::ProfileBatch reading;  // the protocol and the saved copy checked against the disk once
-    auto read = [&](const std::string& key) { return ReadProtocol(section, key, kValueBuffer); };
+    std::unordered_map<std::string_view, std::string_view> keys;
+    if (recorded) {
+        keys.reserve(recorded->keys().size());
+        for (const auto& [key, value] : recorded->keys())
+            keys.try_emplace(key, value);
+    }
+    auto read = [&](const std::string& key) -> std::string {
+        if (!recorded)
+            return ReadProtocol(section, key, kValueBuffer);
+        auto it = keys.find(key);
+        if (it == keys.end())
+            return kAbsent;
+        return std::string(it->second.substr(0, kValueBuffer - 1));  // as the buffer cuts it
+    };
     bool any = false;
 
     // New and deleted sections: each with its keys and their values.
@@ -415,18 +432,36 @@ std::string SectionName(std::string_view header)
     return std::string(close == std::string_view::npos ? rest : rest.substr(0, close));
 }
 
+namespace {
+
+// Four digits with leading zeros, of a number 0 to 9999.
+void appendFourDigits(std::string& text, int number)
+{
+    number %= 10000;
+    char digits[4] = {char('0' + number / 1000), char('0' + number / 100 % 10), char('0' + number / 10 % 10),
+                      char('0' + number % 10)};
+    text.append(digits, 4);
+}
+
+}  // namespace
+
 std::string ItemKey(std::string_view prefix, int topic)
 {
-    char digits[8];
-    std::snprintf(digits, sizeof(digits), "%04d", topic % 10000);
-    return std::string(prefix) + digits;
+    std::string key;
+    key.reserve(prefix.size() + 4);
+    key.append(prefix);
+    appendFourDigits(key, topic);
+    return key;
 }
 
 std::string ItemKey(std::string_view prefix, int topic, int item)
 {
-    char digits[12];
-    std::snprintf(digits, sizeof(digits), "%04d%04d", topic % 10000, item % 10000);
-    return std::string(prefix) + digits;
+    std::string key;
+    key.reserve(prefix.size() + 8);
+    key.append(prefix);
+    appendFourDigits(key, topic);
+    appendFourDigits(key, item);
+    return key;
 }
 
 void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, std::string_view displayName)
@@ -440,18 +475,24 @@ void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, 
         AddFileError(monitoredFile, error);
         return;
     }
+    std::optional<IniRecorder> recorder;
     if (!opens) {
         WriteProtocol(section, "Action", "Deleted");
     } else if (ReadIniLines(savedCopy, oldLines) == 0) {
         size_t lines = newLines.size() + oldLines.size();
         IniFile newFile = structure(FilterIniLines(std::move(newLines)));
         IniFile oldFile = structure(FilterIniLines(std::move(oldLines)));
-        IniRecorder recorder(section, std::string(monitoredFile));
-        recorder.reserve(2 * lines);  // at most two keys a line
-        compare(oldFile, newFile, recorder);
-        recorder.commit();
+        recorder.emplace(section, std::string(monitoredFile));
+        recorder->reserve(2 * lines);  // at most two keys a line
+        compare(oldFile, newFile, *recorder);
+        // A section that held keys before (a compare state that lists one
+        // saved copy twice) is read from the protocol, as it then reads.
+        bool fresh = platform::countProfileKeys(section, run().protocolPath) == 0;
+        recorder->commit();
+        if (!fresh)
+            recorder.reset();
     }
-    writeIniBlock(section, savedCopy, monitoredFile, displayName);
+    writeIniBlock(section, savedCopy, monitoredFile, displayName, recorder ? &*recorder : nullptr);
 }
 
 }  // namespace analyze
