@@ -8,12 +8,15 @@
 #include "common/text_file.h"
 #include "common/texts.h"
 #include "common/user_interface.h"
+#include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/error_mode.h"
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "platform/program_start.h"
 #include "store/compare_state.h"
 #include "store/compare_state_check.h"
+#include "store/protocol_end.h"
 #include "store/protocol_names.h"
 #include "store/staged_file.h"
 #include "store/program_options.h"
@@ -98,7 +101,9 @@ bool putInPlace(AnalysisRun& state, const std::string& protocolFile)
     for (const std::string& file : state.resultFiles)
         if (store::PutStagedFileInPlace(file) != 0)
             return false;
-    if (store::PutStagedFileInPlace(protocolFile) != 0)
+    // The result files are synced: the protocol's end mark does not cover
+    // them. The protocol is not: its end mark tells a torn one.
+    if (store::PutStagedFileInPlace(protocolFile, store::StagedSync::SelfChecked) != 0)
         return false;
     state.protocolPath = protocolFile;
     return true;
@@ -114,6 +119,7 @@ AnalysisResult CompareSystemState()
         return AnalysisResult::Refused;
     }
     unsigned previousMode = platform::setErrorMode(platform::FailCriticalErrors | platform::NoOpenFileErrorBox);
+    common::IntlSettingsHeld intl;  // the report's dates all in the settings the run began with
     AnalysisRun& state = run();
     state.errorNumber = 1;
     state.mirrorPath = store::MirrorIniPath();
@@ -188,8 +194,12 @@ AnalysisResult CompareSystemState()
     if (common::cancelRequested()) {
         result = AnalysisResult::Cancelled;
     } else {
-        // The end mark is the protocol's last key.
-        WriteProtocol(store::kProtocolEndSection, store::kProtocolEndKey, "+");
+        // The end mark is the protocol's last section, with the length and
+        // checksum of all before it.
+        std::string body;
+        if (int error = platform::readWholeFile(state.protocolPath, body); error && error != platform::FileNotFound)
+            state.writeFailed = true;
+        WriteProtocolKeys(store::kProtocolEndSection, store::ProtocolEndKeys(body));
         if (state.writeFailed || !putInPlace(state, protocolFile)) {
             common::ShowError("The analysis could not write its protocol " + protocolFile
                               + " whole (is the disk full?). No protocol was left; make room and analyze again.");

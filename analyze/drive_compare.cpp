@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -115,6 +116,9 @@ public:
                 nextFile();
         }
         if (!listed_) {
+            // The keys of one file reach the disk together, when the file is
+            // full or the drive done, and not key by key.
+            batch_.emplace();
             WriteProtocol("DriveINIs", "File" + std::to_string(listing_), resultFileName(number_));
             path_ = StartResultFile(directory() + resultFileName(number_));
             listed_ = true;
@@ -122,14 +126,25 @@ public:
             sections_.try_emplace(platform::toUpperAscii(section), section);
         }
         WriteResult(path_, section, key, value);
-        uint64_t size = 0;
-        if (platform::getFileSize(path_, size) == 0 && size > kResultFileLimit)
+        std::optional<uint64_t> size = platform::profileFileSize(path_);
+        if (size && *size > kResultFileLimit)
             nextFile();
     }
+
+    // Puts the keys held for the current file on the disk.
+    void finish()
+    {
+        if (batch_ && batch_->commit() != 0)
+            run().writeFailed = true;
+        batch_.reset();
+    }
+
+    ~DriveResults() { finish(); }
 
 private:
     void nextFile()
     {
+        finish();
         ++listing_;
         // A number still held by another protocol's file is skipped, so
         // that no file mixes two protocols.
@@ -149,6 +164,7 @@ private:
                || platform::getFileStatus(store::StagingPath(path), status) == 0;
     }
 
+    std::optional<platform::ProfileBatch> batch_;
     std::string path_;
     int number_ = 1;
     int listing_ = 1;
@@ -203,16 +219,26 @@ public:
         : entries_(old.entries), unseen_(old.unseen), results_(results), checksums_(checksums)
     {
         // The first entry of each path heads a chain through `sameNext_`
-        // of the entries with the same path, in list order.
-        byPath_.reserve(entries_.size());
+        // of the entries with the same path, in list order. The heads are
+        // found through one table of slots sized once for all entries (a
+        // table of nodes cost a cache miss or more per entry).
+        size_t slots = 16;
+        while (slots < 2 * entries_.size())
+            slots *= 2;
+        slots_.assign(slots, Slot{0, kNone});
         sameNext_.assign(entries_.size(), kNone);
+        chainFirst_.assign(entries_.size(), kNone);
         std::vector<uint32_t> last(entries_.size(), kNone);
         for (uint32_t i = 0; i < entries_.size(); ++i) {
             entries_[i].folded = lookupKey(entries_[i].path);
-            auto [it, added] = byPath_.try_emplace(entries_[i].folded, Chain{i, i});
-            if (!added) {
-                sameNext_[it->second.last] = i;
-                it->second.last = i;
+            size_t hash = std::hash<std::string_view>()(entries_[i].folded);
+            Slot* slot = findSlot(entries_[i].folded, hash);
+            if (slot->head == kNone) {
+                *slot = Slot{static_cast<uint32_t>(hash), i};
+                chainFirst_[i] = last[i] = i;
+            } else {
+                sameNext_[last[slot->head]] = i;
+                last[slot->head] = i;
             }
         }
     }
@@ -399,10 +425,11 @@ private:
             return nullptr;
         std::string_view parent = entered_.empty() ? std::string_view(path).substr(0, path.find('\\'))
                                                    : std::string_view(entries_[entered_.back()].path);
-        auto it = byPath_.find(lookupKey(path));
-        if (it == byPath_.end())
+        std::string key = lookupKey(path);
+        uint32_t head = findSlot(key, std::hash<std::string_view>()(key))->head;
+        if (head == kNone)
             return nullptr;
-        uint32_t& first = it->second.first;
+        uint32_t& first = chainFirst_[head];
         // Entries of a folder that was not compared are matched already.
         while (first != kNone && entries_[first].matched)
             first = sameNext_[first];
@@ -447,10 +474,21 @@ private:
     }
 
     static constexpr uint32_t kNone = UINT32_MAX;
-    struct Chain {
-        uint32_t first;
-        uint32_t last;
+    struct Slot {
+        uint32_t hash;  // its low bits
+        uint32_t head;  // the chain's first entry; kNone: empty
     };
+
+    // The slot of that key, or the empty slot where it would go.
+    Slot* findSlot(std::string_view key, size_t hash)
+    {
+        size_t mask = slots_.size() - 1;
+        for (size_t n = hash & mask;; n = (n + 1) & mask) {
+            Slot& slot = slots_[n];
+            if (slot.head == kNone || (slot.hash == static_cast<uint32_t>(hash) && entries_[slot.head].folded == key))
+                return &slot;
+        }
+    }
 
     std::vector<OldEntry>& entries_;
     const std::unordered_set<std::string>& unseen_;
@@ -458,7 +496,8 @@ private:
     DriveResults& results_;
     bool checksums_;
     bool changed_ = false;
-    std::unordered_map<std::string_view, Chain> byPath_;  // keys point into the entries
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> chainFirst_;  // of each chain's head: its first entry not matched yet
     std::vector<uint32_t> sameNext_;
 };
 
@@ -521,6 +560,7 @@ void CompareDrive(std::string_view tableFileName)
         report.line("   No changes.");
         results.write(tableFileName, "NoChange", "+");
     }
+    results.finish();
 }
 
 }  // namespace analyze

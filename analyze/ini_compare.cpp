@@ -9,6 +9,8 @@
 #include "platform/profile.h"
 #include "platform/profile_lines.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
@@ -100,8 +102,20 @@ IniFile structure(const std::vector<std::string>& lines)
     return file;
 }
 
+// The kinds of keys of a file's section: a prefix, then the topic number
+// and, but for the three topic kinds, the item number.
+enum Kind {
+    NewTopic, NewTopicItem, NewTopicItemD, DelTopic, DelTopicItem, TopicItem, DelItem, DelItemD, NewItem, NewItemD,
+    ChangedItem, ChangedItemD, ChangedItemOldD, kKinds
+};
+constexpr const char* kPrefixes[kKinds] = {
+    "NewTopic", "NewTopicItem", "NewTopicItemD", "DelTopic", "DelTopicItem", "TopicItem", "DelItem", "DelItemD",
+    "NewItem",  "NewItemD",     "ChangedItem",   "ChangedItemD", "ChangedItemOldD"};
+
 // Writes the keys of one file's section and stops, with one error, when a
-// number no longer fits the four digits of the keys.
+// number no longer fits the four digits of the keys. The keys are also
+// found by kind and numbers, so that the report need not look them up by
+// name.
 class IniRecorder {
 public:
     IniRecorder(std::string section, std::string monitoredFile)
@@ -120,13 +134,43 @@ public:
         }
         return false;
     }
-    void write(const std::string& key, std::string_view value) { keys_.emplace_back(key, std::string(value)); }
+    void write(Kind kind, int topic, std::string_view value) { add(kind, topic, 0, ItemKey(kPrefixes[kind], topic), value); }
+    void write(Kind kind, int topic, int item, std::string_view value)
+    {
+        add(kind, topic, item, ItemKey(kPrefixes[kind], topic, item), value);
+    }
     void reserve(size_t keys) { keys_.reserve(keys); }
     // The keys reach the protocol together, in the order written.
     void commit() { WriteProtocolKeys(section_, keys_); }
+    // The value last written under that key (item 0 for the topic kinds).
+    const std::string* find(Kind kind, int topic, int item) const
+    {
+        const auto& topics = where_[kind];
+        if (topic < 0 || static_cast<size_t>(topic) >= topics.size() || item < 0
+            || static_cast<size_t>(item) >= topics[topic].size() || topics[topic][item] == 0)
+            return nullptr;
+        return &keys_[topics[topic][item] - 1].second;
+    }
 
 private:
+    void add(Kind kind, int topic, int item, std::string key, std::string_view value)
+    {
+        auto& topics = where_[kind];
+        if (topics.size() <= static_cast<size_t>(topic))
+            topics.resize(topic + 1);
+        auto& items = topics[topic];
+        if (items.size() <= static_cast<size_t>(item))
+            items.resize(item + 1, 0);
+        if (items[item] != 0) {
+            keys_[items[item] - 1].second = value;  // as a second write of the key replaces its value
+            return;
+        }
+        keys_.emplace_back(std::move(key), std::string(value));
+        items[item] = static_cast<uint32_t>(keys_.size());
+    }
+
     std::vector<std::pair<std::string, std::string>> keys_;
+    std::array<std::vector<std::vector<uint32_t>>, kKinds> where_;  // [kind][topic][item]: index in keys_ + 1
     std::string section_;
     std::string monitoredFile_;
     bool overflowReported_ = false;
@@ -139,8 +183,8 @@ void recordNewItems(Section& newSection, int topic, IniRecorder& recorder)
     for (Item& newItem : newSection.items) {
         if (newItem.removed || !recorder.fits(added))
             continue;
-        recorder.write(ItemKey("NewItem", topic, added), newItem.key);
-        recorder.write(ItemKey("NewItemD", topic, added), newItem.value);
+        recorder.write(NewItem, topic, added, newItem.key);
+        recorder.write(NewItemD, topic, added, newItem.value);
         ++added;
         newItem.removed = true;
     }
@@ -188,7 +232,7 @@ void compareSections(Section& oldSection, Section& newSection, int& topic, IniRe
     if (oldLeft && newLeft) {
         if (!recorder.fits(topic))
             return;
-        recorder.write(ItemKey("TopicItem", topic), oldSection.name);
+        recorder.write(TopicItem, topic, oldSection.name);
         // The remaining new items by key: how many, and the last of them
         // (the only one when there is one).
         struct Remaining {
@@ -214,16 +258,16 @@ void compareSections(Section& oldSection, Section& newSection, int& topic, IniRe
                 size_t n = it->second.last;
                 Item& newItem = newSection.items[n];
                 if (recorder.fits(changed)) {
-                    recorder.write(ItemKey("ChangedItem", topic, changed), newItem.key);
-                    recorder.write(ItemKey("ChangedItemD", topic, changed), newItem.value);
-                    recorder.write(ItemKey("ChangedItemOldD", topic, changed), oldItem.value);
+                    recorder.write(ChangedItem, topic, changed, newItem.key);
+                    recorder.write(ChangedItemD, topic, changed, newItem.value);
+                    recorder.write(ChangedItemOldD, topic, changed, oldItem.value);
                     ++changed;
                 }
                 newItem.removed = true;
                 it->second.count = 0;
             } else if (recorder.fits(deleted)) {
-                recorder.write(ItemKey("DelItem", topic, deleted), oldItem.folded);
-                recorder.write(ItemKey("DelItemD", topic, deleted), oldItem.value);
+                recorder.write(DelItem, topic, deleted, oldItem.folded);
+                recorder.write(DelItemD, topic, deleted, oldItem.value);
                 ++deleted;
             }
             oldItem.removed = true;
@@ -233,14 +277,14 @@ void compareSections(Section& oldSection, Section& newSection, int& topic, IniRe
     } else if (oldLeft || newLeft) {
         if (!recorder.fits(topic))
             return;
-        recorder.write(ItemKey("TopicItem", topic), oldSection.name);
+        recorder.write(TopicItem, topic, oldSection.name);
         int deleted = 0;
         recordNewItems(newSection, topic, recorder);
         for (Item& oldItem : oldSection.items) {
             if (oldItem.removed || !recorder.fits(deleted))
                 continue;
-            recorder.write(ItemKey("DelItem", topic, deleted), oldItem.key);
-            recorder.write(ItemKey("DelItemD", topic, deleted), oldItem.value);
+            recorder.write(DelItem, topic, deleted, oldItem.key);
+            recorder.write(DelItemD, topic, deleted, oldItem.value);
             ++deleted;
         }
         ++topic;
@@ -263,11 +307,11 @@ void compare(IniFile& oldFile, IniFile& newFile, IniRecorder& recorder)
             compareSections(oldSection, newSection, topic, recorder);
             newSection.removed = true;
         } else if (recorder.fits(deletedTopic)) {
-            recorder.write(ItemKey("DelTopic", deletedTopic), oldSection.name);
+            recorder.write(DelTopic, deletedTopic, oldSection.name);
             int item = 0;
             for (const Item& oldItem : oldSection.items)
                 if (recorder.fits(item))
-                    recorder.write(ItemKey("DelTopicItem", deletedTopic, item++), oldItem.key);
+                    recorder.write(DelTopicItem, deletedTopic, item++, oldItem.key);
             ++deletedTopic;
         }
         oldSection.removed = true;
@@ -280,89 +324,104 @@ void compare(IniFile& oldFile, IniFile& newFile, IniRecorder& recorder)
         ++newTopic;
         if (!recorder.fits(newTopic))
             break;
-        recorder.write(ItemKey("NewTopic", newTopic), newSection.name);
+        recorder.write(NewTopic, newTopic, newSection.name);
         int item = 0;
         for (const Item& newItem : newSection.items) {
             if (!recorder.fits(item))
                 break;
-            recorder.write(ItemKey("NewTopicItem", newTopic, item), newItem.key);
-            recorder.write(ItemKey("NewTopicItemD", newTopic, item), newItem.value);
+            recorder.write(NewTopicItem, newTopic, item, newItem.key);
+            recorder.write(NewTopicItemD, newTopic, item, newItem.value);
             ++item;
         }
     }
 }
 
+// The report block reads what the protocol section holds: the keys just
+// recorded when there are (they read back exactly, so the protocol need not
+// be asked for each), else the protocol itself.
 void writeIniBlock(const std::string& section, std::string_view savedCopy, std::string_view monitoredFile,
-                   std::string_view displayName)
+                   std::string_view displayName, const IniRecorder* recorded)
 {
     Report& report = run().report;
     WriteBlockHead(savedCopy, monitoredFile, displayName);
     platform::ProfileBatch reading;  // the protocol and the saved copy checked against the disk once
-    auto read = [&](const std::string& key) { return ReadProtocol(section, key, kValueBuffer); };
+    // A topic key without an item number.
+    constexpr int kTopic = -1;
+    auto read = [&](Kind kind, int t, int i) -> std::string {
+        if (!recorded)
+            return ReadProtocol(section, i == kTopic ? ItemKey(kPrefixes[kind], t) : ItemKey(kPrefixes[kind], t, i),
+                                kValueBuffer);
+        const std::string* value = recorded->find(kind, t, i == kTopic ? 0 : i);
+        if (!value)
+            return kAbsent;
+        return value->substr(0, kValueBuffer - 1);  // as the buffer cuts it
+    };
     bool any = false;
 
     // New and deleted sections: each with its keys and their values.
-    auto topics = [&](const char* heading, const char* topicPrefix, const char* itemPrefix, auto valueOf) {
-        if (read(ItemKey(topicPrefix, 0)) == kAbsent)
+    auto topics = [&](const char* heading, Kind topicKind, Kind itemKind, auto valueOf) {
+        if (read(topicKind, 0, kTopic) == kAbsent)
             return;
         any = true;
         report.line(heading);
         for (int t = 0; t <= kMaxNumber; ++t) {
-            std::string name = read(ItemKey(topicPrefix, t));
+            std::string name = read(topicKind, t, kTopic);
             if (name == kAbsent)
                 break;
             report.line("\t[" + name + "]");
             for (int i = 0; i <= kMaxNumber; ++i) {
-                std::string key = read(ItemKey(itemPrefix, t, i));
+                std::string key = read(itemKind, t, i);
                 if (key == kAbsent)
                     break;
                 report.line("\t" + key + "=" + valueOf(name, t, i, key));
             }
         }
     };
-    topics("   The following topics are new:", "NewTopic", "NewTopicItem",
-           [&](const std::string&, int t, int i, const std::string&) { return read(ItemKey("NewTopicItemD", t, i)); });
+    topics("   The following topics are new:", NewTopic, NewTopicItem,
+           [&](const std::string&, int t, int i, const std::string&) { return read(NewTopicItemD, t, i); });
     // A deleted section's values are those of the saved copy.
-    topics("   The following topics were deleted:", "DelTopic", "DelTopicItem",
+    topics("   The following topics were deleted:", DelTopic, DelTopicItem,
            [&](const std::string& name, int, int, const std::string& key) {
                return platform::readProfileString(name, key, "", savedCopy, kValueBuffer);
            });
-    if (read(ItemKey("TopicItem", 0)) != kAbsent) {
+    if (read(TopicItem, 0, kTopic) != kAbsent) {
         any = true;
         report.line("   The following changes occured in the existing topics:");
         for (int t = 0; t <= kMaxNumber; ++t) {
-            std::string name = read(ItemKey("TopicItem", t));
+            std::string name = read(TopicItem, t, kTopic);
             if (name == kAbsent)
                 break;
             report.line("\t[" + name + "]");
-            auto list = [&](const char* heading, const char* keyPrefix, const char* valuePrefix) {
-                if (read(ItemKey(keyPrefix, t, 0)) == kAbsent)
+            auto list = [&](const char* heading, Kind keyKind, Kind valueKind) {
+                if (read(keyKind, t, 0) == kAbsent)
                     return;
                 report.line(heading);
                 for (int i = 0; i <= kMaxNumber; ++i) {
-                    std::string key = read(ItemKey(keyPrefix, t, i));
+                    std::string key = read(keyKind, t, i);
                     if (key == kAbsent)
                         break;
-                    report.line("\t\t" + key + "=" + read(ItemKey(valuePrefix, t, i)));
+                    report.line("\t\t" + key + "=" + read(valueKind, t, i));
                 }
             };
-            list("\tdeleted:", "DelItem", "DelItemD");
-            list("\tnew: ", "NewItem", "NewItemD");
-            if (read(ItemKey("ChangedItem", t, 0)) != kAbsent) {
+            list("\tdeleted:", DelItem, DelItemD);
+            list("\tnew: ", NewItem, NewItemD);
+            if (read(ChangedItem, t, 0) != kAbsent) {
                 report.line("\tchanged:");
                 for (int i = 0; i <= kMaxNumber; ++i) {
-                    std::string key = read(ItemKey("ChangedItem", t, i));
+                    std::string key = read(ChangedItem, t, i);
                     if (key == kAbsent)
                         break;
-                    report.line("\t\tnew: " + key + "=" + read(ItemKey("ChangedItemD", t, i)));
-                    report.line("\t\told: " + key + "=" + read(ItemKey("ChangedItemOldD", t, i)));
+                    report.line("\t\tnew: " + key + "=" + read(ChangedItemD, t, i));
+                    report.line("\t\told: " + key + "=" + read(ChangedItemOldD, t, i));
                 }
             }
             report.line();
         }
     }
     if (!any)
-        report.line(platform::equalsIgnoreCase(read("Action"), "Deleted") ? "   The file is deleted!!!" : "   No changes.");
+        report.line(platform::equalsIgnoreCase(ReadProtocol(section, "Action", kValueBuffer), "Deleted")
+                        ? "   The file is deleted!!!"
+                        : "   No changes.");
 }
 
 }  // namespace
@@ -415,18 +474,36 @@ std::string SectionName(std::string_view header)
     return std::string(close == std::string_view::npos ? rest : rest.substr(0, close));
 }
 
+namespace {
+
+// Four digits with leading zeros, of a number 0 to 9999.
+void appendFourDigits(std::string& text, int number)
+{
+    number %= 10000;
+    char digits[4] = {char('0' + number / 1000), char('0' + number / 100 % 10), char('0' + number / 10 % 10),
+                      char('0' + number % 10)};
+    text.append(digits, 4);
+}
+
+}  // namespace
+
 std::string ItemKey(std::string_view prefix, int topic)
 {
-    char digits[8];
-    std::snprintf(digits, sizeof(digits), "%04d", topic % 10000);
-    return std::string(prefix) + digits;
+    std::string key;
+    key.reserve(prefix.size() + 4);
+    key.append(prefix);
+    appendFourDigits(key, topic);
+    return key;
 }
 
 std::string ItemKey(std::string_view prefix, int topic, int item)
 {
-    char digits[12];
-    std::snprintf(digits, sizeof(digits), "%04d%04d", topic % 10000, item % 10000);
-    return std::string(prefix) + digits;
+    std::string key;
+    key.reserve(prefix.size() + 8);
+    key.append(prefix);
+    appendFourDigits(key, topic);
+    appendFourDigits(key, item);
+    return key;
 }
 
 void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, std::string_view displayName)
@@ -440,18 +517,24 @@ void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, 
         AddFileError(monitoredFile, error);
         return;
     }
+    std::optional<IniRecorder> recorder;
     if (!opens) {
         WriteProtocol(section, "Action", "Deleted");
     } else if (ReadIniLines(savedCopy, oldLines) == 0) {
         size_t lines = newLines.size() + oldLines.size();
         IniFile newFile = structure(FilterIniLines(std::move(newLines)));
         IniFile oldFile = structure(FilterIniLines(std::move(oldLines)));
-        IniRecorder recorder(section, std::string(monitoredFile));
-        recorder.reserve(2 * lines);  // at most two keys a line
-        compare(oldFile, newFile, recorder);
-        recorder.commit();
+        recorder.emplace(section, std::string(monitoredFile));
+        recorder->reserve(2 * lines);  // at most two keys a line
+        compare(oldFile, newFile, *recorder);
+        // A section that held keys before (a compare state that lists one
+        // saved copy twice) is read from the protocol, as it then reads.
+        bool fresh = platform::countProfileKeys(section, run().protocolPath) == 0;
+        recorder->commit();
+        if (!fresh)
+            recorder.reset();
     }
-    writeIniBlock(section, savedCopy, monitoredFile, displayName);
+    writeIniBlock(section, savedCopy, monitoredFile, displayName, recorder ? &*recorder : nullptr);
 }
 
 }  // namespace analyze

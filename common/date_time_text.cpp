@@ -6,6 +6,7 @@
 #include "resources/string_table.h"
 
 #include <ctime>
+#include <unordered_map>
 
 namespace common {
 
@@ -16,14 +17,30 @@ std::string winIni()
     return platform::Machine::current().windowsDirectory() + "\\WIN.INI";
 }
 
+// The values read while settings are held, by key (each key is read with
+// one buffer size and one fallback).
+int heldDepth = 0;
+std::unordered_map<std::string, std::string> heldStrings;
+std::unordered_map<std::string, int> heldInts;
+
 std::string intlString(std::string_view key, std::string_view fallback, size_t bufferSize)
 {
-    return platform::readProfileString("intl", key, fallback, winIni(), bufferSize);
+    if (heldDepth == 0)
+        return platform::readProfileString("intl", key, fallback, winIni(), bufferSize);
+    auto it = heldStrings.find(std::string(key));
+    if (it == heldStrings.end())
+        it = heldStrings.emplace(key, platform::readProfileString("intl", key, fallback, winIni(), bufferSize)).first;
+    return it->second;
 }
 
 int intlInt(std::string_view key, int fallback)
 {
-    return platform::readProfileInt("intl", key, fallback, winIni());
+    if (heldDepth == 0)
+        return platform::readProfileInt("intl", key, fallback, winIni());
+    auto it = heldInts.find(std::string(key));
+    if (it == heldInts.end())
+        it = heldInts.emplace(key, platform::readProfileInt("intl", key, fallback, winIni())).first;
+    return it->second;
 }
 
 std::string twoDigits(int value)
@@ -172,6 +189,19 @@ std::string StampTimeText(uint32_t stamp)
 {
     platform::DosDateTime value = platform::unpackDosDateTime(stamp);
     return FormatTime(true, value.hour, value.minute, value.second);
+}
+
+IntlSettingsHeld::IntlSettingsHeld()
+{
+    ++heldDepth;
+}
+
+IntlSettingsHeld::~IntlSettingsHeld()
+{
+    if (--heldDepth == 0) {
+        heldStrings.clear();
+        heldInts.clear();
+    }
 }
 
 }  // namespace common

@@ -1,8 +1,8 @@
 #pragma once
 
 // Date and time texts after the [intl] settings of the machine's WIN.INI,
-// read at every use: sShortDate, sLongDate, iTime, sTime, s1159, s2359 and
-// iTLZero.
+// read at every use (or once while an IntlSettingsHeld lives): sShortDate,
+// sLongDate, iTime, sTime, s1159, s2359 and iTLZero.
 
 #include <cstdint>
 #include <string>
@@ -31,5 +31,16 @@ std::string CurrentTime(bool withSeconds);
 // as time with seconds.
 std::string StampDateText(uint32_t stamp);
 std::string StampTimeText(uint32_t stamp);
+
+// While one lives, each [intl] setting is read once and kept: a job that
+// writes thousands of dates (the analysis of a drive) does not look for
+// WIN.INI for each of them.
+class IntlSettingsHeld {
+public:
+    IntlSettingsHeld();
+    ~IntlSettingsHeld();
+    IntlSettingsHeld(const IntlSettingsHeld&) = delete;
+    IntlSettingsHeld& operator=(const IntlSettingsHeld&) = delete;
+};
 
 }  // namespace common

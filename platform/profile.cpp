@@ -666,6 +666,19 @@ size_t countProfileKeys(std::string_view section, std::string_view key, std::str
     return document ? document->keyCount(encodeProfileSection(section), encodeProfileKey(key)) : 0;
 }
 
+std::optional<uint64_t> profileFileSize(std::string_view file)
+{
+    CachedProfile* cached = profileOf(file);
+    if (!cached)
+        return std::nullopt;
+    uint64_t onDisk = cached->disk.exists ? static_cast<uint64_t>(cached->disk.size) : 0;
+    if (!cached->held)
+        return onDisk;
+    if (cached->heldAppends)  // the document is the disk's bytes and the text held
+        return onDisk + cached->heldText.size();
+    return cached->document.serialize().size();
+}
+
 void forgetProfiles()
 {
     cache().clear();

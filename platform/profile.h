@@ -105,6 +105,11 @@ bool deleteProfileSection(std::string_view section, std::string_view file);
 size_t countProfileKeys(std::string_view section, std::string_view file);
 size_t countProfileKeys(std::string_view section, std::string_view key, std::string_view file);
 
+// The size of the file as the disk holds it once the changes an open batch
+// holds for it are written (without a batch, its size on the disk); nothing
+// when the path cannot name a profile file.
+std::optional<uint64_t> profileFileSize(std::string_view file);
+
 // Writes the held files and drops every parsed file from memory (this only
 // frees memory or forces a fresh read).
 void forgetProfiles();

@@ -1,5 +1,7 @@
 #include "store/protocol_names.h"
 
+#include "store/protocol_end.h"
+
 #include "common/date_time_text.h"
 #include "common/user_interface.h"
 #include "platform/directory_search.h"
@@ -111,7 +113,7 @@ bool HasProtocolReports()
 
 bool ProtocolIsWhole(std::string_view protocolPath)
 {
-    return platform::readProfileString(kProtocolEndSection, kProtocolEndKey, "###", protocolPath) == "+";
+    return CheckProtocol(protocolPath) == ProtocolState::Whole;
 }
 
 }  // namespace store

@@ -46,8 +46,9 @@ std::vector<ProtocolEntry> FindProtocols(std::string_view extension = ".INI");
 bool HasProtocolReports();
 
 // The analysis ends every protocol with [Analysis] Complete=+, written
-// after everything else; a protocol without it (cut short by a killed run,
-// or written by the earlier version, which could not tell) is not taken.
+// after everything else (protocol_end.h); a protocol without it (cut short
+// by a killed run, or written by the earlier version, which could not
+// tell) or that does not match it is not taken.
 inline constexpr const char* kProtocolEndSection = "Analysis";
 // Each compared drive has here, under its letter, the number of files its
 // table recorded: what the uninstall weighs the files it would erase

@@ -17,11 +17,12 @@ std::string StagingPath(std::string_view finalPath)
     return path;
 }
 
-int PutStagedFileInPlace(std::string_view finalPath)
+int PutStagedFileInPlace(std::string_view finalPath, StagedSync sync)
 {
     std::string staging = StagingPath(finalPath);
-    if (int error = platform::syncFile(staging))
-        return error;
+    if (sync == StagedSync::Sync)
+        if (int error = platform::syncFile(staging))
+            return error;
     return platform::renameFile(staging, finalPath);
 }
 

@@ -16,7 +16,10 @@ std::string StagingPath(std::string_view finalPath);
 
 // Forces the staging file to the disk and renames it to `finalPath`;
 // 0 or a DOS error number (5 when a file of the final name exists).
-int PutStagedFileInPlace(std::string_view finalPath);
+// Without the sync for a file whose readers tell a torn copy by its own
+// end mark (an analysis protocol).
+enum class StagedSync { Sync, SelfChecked };
+int PutStagedFileInPlace(std::string_view finalPath, StagedSync sync = StagedSync::Sync);
 
 // Deletes the staging files that match `pattern` (a DOS wildcard such as
 // "PROTO*.IN$") in the current compare-state directory: what a killed run

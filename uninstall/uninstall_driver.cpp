@@ -4,6 +4,7 @@
 #include "platform/dos_path.h"
 #include "store/compare_state.h"
 #include "store/compare_state_check.h"
+#include "store/protocol_end.h"
 #include "store/protocol_names.h"
 
 namespace uninstall {
@@ -157,9 +158,17 @@ bool ProtocolUsable(const std::string& protocolPath)
         common::ShowError(store::UnusableCompareStateText(check));
         return false;
     }
-    if (!store::ProtocolIsWhole(protocolPath)) {
+    store::ProtocolState protocol = store::CheckProtocol(protocolPath);
+    if (protocol == store::ProtocolState::Unfinished) {
         common::ShowError("The analysis protocol " + platform::fileNameOf(protocolPath)
                           + " is not whole: its analysis did not finish, or an earlier version wrote it. "
+                            "Nothing was changed; analyze again.");
+        return false;
+    }
+    if (protocol == store::ProtocolState::Damaged) {
+        common::ShowError("The analysis protocol " + platform::fileNameOf(protocolPath)
+                          + " is damaged: its bytes do not match the length and checksum its analysis recorded "
+                            "(the computer may have lost power while it was being written). "
                             "Nothing was changed; analyze again.");
         return false;
     }

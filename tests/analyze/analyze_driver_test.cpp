@@ -50,8 +50,10 @@ TEST_F(AnalyzeDriverTest, TakesTheFirstFreeNumberAndOpensTheReport)
     EXPECT_NE(text.find("\r\n\r\n\r\nAnalyze of text files\r\n\r\nAnalyze of INI files\r\n\r\nAnalyze of disk drives\r\n"
                         "\r\nAnalyze of saved files\r\n"),
               std::string::npos);
-    // Nothing to record: a protocol with its end mark alone.
-    EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/PROTO2.INI"), "[Analysis]\r\nComplete=+\r\n");
+    // Nothing to record: a protocol with its end mark alone (the length and
+    // checksum of nothing before it).
+    EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/PROTO2.INI"),
+              "[Analysis]\r\nLength=0\r\nChecksum=00000000\r\nComplete=+\r\n");
 }
 
 TEST_F(AnalyzeDriverTest, ReportsMissingSavedCopiesAndADamagedMirror)

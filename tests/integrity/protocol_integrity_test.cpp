@@ -90,3 +90,51 @@ TEST_F(ProtocolIntegrity, AnAnalysisOnAFullDiskSaysSoAndLeavesNoProtocol)
     EXPECT_EQ(run({"uninstall"}), shell::ExitCouldNotRun);
     EXPECT_TRUE(std::filesystem::exists(temp.hostC("NEWAPP/APP.EXE")));
 }
+
+// The protocol is put in place without a sync; what a power loss can leave
+// of it (empty, cut short, blocks of zeros anywhere) no longer matches its
+// end mark, and the uninstall refuses it and changes nothing. A protocol
+// of an earlier version, ended by Complete=+ alone, is still taken.
+TEST_F(ProtocolIntegrity, ATornProtocolIsRefusedAndNothingChanges)
+{
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    const std::string protocol = testing_support::readHostFile(state("PROTO1.INI"));
+    const size_t endMark = protocol.rfind("[Analysis]\r\n");
+    ASSERT_NE(endMark, std::string::npos);
+    auto zeroed = [&](size_t from, size_t count) {
+        std::string text = protocol;
+        std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(from), count, '\0');
+        return text;
+    };
+    const size_t length = protocol.find("Length=", endMark);
+    const size_t complete = protocol.find("Complete=", endMark);
+    struct Torn {
+        const char* what;
+        std::string text;
+        const char* refusal;
+    };
+    const Torn cases[] = {
+        {"a zeroed block in the middle", zeroed(endMark / 4, endMark / 2), "is damaged"},
+        {"its first bytes zeroed", zeroed(0, 16), "is damaged"},
+        {"length and checksum zeroed", zeroed(length, complete - 2 - length), "is damaged"},
+        {"a changed byte", protocol.substr(0, endMark / 2) + "X" + protocol.substr(endMark / 2 + 1), "is damaged"},
+        {"empty", "", "is not whole"},
+        {"cut inside the end mark", protocol.substr(0, complete), "is not whole"},
+    };
+    std::map<std::string, std::string> before = driveC();
+    for (const Torn& torn : cases) {
+        testing_support::writeHostFile(state("PROTO1.INI"), torn.text);
+        for (std::vector<std::string> command : {std::vector<std::string>{"uninstall"}, {"uninstall", "--dry-run"}}) {
+            Output uninstall = capture(command);
+            EXPECT_EQ(uninstall.code, shell::ExitCouldNotRun) << torn.what;
+            EXPECT_NE(uninstall.err.find(std::string("The analysis protocol PROTO1.INI ") + torn.refusal),
+                      std::string::npos)
+                << torn.what << ": " << uninstall.err;
+            EXPECT_EQ(driveC(), before) << torn.what;
+        }
+    }
+
+    testing_support::writeHostFile(state("PROTO1.INI"), protocol.substr(0, endMark) + "[Analysis]\r\nComplete=+\r\n");
+    EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("NEWAPP")));
+}

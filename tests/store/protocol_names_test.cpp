@@ -2,6 +2,7 @@
 #include "platform/file_ops.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
+#include "store/protocol_end.h"
 #include "store/protocol_names.h"
 #include "support/recording_user_interface.h"
 #include "support/temp_machine.h"
@@ -87,4 +88,20 @@ TEST_F(ProtocolNamesTest, ReportsAreFilesOnly)
     EXPECT_TRUE(HasProtocolReports());
     currentCompareState() = "GONE.CMP";
     EXPECT_FALSE(HasProtocolReports());
+}
+
+TEST(ProtocolEndTest, ChecksumIsCrc32)
+{
+    std::string bytes;
+    for (int round = 0; round < 4; ++round)
+        for (int c = 0; c < 256; ++c)
+            bytes += static_cast<char>(c);
+    // Lengths and starts that are no multiple of eight take the byte loop too.
+    const std::pair<std::string, uint32_t> cases[] = {{"", 0},
+                                                      {"a", 0xE8B7BE43u},
+                                                      {"123456789", 0xCBF43926u},
+                                                      {bytes, 0xB70B4C26u},
+                                                      {bytes.substr(3, 1013), 0x4752030Eu}};
+    for (const auto& [text, crc] : cases)
+        EXPECT_EQ(store::Crc32(text), crc) << text.size();
 }
