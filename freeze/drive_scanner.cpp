@@ -17,7 +17,9 @@
 #include "store/staged_file.h"
 #include "store/program_options.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <cstdio>
 
 namespace freeze {
@@ -53,8 +55,14 @@ public:
             return;
         aheadFiles_ = files;
         ahead_.assign(files.size(), Checksum{});
+        // Largest first, so that the last file one thread waits for at
+        // the end of the folder is a small one.
+        std::vector<size_t> order(files.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return files[a]->size > files[b]->size; });
         folder.share(
-            files.size(), [&](size_t i) { ahead_[i] = checksum(folder, *files[i]); },
+            files.size(), [&](size_t i) { ahead_[order[i]] = checksum(folder, *files[order[i]]); },
             [] {
                 common::PumpOneMessage();
                 return !common::cancelRequested();
