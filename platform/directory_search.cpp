@@ -95,9 +95,14 @@ private:
 namespace {
 
 // What one entry of a folder is, read relative to the folder.
+// (Only what a listing keeps of the stat: a folder may hold very many.)
 struct EntryLook {
     int statError = 0;  // errno of the stat, 0 when it was read
-    struct stat st {};
+    mode_t mode = 0;
+    off_t size = 0;
+    time_t modified = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
     uint8_t attributes = 0;
     bool listed = false;  // a regular file or folder with a DOS form
     bool done = false;
@@ -105,11 +110,19 @@ struct EntryLook {
 
 void lookAt(int folderFd, const std::string& name, EntryLook& look)
 {
-    if (::fstatat(folderFd, name.c_str(), &look.st, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct stat st {};
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         look.statError = errno;
-    } else if ((S_ISDIR(look.st.st_mode) || S_ISREG(look.st.st_mode)) && hasDosForm(name)) {
-        look.listed = true;
-        look.attributes = hostAttributesInCurrentDirectory(name.c_str(), look.st);
+    } else {
+        look.mode = st.st_mode;
+        look.size = st.st_size;
+        look.modified = st.st_mtime;
+        look.device = st.st_dev;
+        look.inode = st.st_ino;
+        if ((S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) && hasDosForm(name)) {
+            look.listed = true;
+            look.attributes = hostAttributesInCurrentDirectory(name.c_str(), st);
+        }
     }
     look.done = true;
 }
@@ -194,9 +207,8 @@ void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pat
                 contents.error = dosErrorFromErrno(look.statError);
             continue;
         }
-        const struct stat& st = look.st;
-        bool isDirectory = S_ISDIR(st.st_mode);
-        if (!isDirectory && !S_ISREG(st.st_mode))
+        bool isDirectory = S_ISDIR(look.mode);
+        if (!isDirectory && !S_ISREG(look.mode))
             continue;
         if (!look.listed) {
             contents.withoutDosForm.push_back(std::move(names[i]));
@@ -205,13 +217,13 @@ void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pat
         DirectoryEntry entry;
         entry.name = std::move(names[i]);
         entry.attributes = look.attributes;
-        entry.size = isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
-        entry.stamp = dosStampFromHostTime(st.st_mtime);
-        entry.identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        entry.size = isDirectory ? 0 : static_cast<uint64_t>(look.size);
+        entry.stamp = dosStampFromHostTime(look.modified);
+        entry.identity = {static_cast<uint64_t>(look.device), static_cast<uint64_t>(look.inode)};
         uint8_t special = entry.attributes & (AttrHidden | AttrSystem | AttrDirectory);
         if ((special & mask) != special)
             continue;
-        if (isDirectory && st.st_dev != driveDevice)
+        if (isDirectory && look.device != driveDevice)
             contents.otherFileSystems.push_back(std::move(entry));
         else
             contents.entries.push_back(std::move(entry));
