@@ -90,10 +90,6 @@ private:
     int error_ = 0;
 };
 
-}  // namespace
-
-namespace {
-
 // What one entry of a folder is, read relative to the folder.
 // (Only what a listing keeps of the stat: a folder may hold very many.)
 struct EntryLook {
