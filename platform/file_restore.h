@@ -4,6 +4,8 @@
 // which gets the file's stamp and attributes and then takes its name in
 // one rename, so the file is either as it was or complete as restored.
 
+#include "platform/staged_file.h"
+
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -15,11 +17,6 @@ using ByteWriter = std::function<int(const unsigned char* data, size_t size)>;
 // Writes every byte through the writer; returns 0 only when the bytes are
 // proven whole and right, else an error, and nothing is put in place.
 using ByteProducer = std::function<int(const ByteWriter& write)>;
-
-enum class Placement {
-    Replace,  // an existing file of that name is replaced
-    New,      // the name must be free; a file there now is left alone (80)
-};
 
 // Returns 0 or a DOS error; after an error the target is untouched and no
 // temporary file is left. The target's folder must exist.

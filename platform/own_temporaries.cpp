@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,7 +27,8 @@ constexpr size_t kNameMax = 255;
 struct Slot {
     std::atomic<bool> taken{false};
     std::atomic<bool> used{false};
-    char path[PATH_MAX];
+    int folder = -1;  // held open by the writer while the slot is used
+    char name[NAME_MAX + 1];
 };
 Slot slots[16];
 
@@ -71,45 +73,52 @@ pid_t OwnTemporaryProcess(std::string_view name)
     return static_cast<pid_t>(process);
 }
 
-void RemoveLeftTemporaries(const std::string& hostPath)
+void RemoveLeftTemporaries(int folder)
 {
     static std::mutex mutex;
-    static std::set<std::string> cleaned;
-    std::string folder = std::filesystem::path(hostPath).parent_path().string();
+    // A folder is known by its device, inode and time of birth: an inode
+    // number alone comes back for a folder made after one was removed.
+    static std::set<std::tuple<uint32_t, uint32_t, uint64_t, int64_t, uint32_t>> cleaned;
+    struct statx self {};
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &self) != 0)
+        return;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!cleaned.insert(folder).second)
+        if (!cleaned.insert({self.stx_dev_major, self.stx_dev_minor, self.stx_ino, self.stx_btime.tv_sec,
+                             self.stx_btime.tv_nsec}).second)
             return;
     }
-    int directory = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int directory = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
         return;
     std::vector<std::string> left;
-    if (DIR* listing = ::fdopendir(::dup(directory))) {
+    if (DIR* listing = ::fdopendir(directory)) {
         while (dirent* entry = ::readdir(listing)) {
             pid_t process = OwnTemporaryProcess(entry->d_name);
             if (process > 0 && process != ::getpid() && processEnded(process))
                 left.emplace_back(entry->d_name);
         }
         ::closedir(listing);
+    } else {
+        ::close(directory);
     }
     for (const std::string& name : left) {
         struct stat status {};
-        if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-            ::unlinkat(directory, name.c_str(), 0);
+        if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(folder, name.c_str(), 0);
     }
-    ::close(directory);
 }
 
-int RegisterUnfinished(const std::string& temporaryPath)
+int RegisterUnfinished(int folder, const std::string& name)
 {
-    if (temporaryPath.size() >= PATH_MAX)
+    if (name.size() >= sizeof(Slot::name))
         return -1;
     for (int i = 0; i < static_cast<int>(std::size(slots)); ++i) {
         bool expected = false;
         if (!slots[i].taken.compare_exchange_strong(expected, true))
             continue;
-        std::memcpy(slots[i].path, temporaryPath.c_str(), temporaryPath.size() + 1);
+        slots[i].folder = folder;
+        std::memcpy(slots[i].name, name.c_str(), name.size() + 1);
         slots[i].used.store(true, std::memory_order_release);
         return i;
     }
@@ -129,7 +138,7 @@ void RemoveUnfinished() noexcept
     int savedErrno = errno;
     for (Slot& slot : slots)
         if (slot.used.load(std::memory_order_acquire))
-            ::unlink(slot.path);
+            ::unlinkat(slot.folder, slot.name, 0);
     errno = savedErrno;
 }
 

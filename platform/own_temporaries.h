@@ -18,15 +18,16 @@ std::string OwnTemporaryPattern(const std::string& hostPath);
 // The process id in a name of that form; 0 when the name is not one.
 pid_t OwnTemporaryProcess(std::string_view name);
 
-// Removes the temporary files that ended runs left in the folder of
-// `hostPath` (only regular files, only in that folder). Each folder is
-// looked at once per process: the first replacement into it cleans it.
-void RemoveLeftTemporaries(const std::string& hostPath);
+// Removes the temporary files that ended runs left in an open folder
+// (only regular files, only in that folder). Each folder is looked at
+// once per process: the first replacement into it cleans it.
+void RemoveLeftTemporaries(int folder);
 
 // The replacements under way, so that a signal that ends the program can
-// remove their temporary files. Register returns a slot (or -1 when all
+// remove their temporary files: each by its name in a folder the writer
+// holds open until it unregisters. Register returns a slot (or -1 when all
 // are taken: the file is then left to the next run's clean-up).
-int RegisterUnfinished(const std::string& temporaryPath);
+int RegisterUnfinished(int folder, const std::string& name);
 void UnregisterUnfinished(int slot);
 
 // Removes the temporary files of every replacement under way. Safe in a

@@ -2,124 +2,63 @@
 
 #include "platform/dos_error.h"
 #include "platform/machine.h"
-#include "platform/profile.h"
+#include "platform/no_links.h"
 #include "platform/own_temporaries.h"
+#include "platform/profile.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
 
-FileReplacement::~FileReplacement()
+namespace {
+
+// The DOS attributes Wine or Samba stored with the old file go to the new.
+void copyStoredAttributes(int folder, const std::string& name, int fd)
 {
-    abandon();
+    int old = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old < 0)
+        return;
+    char attributes[64];
+    ssize_t length = ::fgetxattr(old, "user.DOSATTRIB", attributes, sizeof(attributes));
+    if (length > 0 && ::fsetxattr(fd, "user.DOSATTRIB", attributes, static_cast<size_t>(length), 0) != 0) {
+        // a file system without user attributes: nothing to keep
+    }
+    ::close(old);
 }
+
+}  // namespace
 
 int FileReplacement::begin(std::string_view dosPath)
 {
     ResolvedPath resolved = Machine::current().resolve(dosPath);
     if (resolved.error && resolved.error != FileNotFound)
         return resolved.error;
-    // A link is never followed (the machine refuses it): what a link names
-    // may lie outside the drive.
     beforeHostFileUse(resolved.host.string(), true);
     return beginHost(resolved.host.string());
 }
 
-int FileReplacement::beginHost(const std::string& hostPath)
+int FileReplacement::beginHost(const std::string& hostPath, FolderLinks links)
 {
-    abandon();
-    struct stat old {};
-    bool exists = ::lstat(hostPath.c_str(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || !(old.st_mode & S_IWUSR)))
-        return AccessDenied;  // not a file, or read-only as DOS refuses it
-    // What a killed run left in this folder goes first.
-    RemoveLeftTemporaries(hostPath);
-    std::string pattern = OwnTemporaryPattern(hostPath);
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return dosErrorFromErrno(errno);
-    int slot = RegisterUnfinished(pattern);
-    mode_t mode;
-    if (exists) {
-        mode = old.st_mode & 07777;
-        char attributes[64];
-        ssize_t length = ::getxattr(hostPath.c_str(), "user.DOSATTRIB", attributes, sizeof(attributes));
-        if (length > 0 && ::fsetxattr(fd, "user.DOSATTRIB", attributes, static_cast<size_t>(length), 0) != 0) {
-            // a file system without user attributes: nothing to keep
-        }
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    if (int error = staged_.begin(hostPath, links))
+        return error;
+    if (!staged_.targetExists())
+        return NoError;
+    const struct stat& old = staged_.targetStatus();
+    if (!(old.st_mode & S_IWUSR)) {
+        staged_.abandon();
+        return AccessDenied;  // read-only, as DOS refuses it
     }
-    if (::fchmod(fd, mode) != 0) {
+    copyStoredAttributes(staged_.folder(), staged_.name(), staged_.fd());
+    if (::fchmod(staged_.fd(), old.st_mode & 07777) != 0) {
         int error = dosErrorFromErrno(errno);
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        UnregisterUnfinished(slot);
+        staged_.abandon();
         return error;
     }
-    fd_ = fd;
-    slot_ = slot;
-    target_ = hostPath;
-    temporary_ = pattern;
     return NoError;
-}
-
-int FileReplacement::write(const void* data, size_t size)
-{
-    if (fd_ < 0)
-        return InvalidHandle;
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd_, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) ? DiskWriteError : dosErrorFromErrno(errno);
-        if (n == 0)
-            return DiskWriteError;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return NoError;
-}
-
-int FileReplacement::commit()
-{
-    if (fd_ < 0)
-        return InvalidHandle;
-    int error = ::close(fd_) == 0 ? NoError : dosErrorFromErrno(errno);
-    fd_ = -1;
-    if (!error && std::rename(temporary_.c_str(), target_.c_str()) != 0)
-        error = dosErrorFromErrno(errno);
-    if (error)
-        ::unlink(temporary_.c_str());
-    temporary_.clear();
-    UnregisterUnfinished(slot_);
-    slot_ = -1;
-    return error;
-}
-
-void FileReplacement::abandon()
-{
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-    }
-    UnregisterUnfinished(slot_);
-    slot_ = -1;
 }
 
 int replaceWholeFile(std::string_view dosPath, std::string_view content)
@@ -130,6 +69,33 @@ int replaceWholeFile(std::string_view dosPath, std::string_view content)
     if (int error = replacement.write(content))
         return error;
     return replacement.commit();
+}
+
+int createWholeFile(std::string_view dosPath, std::string_view content)
+{
+    ResolvedPath resolved = Machine::current().resolve(dosPath);
+    if (resolved.error == NoError)
+        return FileExistsAlready;
+    if (resolved.error != FileNotFound)
+        return resolved.error;
+    StagedFile staged;
+    if (int error = staged.begin(resolved.host, FolderLinks::Refused))
+        return error;
+    if (int error = staged.write(content.data(), content.size()))
+        return error;
+    return staged.commit(Placement::New);
+}
+
+void removeLeftTemporaries(std::string_view dosFolder)
+{
+    ResolvedPath resolved = Machine::current().resolve(dosFolder);
+    if (resolved.error)
+        return;
+    int folder = openWithoutLinks(resolved.host, O_PATH | O_DIRECTORY);
+    if (folder < 0)
+        return;
+    RemoveLeftTemporaries(folder);
+    ::close(folder);
 }
 
 }  // namespace platform

@@ -1,10 +1,11 @@
 #pragma once
 
 // Replacing a file's whole content so that the old file survives any
-// failure: the new content goes to a temporary file beside it, which is
-// renamed over the old one only once it is complete. The new file keeps
-// the old one's permissions and DOS attributes. The temporary file's name
-// is one a killed run's leftover is known by (own_temporaries.h).
+// failure: the new content is staged beside it (staged_file.h) and takes
+// its name only once complete. The new file keeps the old one's
+// permissions and DOS attributes.
+
+#include "platform/staged_file.h"
 
 #include <cstddef>
 #include <string>
@@ -14,34 +15,36 @@ namespace platform {
 
 class FileReplacement {
 public:
-    FileReplacement() = default;
-    ~FileReplacement();
-    FileReplacement(const FileReplacement&) = delete;
-    FileReplacement& operator=(const FileReplacement&) = delete;
-
     // Starts the replacement of a DOS path; 0, 5 for a read-only file, or
     // the error of making the temporary file.
     int begin(std::string_view dosPath);
-    // The same for a host path the caller resolved (the profile files).
-    int beginHost(const std::string& hostPath);
+    // The same for a host path the caller resolved (the profile files), or
+    // one the user chose outside the machine (`links` Followed).
+    int beginHost(const std::string& hostPath, FolderLinks links = FolderLinks::Refused);
     // Returns 0 or a DOS error number (101 for a full disk).
-    int write(const void* data, size_t size);
+    int write(const void* data, size_t size) { return staged_.write(data, size); }
     int write(std::string_view text) { return write(text.data(), text.size()); }
     // Puts the new file in place of the old one; 0 or a DOS error number.
     // After a failure nothing changed and no temporary file is left.
-    int commit();
+    int commit() { return staged_.commit(Placement::Replace); }
     // Drops the new content (also done when the object ends uncommitted).
-    void abandon();
+    void abandon() { staged_.abandon(); }
 
 private:
-    int fd_ = -1;
-    std::string target_;
-    std::string temporary_;
-    int slot_ = -1;  // in the list of replacements under way
+    StagedFile staged_;
 };
 
 // Returns 0 or a DOS error number (101 for a full disk); on failure the
 // file is as it was and no temporary file is left behind.
 int replaceWholeFile(std::string_view dosPath, std::string_view content);
+
+// Makes a new file with its whole content at once: a file of that name
+// appears only complete. Returns 0, 80 when the name is taken (whatever is
+// there is left alone), or another DOS error number.
+int createWholeFile(std::string_view dosPath, std::string_view content);
+
+// Removes what killed runs of this program left in a folder while writing
+// (their marked temporary files; nothing else).
+void removeLeftTemporaries(std::string_view dosFolder);
 
 }  // namespace platform

@@ -55,7 +55,7 @@ int WritePdf(const char* title, const DocumentLines& lines, const std::string& f
         return ExitCouldNotRun;
     }
     platform::FileReplacement output;
-    int error = output.beginHost(file);
+    int error = output.beginHost(file, platform::FolderLinks::Followed);
     if (!error)
         error = output.write(pdf->constData(), static_cast<size_t>(pdf->size()));
     if (!error)

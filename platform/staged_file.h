@@ -1,0 +1,71 @@
+#pragma once
+
+// A new file written beside the one it is to become: a temporary file in
+// the target's folder, named with our mark (own_temporaries.h), put in
+// place by one rename. The folder is held open from the start, so the new
+// file lands in the folder that was looked at even if a part of the path
+// is swapped meanwhile. Until the rename the target is untouched; after a
+// failure no temporary file is left.
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace platform {
+
+// Whether the folders on the way to the target may be links: never for a
+// path on the machine (a link may lead out of the drive), as the user gave
+// it for a file the user chose outside the machine.
+enum class FolderLinks { Refused, Followed };
+
+enum class Placement {
+    Replace,  // an existing file of that name is replaced
+    New,      // the name must be free; a file there now is left alone (80)
+};
+
+enum class Sync {
+    WhenReplacing,  // the bytes reach the disk before an old file's content is given up
+    Always,         // and the folder too: the file is there after a power loss
+};
+
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Makes the temporary file; 0 or a DOS error. A target that is a
+    // folder, a link or anything but a plain file is refused (5). The new
+    // file is made with `mode` (less the umask).
+    int begin(const std::filesystem::path& target, FolderLinks links, mode_t mode = 0666);
+
+    bool targetExists() const { return targetExists_; }
+    // The target's status when begun (valid when it exists).
+    const struct stat& targetStatus() const { return target_; }
+    // The name the file gets, and the open folder it is in.
+    const std::string& name() const { return name_; }
+    int folder() const { return folder_; }
+    // The open temporary file.
+    int fd() const { return fd_; }
+
+    // 0 or a DOS error (101 for a full disk).
+    int write(const void* data, size_t size);
+
+    // Puts the file in place; 0 or a DOS error (80 when `New` finds the
+    // name taken). After an error the target is as it was.
+    int commit(Placement placement, Sync sync = Sync::WhenReplacing);
+    // Drops the new file (also done when the object ends uncommitted).
+    void abandon();
+
+private:
+    int folder_ = -1;
+    int fd_ = -1;
+    std::string name_;
+    std::string temporary_;
+    bool targetExists_ = false;
+    struct stat target_ {};
+    int slot_ = -1;  // in the list of temporary files under way
+};
+
+}  // namespace platform
