@@ -179,7 +179,8 @@ TEST(DirectoryTree, ListsLargeFoldersAsADirectorySearchDoes)
             ASSERT_EQ(walked[i].identity, expected.identity) << walked[i].name;
             hiddenOrSystem += (walked[i].attributes & (AttrHidden | AttrSystem)) != 0;
         }
-        if (keepsAttributes)
+        if (keepsAttributes) {
             ASSERT_GT(hiddenOrSystem, 12);
+        }
     }
 }
