@@ -1,5 +1,7 @@
 #include "analyze/protocol_summary.h"
 
+#include "store/monitored_files.h"
+
 #include "analyze/analysis_run.h"
 #include "analyze/ini_compare.h"
 #include "platform/dos_path.h"
@@ -17,31 +19,18 @@ std::string read(std::string_view section, std::string_view key, std::string_vie
     return platform::readProfileString(section, key, kAbsent, file);
 }
 
-// The monitored files of one Mirror.INI list: the fixed entries first,
-// then File<n> with ALIASFile<n>.
+// The monitored files of one Mirror.INI list that name both the file and
+// its saved copy (only those can have changes in the protocol).
 struct MonitoredFile {
     std::string file, alias;
 };
 
-std::vector<MonitoredFile> monitoredFiles(std::string_view section,
-                                          std::initializer_list<std::pair<const char*, const char*>> fixed)
+std::vector<MonitoredFile> monitoredFiles(std::string_view section, std::initializer_list<store::FixedEntry> fixed)
 {
-    std::string mirror = store::MirrorIniPath();
     std::vector<MonitoredFile> files;
-    for (auto [fileKey, aliasKey] : fixed) {
-        std::string file = read(section, fileKey, mirror);
-        std::string alias = read(section, aliasKey, mirror);
-        if (file != kAbsent && alias != kAbsent)
-            files.push_back({file, alias});
-    }
-    for (int n = 1;; ++n) {
-        std::string alias = read(section, "ALIASFile" + std::to_string(n), mirror);
-        if (alias == kAbsent)
-            break;
-        std::string file = read(section, "File" + std::to_string(n), mirror);
-        if (file != kAbsent)
-            files.push_back({file, alias});
-    }
+    for (const store::MonitoredFile& entry : store::MonitoredFiles(section, fixed))
+        if (entry.file && entry.alias)
+            files.push_back({*entry.file, *entry.alias});
     return files;
 }
 

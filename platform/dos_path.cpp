@@ -146,6 +146,13 @@ bool isPlainDosPath(std::string_view path)
 
 std::string makeFullDosPath(std::string_view path, std::string_view currentDirectory)
 {
+    // A full path as the program writes them is its own full form; lists
+    // of many thousand paths come this way.
+    if (isPlainDosPath(path)) {
+        std::string full(path);
+        full[0] = toUpperAscii(full[0]);
+        return full;
+    }
     DosPathParts current = parseDosPath(currentDirectory);
     if (current.drive == '\0')
         current.drive = 'C';

@@ -229,12 +229,12 @@ int FolderEraser::erase(std::string_view dosPath, bool directory)
 {
     auto bySingleCall = [&] { return directory ? platform::removeDirectory(dosPath) : platform::deleteFile(dosPath); };
     Machine& machine = Machine::current();
-    DosPathParts parts = parseDosPath(machine.fullPath(dosPath));
-    if (parts.drive == '\0' || parts.names.empty())
+    // A full path is "C:\" and names joined by single backslashes.
+    std::string full = machine.fullPath(dosPath);
+    if (full.size() <= 3)
         return bySingleCall();
-    std::string folder = std::string(1, parts.drive) + ":\\";
-    for (size_t i = 0; i + 1 < parts.names.size(); ++i)
-        folder += parts.names[i] + (i + 2 < parts.names.size() ? "\\" : "");
+    size_t slash = full.rfind('\\');
+    std::string_view folder = std::string_view(full).substr(0, slash == 2 ? 3 : slash);
     if (&machine != machine_ || folder != folder_) {
         close();
         ResolvedPath resolved = machine.resolve(folder);
@@ -244,15 +244,15 @@ int FolderEraser::erase(std::string_view dosPath, bool directory)
         if (fd_ < 0)
             return bySingleCall();
         machine_ = &machine;
-        folder_ = std::move(folder);
+        folder_ = folder;
     }
     // A name that is not there as written is looked up as DOS names are,
     // without regard to case, and a link is refused, by the single call.
-    const std::string& name = parts.names.back();
+    name_.assign(full, slash + 1);
     struct stat st {};
-    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
+    if (::fstatat(fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
         return bySingleCall();
-    return eraseStatedName(fd_, name, st, directory);
+    return eraseStatedName(fd_, name_, st, directory);
 }
 
 }  // namespace platform

@@ -54,6 +54,7 @@ private:
 
     const void* machine_ = nullptr;
     std::string folder_;  // the full DOS path of the open folder
+    std::string name_;    // the name being erased in it
     int fd_ = -1;
 };
 

@@ -25,6 +25,13 @@ void UseLargeHeapPages()
     if (end > start)
         ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     std::free(block);
+    // The heap below the first large page is in small pages, each of which
+    // costs a fault when first used: it is taken once and left unused, so
+    // that the allocations that follow start in the large pages.
+    // (Kept in a volatile pointer: an allocation never used may be left out.)
+    [[maybe_unused]] static void* volatile below = nullptr;
+    if (end > start)
+        below = std::malloc(start - reinterpret_cast<uintptr_t>(block));
 }
 
 }  // namespace platform

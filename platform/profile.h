@@ -66,6 +66,22 @@ std::vector<std::string> readProfileKeyNames(std::string_view section, std::stri
 std::optional<std::string> readProfileKeyName(std::string_view section, std::string_view key, std::string_view file);
 std::vector<std::string> readProfileSectionNames(std::string_view file, size_t bufferSize = kUnlimited);
 
+// Every section name of a file as readProfileSectionNames gives them, each
+// with the values of `keys` that readProfileString reads for that name
+// (nothing where a key is absent), in one pass: for a job that reads a few
+// keys of each of thousands of sections.
+struct ProfileSections {
+    std::vector<std::string> names;
+    std::vector<std::optional<std::string>> values;  // the keys' values of each name in turn
+    size_t keyCount = 0;
+
+    const std::optional<std::string>& value(size_t section, size_t key) const
+    {
+        return values[section * keyCount + key];
+    }
+};
+ProfileSections readProfileSectionValues(std::string_view file, const std::vector<std::string_view>& keys);
+
 // The integer call of 16-bit Windows: leading blanks, an optional sign and
 // decimal digits read as a 32-bit number that wraps (4294967297 reads 1);
 // a value without digits reads 0; an absent or empty value gives the
@@ -92,6 +108,9 @@ size_t countProfileKeys(std::string_view section, std::string_view key, std::str
 // Writes the held files and drops every parsed file from memory (this only
 // frees memory or forces a fresh read).
 void forgetProfiles();
+// The same for one file: a job that reads a large file once gives its
+// memory back.
+void forgetProfile(std::string_view file);
 
 class ProfileBatch {
 public:
@@ -109,8 +128,12 @@ private:
     bool open_ = true;
 };
 
-// Writes the files that open batches hold; 0 or the first DOS error.
+// Writes the files that open batches hold; 0 or the first DOS error (which
+// the batch's commit returns too).
 int writeHeldProfiles();
+// Makes open batches compare their files with the disk again at the next
+// call, as after a box during which the user may have edited one.
+void checkProfilesAgain();
 // For this layer's other calls that open or replace a file by its DOS
 // path: writes the file first if a batch holds it, so that they see every
 // write, and when they may change it, drops its document.

@@ -289,6 +289,27 @@ std::optional<std::string_view> ProfileDocument::findValue(std::string_view sect
     return line.value();
 }
 
+std::optional<size_t> ProfileDocument::firstSectionNamed(std::string_view name) const
+{
+    const Section* found = findSection(name);
+    if (!found)
+        return std::nullopt;
+    return static_cast<size_t>(found - sections_.data()) - 1;
+}
+
+std::optional<std::string_view> ProfileDocument::valueIn(size_t index, std::string_view key) const
+{
+    std::string foldedKey = folded(key);
+    for (const Line& line : sections_[index + 1].lines) {
+        if (line.kind != Kind::Entry || folded(line.name()) != foldedKey)
+            continue;
+        if (!line.hasValue)
+            return std::nullopt;
+        return line.value();
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> ProfileDocument::keyNames(std::string_view section) const
 {
     std::vector<std::string> names;

@@ -59,6 +59,16 @@ public:
     size_t keyCount(std::string_view section, std::string_view key) const;
     std::vector<std::string> sectionNames() const;
 
+    // The sections one by one in file order, duplicates included, for a
+    // job that reads a few keys of every section once: how many there are,
+    // the name of each, the index of the first section of a name (the one
+    // the lookups read), and the stored value of a key in a section, found
+    // by going through its lines rather than through an index made for it.
+    size_t sectionCount() const { return sections_.size() - 1; }
+    std::string_view sectionName(size_t index) const { return sections_[index + 1].name; }
+    std::optional<size_t> firstSectionNamed(std::string_view name) const;
+    std::optional<std::string_view> valueIn(size_t index, std::string_view key) const;
+
     // What an edit did to the file's bytes. When `appended` is set the
     // new file is the old one followed by `appendedText`; otherwise a
     // changed document has to be written whole.

@@ -98,11 +98,13 @@ void keepWhatIsNotProven(std::vector<Group>& groups)
         entry.choose(false);
         kept.push_back(path);
     };
+    // The paths were gathered in this order.
+    size_t next = 0;
     for (Group& group : groups) {
-        if (group.entry.is('P') && group.entry.status == '+' && !proof.proven(group.entry.text))
+        if (group.entry.is('P') && group.entry.status == '+' && !proof.proven(next++))
             keep(group.entry, group.entry.text);
         for (auto& [fileEntry, pathEntry] : group.files) {
-            if (fileEntry.status == '+' && !proof.proven(pathEntry.text)) {
+            if (fileEntry.status == '+' && !proof.proven(next++)) {
                 keep(fileEntry, pathEntry.text);
                 pathEntry.status = '?';
                 pathEntry.choose(false);
@@ -206,7 +208,9 @@ bool DriveUndo::build(std::string_view protocolPath)
             RestoreFailed(kCaption, path + " not found!");
             continue;
         }
-        for (const std::string& name : platform::readProfileSectionNames(path)) {
+        platform::ProfileSections sections = platform::readProfileSectionValues(path, {"Replaced", "Action"});
+        for (size_t section = 0; section < sections.names.size(); ++section) {
+            const std::string& name = sections.names[section];
             if (name.find(":\\") == std::string::npos)
                 continue;
             // Only paths as the analysis writes them are erased: one that
@@ -260,11 +264,14 @@ bool DriveUndo::build(std::string_view protocolPath)
             };
             // A file that gave way to a folder of its name (or a folder to
             // a file) is listed as deleted beside the new one.
-            std::string replaced = platform::toUpperAscii(platform::readProfileString(name, "Replaced", "", path));
+            std::string replaced = platform::toUpperAscii(sections.value(section, 0).value_or(""));
             if (replaced == "DELETED" || replaced == "DELETEDDIR")
                 add(replaced);
-            add(platform::toUpperAscii(platform::readProfileString(name, "Action", "", path)));
+            add(platform::toUpperAscii(sections.value(section, 1).value_or("")));
         }
+        // Each result file is read once; tens of them held parsed would
+        // cost more memory than the whole list.
+        platform::forgetProfile(path);
     }
     // A folder lists its files in the reverse order of the result files.
     for (Group& group : groups)
@@ -400,7 +407,8 @@ void DriveUndo::restore()
         common::PumpOneMessage();
         if (list_[i].kind != 'N' || list_[i].status != '+')
             continue;
-        std::string path = i + 1 < list_.size() ? list_[i + 1].text : "  Unexpected end of collection in UnDrive";
+        static const std::string kNoPath = "  Unexpected end of collection in UnDrive";
+        const std::string& path = i + 1 < list_.size() ? list_[i + 1].text : kNoPath;
         common::ShowWorkFile(path);
         if (int error = eraser.deleteFile(path))
             failure(path, error);

@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "store/monitored_files.h"
 #include "uninstall/restore_failures.h"
 #include "uninstall/settle_restored.h"
 
@@ -262,33 +263,18 @@ void IniUndo::build(std::string_view protocolPath)
 {
     list_.clear();
     platform::ProfileBatch reading;  // each file checked against the disk once
-    std::string mirror = store::MirrorIniPath();
-    auto read = [&](const std::string& key) { return platform::readProfileString("INI-Files", key, kAbsent, mirror); };
-    struct Fixed {
-        const char* key;
-        const char* alias;
-        const char* caption;
-    } fixed[] = {{"WinINI", "ALIASWinINI", "Alias name for WIN.INI not found in MIRROR.INI!"},
-                 {"SystemINI", "ALIASSystemINI", "Alias name for SYSTEM.INI not found in MIRROR.INI!"}};
-    for (const Fixed& f : fixed) {
-        std::string live = read(f.key);
-        if (live == kAbsent)
+    for (const store::MonitoredFile& entry :
+         store::MonitoredFiles("INI-Files", {{"WinINI", "ALIASWinINI"}, {"SystemINI", "ALIASSystemINI"}})) {
+        if (!entry.file)
             continue;
-        std::string alias = read(f.alias);
-        if (alias == kAbsent)
-            RestoreFailed(f.caption, "Fatal Error");
+        if (entry.alias)
+            buildFile(protocolPath, *entry.file, *entry.alias);
+        else if (!entry.fixed)
+            RestoreFailed("Alias name not found in MIRROR.INI!", *entry.file);
         else
-            buildFile(protocolPath, live, alias);
-    }
-    for (int n = 1;; ++n) {
-        std::string live = read("File" + std::to_string(n));
-        if (live == kAbsent)
-            break;
-        std::string alias = read("ALIASFile" + std::to_string(n));
-        if (alias == kAbsent)
-            RestoreFailed("Alias name not found in MIRROR.INI!", live);
-        else
-            buildFile(protocolPath, live, alias);
+            RestoreFailed(entry.key == "WinINI" ? "Alias name for WIN.INI not found in MIRROR.INI!"
+                                                : "Alias name for SYSTEM.INI not found in MIRROR.INI!",
+                          "Fatal Error");
     }
 }
 

@@ -2,12 +2,12 @@
 
 #include "platform/dos_path.h"
 #include "platform/machine.h"
-#include "platform/profile.h"
 #include "store/compare_state.h"
 #include "store/drive_table.h"
 #include "store/program_data.h"
 
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 namespace uninstall {
@@ -21,29 +21,58 @@ struct Seen {
     bool unseen = false;     // a folder the freeze could not see whole
 };
 
+// A path to prove, by its full path folded ("C:\NEWAPP\X.DAT"): the texts
+// before each of its backslashes but the root's are its folders, from the
+// root down.
 struct Candidate {
-    std::string given;
-    std::vector<std::string> keys;  // the folded paths of its folders from the root down, then its own
+    size_t index = 0;  // in the paths checked
+    std::string key;
     bool directory = false;
 };
 
-// Reads the table and tells whether each candidate is proven new.
+std::string_view folderOf(std::string_view key)
+{
+    return key.substr(0, key.rfind('\\'));
+}
+
+// Calls `visit` with the folded path of each folder of the key, from the
+// root down (none for a name in the root).
+template <typename Visit>
+void forEachFolder(std::string_view key, Visit visit)
+{
+    for (size_t slash = key.find('\\', 3); slash != std::string_view::npos; slash = key.find('\\', slash + 1))
+        visit(key.substr(0, slash));
+}
+
+// Reads the table and tells whether each candidate is proven new. The
+// files of one folder come one after another, so a folder's verdict is
+// worked out once for them.
 void checkDrive(char letter, const std::string& table, const std::vector<Candidate>& candidates,
-                std::unordered_set<std::string>& proven)
+                std::vector<bool>& proven)
 {
     std::string root = std::string(1, letter) + ":";
-    std::unordered_map<std::string, Seen> seen;
-    for (const Candidate& candidate : candidates)
-        for (const std::string& key : candidate.keys)
-            seen.emplace(key, Seen{});
+    std::unordered_map<std::string_view, Seen> seen;  // views of the candidates' keys
+    std::string_view lastFolder;
+    bool first = true;
+    for (const Candidate& candidate : candidates) {
+        std::string_view folder = folderOf(candidate.key);
+        if (first || folder != lastFolder)
+            forEachFolder(candidate.key, [&](std::string_view key) { seen.try_emplace(key); });
+        seen.try_emplace(candidate.key);
+        lastFolder = folder;
+        first = false;
+    }
     bool rootUnseen = false;
     store::DriveTableReader reader;
     reader.open(table, letter);
     store::DriveRecord record;
+    std::string key;
     while (reader.next(record)) {
         if (record.kind == store::DriveRecord::Kind::Return)
             continue;
-        std::string key = platform::toUpperAscii(record.path);
+        key.assign(record.path);
+        for (char& c : key)
+            c = platform::toUpperAscii(c);
         if (record.kind == store::DriveRecord::Kind::Unseen && key == root) {
             rootUnseen = true;
             continue;
@@ -60,29 +89,42 @@ void checkDrive(char letter, const std::string& table, const std::vector<Candida
     }
     if (reader.error() || rootUnseen)
         return;
-    for (const Candidate& candidate : candidates) {
-        // Down from the root: each folder in the table must have been seen
-        // whole; the first one not in it as a folder is new (a file of that
-        // name was all there was), and so is all below. The path itself is
-        // new when the table holds nothing of its kind there (a folder that
-        // took the place of a file, or a file that of a folder).
-        bool isProven = false;
-        for (size_t i = 0; i < candidate.keys.size(); ++i) {
-            const Seen& state = seen[candidate.keys[i]];
-            bool last = i + 1 == candidate.keys.size();
+    // Down from the root: each folder in the table must have been seen
+    // whole; the first one not in it as a folder is new (a file of that
+    // name was all there was), and so is all below. The path itself is new
+    // when the table holds nothing of its kind there (a folder that took
+    // the place of a file, or a file that of a folder).
+    enum class Folders { Refuted, Proven, SeenWhole };
+    auto verdictOfFolders = [&](std::string_view key) {
+        Folders verdict = Folders::SeenWhole;
+        forEachFolder(key, [&](std::string_view folder) {
+            if (verdict != Folders::SeenWhole)
+                return;
+            const Seen& state = seen.at(folder);
             if (state.unseen)
-                break;
-            if (last) {
-                isProven = candidate.directory ? !state.directory : !state.file;
-                break;
-            }
-            if (!state.directory) {
-                isProven = true;
-                break;
-            }
+                verdict = Folders::Refuted;
+            else if (!state.directory)
+                verdict = Folders::Proven;
+        });
+        return verdict;
+    };
+    Folders verdict = Folders::Refuted;
+    first = true;
+    for (const Candidate& candidate : candidates) {
+        std::string_view folder = folderOf(candidate.key);
+        if (first || folder != lastFolder)
+            verdict = verdictOfFolders(candidate.key);
+        lastFolder = folder;
+        first = false;
+        bool isProven = false;
+        if (verdict == Folders::Proven) {
+            isProven = true;
+        } else if (verdict == Folders::SeenWhole) {
+            const Seen& state = seen.at(candidate.key);
+            isProven = !state.unseen && (candidate.directory ? !state.directory : !state.file);
         }
         if (isProven)
-            proven.insert(candidate.given);
+            proven[candidate.index] = true;
     }
 }
 
@@ -90,37 +132,36 @@ void checkDrive(char letter, const std::string& table, const std::vector<Candida
 
 void NewEntryProof::check(const std::vector<std::string>& paths)
 {
-    proven_.clear();
+    proven_.assign(paths.size(), false);
     store::ProgramData programData = store::FindProgramData();
     std::map<char, std::vector<Candidate>> byDrive;
-    for (const std::string& path : paths) {
-        std::string text = path;
-        if (text.size() > 3 && text.back() == '\\')
-            text.pop_back();
-        std::string full = platform::Machine::current().fullPath(text);
-        platform::DosPathParts parts = platform::parseDosPath(full);
-        if (parts.drive == '\0' || parts.names.empty() || store::IsProgramData(programData, full))
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        bool directory = path.size() > 3 && path.back() == '\\';
+        std::string full =
+            platform::Machine::current().fullPath(std::string_view(path).substr(0, path.size() - (directory ? 1 : 0)));
+        if (full.size() < 4 || full[1] != ':' || full[0] < 'A' || full[0] > 'Z'
+            || store::IsProgramData(programData, full))
             continue;
-        Candidate candidate{path, {}, path.size() > 3 && path.back() == '\\'};
-        std::string key = std::string(1, parts.drive) + ":";
+        // The full path joins its names with single backslashes after
+        // "C:\"; each must have a DOS form.
         bool named = true;
-        for (const std::string& name : parts.names) {
-            named = named && platform::hasDosForm(name);
-            key += "\\" + platform::toUpperAscii(name);
-            candidate.keys.push_back(key);
+        for (size_t start = 3; start <= full.size() && named;) {
+            size_t end = std::min(full.find('\\', start), full.size());
+            named = platform::hasDosForm(std::string_view(full).substr(start, end - start));
+            start = end + 1;
         }
-        if (named)
-            byDrive[parts.drive].push_back(std::move(candidate));
+        if (!named)
+            continue;
+        for (char& c : full)
+            c = platform::toUpperAscii(c);
+        char drive = full[0];
+        byDrive[drive].push_back({i, std::move(full), directory});
     }
     std::map<char, std::string> tables = store::MonitoredDriveTables();
     for (const auto& [letter, candidates] : byDrive)
         if (auto table = tables.find(letter); table != tables.end())
             checkDrive(letter, table->second, candidates, proven_);
-}
-
-bool NewEntryProof::proven(const std::string& path) const
-{
-    return proven_.count(path) != 0;
 }
 
 }  // namespace uninstall

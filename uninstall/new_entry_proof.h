@@ -9,8 +9,8 @@
 // program's own data, or holds a name without a DOS form, is never proven.
 // Whatever is not proven is kept, whoever wrote the protocol.
 
+#include <cstddef>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace uninstall {
@@ -20,10 +20,11 @@ public:
     // Checks the paths against the current compare state, reading each
     // drive's table once.
     void check(const std::vector<std::string>& paths);
-    bool proven(const std::string& path) const;
+    // Whether paths[index] of the last check is proven new.
+    bool proven(size_t index) const { return index < proven_.size() && proven_[index]; }
 
 private:
-    std::unordered_set<std::string> proven_;  // the paths as given
+    std::vector<bool> proven_;  // by the index of the path checked
 };
 
 }  // namespace uninstall

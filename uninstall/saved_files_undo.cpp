@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "store/monitored_files.h"
 #include "uninstall/restore_failures.h"
 
 namespace uninstall {
@@ -48,12 +49,12 @@ void SavedFilesUndo::build(std::string_view protocolPath)
     platform::ProfileBatch reading;  // the protocol checked against the disk once
     protocolPath_ = std::string(protocolPath);
     list_.clear();
-    for (int n = 1;; ++n) {
-        std::string alias = mirrorValue("ALIASFile" + std::to_string(n));
-        if (alias == kAbsent)
-            break;
-        std::string action = platform::readProfileString(alias, "Action", "Deleted", protocolPath);
-        std::string file = mirrorValue("File" + std::to_string(n));
+    // Row n of the list is File<n+1>: the list has no gaps.
+    for (const store::MonitoredFile& entry : store::MonitoredFiles("SaveFiles")) {
+        // Without its saved copy an entry has nothing to restore.
+        std::string action = entry.alias ? platform::readProfileString(*entry.alias, "Action", "Deleted", protocolPath)
+                                         : std::string("NoChanges");
+        std::string file = entry.file.value_or(kAbsent);
         char status = action == "Changed" ? 'x' : action == "Deleted" ? '-' : ' ';
         list_.push_back({'N', status, platform::fileNameOf(file)});
         list_.push_back({'O', status, file});
@@ -73,6 +74,13 @@ std::vector<Row> SavedFilesUndo::rows() const
         rows.push_back(row);
     }
     return rows;
+}
+
+std::string SavedFilesUndo::pathOf(size_t row) const
+{
+    // Each file's entry is followed by the one with its path.
+    size_t entry = 2 * row + 1;
+    return entry < list_.size() ? list_[entry].text : std::string();
 }
 
 SavedFilesUndo::Details SavedFilesUndo::details(size_t row) const

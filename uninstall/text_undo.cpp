@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "store/monitored_files.h"
 #include "uninstall/restore_failures.h"
 #include "uninstall/settle_restored.h"
 
@@ -286,7 +287,6 @@ void TextUndo::build(std::string_view protocolPath)
     list_.clear();
     if (where_ == MergeFiles::OnDisk)
         RemoveLeftoverMergeFiles();
-    std::string mirror = store::MirrorIniPath();
     std::set<std::string> taken;
     auto addFile = [&](const std::string& file, const std::string& alias, bool restoreUnchanged) {
         std::string action = platform::readProfileString(alias, "Action", "", protocolPath);
@@ -318,18 +318,11 @@ void TextUndo::build(std::string_view protocolPath)
     };
     // AUTOEXEC.BAT and CONFIG.SYS first; the machine starts from them, so
     // they are rewritten only when the installation changed them.
-    for (auto [fileKey, aliasKey] : {std::pair{"Autoexec", "ALIASAuto"}, std::pair{"Config", "ALIASConfig"}}) {
-        std::string file = platform::readProfileString("Textfiles", fileKey, kAbsent, mirror);
-        std::string alias = platform::readProfileString("Textfiles", aliasKey, kAbsent, mirror);
-        if (file != kAbsent && alias != kAbsent)
-            addFile(file, alias, false);
-    }
-    for (int n = 1;; ++n) {
-        std::string file = platform::readProfileString("Textfiles", "File" + std::to_string(n), kAbsent, mirror);
-        if (file == kAbsent)
-            break;
-        std::string alias = platform::readProfileString("Textfiles", "ALIASFile" + std::to_string(n), kAbsent, mirror);
-        addFile(file, alias, true);
+    for (const store::MonitoredFile& entry :
+         store::MonitoredFiles("Textfiles", {{"Autoexec", "ALIASAuto"}, {"Config", "ALIASConfig"}})) {
+        if (!entry.file || (entry.fixed && !entry.alias))
+            continue;
+        addFile(*entry.file, entry.alias.value_or(kAbsent), !entry.fixed);
     }
 }
 

@@ -21,6 +21,10 @@ TEST(DosPath, MakesFullPathsAgainstTheCurrentDirectory)
         {"C:", "C:\\", "C:\\"},
         {"C:\\TIDEWL\\", "C:\\", "C:\\TIDEWL"},
         {"C:\\.\\A\\.\\B", "C:\\", "C:\\A\\B"},
+        {"c:\\windows\\win.ini", "D:\\WORK", "C:\\windows\\win.ini"},
+        {"c:\\", "D:\\WORK", "C:\\"},
+        {"C:\\A\\..\\B", "C:\\", "C:\\B"},
+        {"C:\\A\\\\B", "C:\\", "C:\\A\\B"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(makeFullDosPath(c.path, c.current), c.expected) << c.path;

@@ -1,3 +1,4 @@
+#include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/profile.h"
 #include "platform/profile_document.h"
@@ -84,6 +85,38 @@ TEST_F(ProfileTest, ListsKeysAndSectionsInFileOrder)
     EXPECT_EQ(readProfileKeyName("B", "z", kFile), std::nullopt);
     give("[S]\r\nKey\r\n;Key=no\r\nkey=1\r\nKEY=2\r\n");
     EXPECT_EQ(readProfileKeyName("s", "kEy", kFile), "key");
+}
+
+// The one-pass read of every section gives what the single calls give for
+// each name: the first of duplicate sections and keys, names folded,
+// values trimmed and unquoted, escaped names, keys without a value.
+TEST_F(ProfileTest, ReadsTheKeysOfEverySectionAsTheSingleCalls)
+{
+    give("; a comment\r\n"
+         "[C:\\NEWAPP\\A.DAT]\r\n"
+         " Action = New \r\n"
+         "action=second\r\n"
+         "[c:\\newapp\\a.dat]\r\n"
+         "Action=hidden by the first section\r\n"
+         "Replaced=\"Deleted\"\r\n"
+         "[\xC0PFEL]\r\n"
+         "Replaced\r\n"
+         "action=Changed\r\n"
+         "[\xE0pfel]\r\n"
+         "[Empty]\r\n"
+         "Action=\r\n");
+    ASSERT_TRUE(writeProfileString("Two\nLines", "Action", "'NewDIR'", kFile));
+    ASSERT_TRUE(writeProfileString(" edge ", "Replaced", "x", kFile));
+    const std::vector<std::string_view> keys = {"Replaced", "ACTION", "Missing"};
+    ProfileSections sections = readProfileSectionValues(kFile, keys);
+    std::vector<std::string> names = readProfileSectionNames(kFile);
+    EXPECT_EQ(sections.names, names);
+    ASSERT_EQ(sections.values.size(), names.size() * keys.size());
+    for (size_t s = 0; s < names.size(); ++s)
+        for (size_t k = 0; k < keys.size(); ++k)
+            EXPECT_EQ(sections.value(s, k).value_or("###"), read(names[s], keys[k])) << names[s] << "/" << keys[k];
+    EXPECT_EQ(sections.value(1, 1), "New");
+    EXPECT_TRUE(readProfileSectionValues("C:\\WINDOWS\\NONE.INI", keys).names.empty());
 }
 
 TEST_F(ProfileTest, ReadsIntegersAsTheSixteenBitCall)
@@ -482,4 +515,39 @@ TEST_F(ProfileTest, ABatchThatCannotBeWrittenLeavesTheFileAsItWas)
     EXPECT_EQ(temp.readC("MOVED/TEST.INI"), "[A]\r\nx=1\r\n");
     std::filesystem::rename(temp.hostC("MOVED"), temp.hostC("WINDOWS"));
     EXPECT_EQ(read("A", "x"), "1");  // the changes that could not be written are gone
+}
+
+// A file another program wrote while a batch held changes of its own is
+// not replaced with the batch's older document: that program's write
+// would be lost. The batch fails and the file stays as the other left it.
+TEST_F(ProfileTest, ABatchNeverOverwritesWhatAnotherProgramWroteMeanwhile)
+{
+    struct Case {
+        const char* what;
+        const char* key;  // an existing key is edited in place, a new one appended
+    };
+    for (const Case& c : {Case{"edit", "x"}, Case{"append", "new"}}) {
+        give("[A]\r\nx=1\r\n");
+        forgetProfiles();
+        ProfileBatch batch;
+        ASSERT_TRUE(writeProfileString("A", c.key, "2", kFile)) << c.what;
+        give("[A]\r\nx=1\r\nother=program\r\n");
+        EXPECT_EQ(batch.commit(), SharingViolation) << c.what;
+        EXPECT_EQ(disk(), "[A]\r\nx=1\r\nother=program\r\n") << c.what;
+        EXPECT_EQ(read("A", "other"), "program") << c.what;
+    }
+}
+
+// A box writes the held files first; one that fails there still fails
+// the batch that held it, so its caller does not count it as done.
+TEST_F(ProfileTest, AWriteThatFailedBeforeABoxFailsItsBatch)
+{
+    give("[A]\r\nx=1\r\n");
+    ProfileBatch batch;
+    ASSERT_TRUE(writeProfileString("A", "x", "2", kFile));
+    std::filesystem::rename(temp.hostC("WINDOWS"), temp.hostC("MOVED"));
+    EXPECT_NE(writeHeldProfiles(), 0);
+    std::filesystem::rename(temp.hostC("MOVED"), temp.hostC("WINDOWS"));
+    EXPECT_NE(batch.commit(), 0);
+    EXPECT_EQ(disk(), "[A]\r\nx=1\r\n");
 }

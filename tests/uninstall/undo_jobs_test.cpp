@@ -1,3 +1,4 @@
+#include "analyze/protocol_summary.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_time.h"
 #include "platform/file_ops.h"
@@ -497,4 +498,33 @@ TEST_F(UndoJobsTest, ErasesNothingOutsideTheDrive)
     EXPECT_TRUE(said("The protocol is damaged: it names paths that the analysis never writes. Nothing was changed:\n"
                      "..\\..\\..\\RESULT.INI\nC:\\..\\PLANTED.TXT\nC:\\..\\..\\PLANTED.TXT\n"
                      "C:\\.\\PLANTED.TXT"));
+}
+
+// A damaged Mirror.INI that lacks one half of a pair: the summary (the
+// analysis's --json) and the uninstall still agree on the monitored files.
+TEST_F(UndoJobsTest, TheSummaryAndTheUndoAgreeOnADamagedMonitoredList)
+{
+    for (const char* name : {"A", "C"}) {
+        std::string file = std::string(name) + ".TXT";
+        temp.writeC("WORK/BEFORE.CMP/" + file, "a\r\n");
+        temp.writeC(file, "a\r\nb\r\n");
+        protocol("C:\\WORK\\BEFORE.CMP\\" + file, "OrigName", "C:\\" + file);
+        protocol("C:\\WORK\\BEFORE.CMP\\" + file, "NewLine0", "2;b");
+    }
+    mirror("Textfiles", "File1", "C:\\A.TXT");
+    mirror("Textfiles", "ALIASFile1", "C:\\WORK\\BEFORE.CMP\\A.TXT");
+    mirror("Textfiles", "ALIASFile2", "C:\\WORK\\BEFORE.CMP\\B.TXT");  // its File2 is lost
+    mirror("Textfiles", "File3", "C:\\C.TXT");
+    mirror("Textfiles", "ALIASFile3", "C:\\WORK\\BEFORE.CMP\\C.TXT");
+
+    std::vector<std::string> summarized;
+    for (const analyze::TextFileChanges& file : analyze::SummarizeProtocol(kProtocol).textFiles)
+        summarized.push_back(file.file);
+    TextUndo job(TextUndo::MergeFiles::InMemory);
+    job.build(kProtocol);
+    std::vector<std::string> undone;
+    for (const Row& row : job.fileRows())
+        undone.push_back(row.text);
+    EXPECT_EQ(summarized, (std::vector<std::string>{"C:\\A.TXT", "C:\\C.TXT"}));
+    EXPECT_EQ(undone, summarized);
 }
