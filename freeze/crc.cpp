@@ -187,8 +187,11 @@ uint16_t FileCrc(std::string_view searchPath, std::string_view name, int* error)
 
 uint16_t FileCrc(platform::DosFile& file, int* error)
 {
-    constexpr size_t kBufferSize = 32768;
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferSize]);
+    // One buffer per thread, kept: a file is summed without an allocation.
+    constexpr size_t kBufferSize = 65536;
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer)
+        buffer.reset(new (std::nothrow) char[kBufferSize]);
     if (!buffer) {
         *error = platform::NoTransferBuffer;
         return 0;
@@ -201,9 +204,10 @@ uint16_t FileCrc(platform::DosFile& file, int* error)
             *error = readError;
             return 0;
         }
-        if (got == 0)
-            break;
         crc = CrcUpdate(crc, buffer.get(), got);
+        // A short block is the end: the read went on until it met it.
+        if (got < kBufferSize)
+            break;
     }
     *error = 0;
     return crc;

@@ -17,7 +17,9 @@
 #include "store/staged_file.h"
 #include "store/program_options.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <cstdio>
 
 namespace freeze {
@@ -42,9 +44,32 @@ public:
     {
     }
 
+    void filesAhead(const WalkFolder& folder, const std::vector<const platform::DirectoryEntry*>& files) override
+    {
+        // The checksums of a folder's files are taken on two threads, one
+        // file each at a time; the records still go in walk order.
+        ahead_.clear();
+        aheadFiles_.clear();
+        next_ = 0;
+        if (!crc_ || keeper_ || files.size() < 2)
+            return;
+        aheadFiles_ = files;
+        ahead_.assign(files.size(), Checksum{});
+        // Largest first, so that the last file one thread waits for at
+        // the end of the folder is a small one.
+        std::vector<size_t> order(files.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return files[a]->size > files[b]->size; });
+        folder.share(
+            files.size(), [&](size_t i) { ahead_[order[i]] = checksum(folder, *files[order[i]]); },
+            [] {
+                common::PumpOneMessage();
+                return !common::cancelRequested();
+            });
+    }
     void file(const WalkFolder& folder, const platform::DirectoryEntry& entry) override
     {
-        uint16_t crc = 0;
         if (keeper_) {
             // The checksum comes from the bytes kept: the file is read once.
             uint16_t kept = 0;
@@ -56,15 +81,16 @@ public:
             AddFreezeErrorText(folder.path() + "\\" + entry.name + " - " + kContentsNotKeptText
                                + common::ErrorText(error));
         }
+        uint16_t crc = 0;
         if (crc_) {
-            platform::DosFile file;
-            int error = folder.openFile(entry.name, file);
-            if (!error)
-                crc = FileCrc(file, &error);
-            if (error) {
-                AddFreezeError(folder.path() + "\\" + entry.name, error);
-                crc = 0;
-            }
+            Checksum sum;
+            if (next_ < aheadFiles_.size() && aheadFiles_[next_] == &entry && ahead_[next_].done && !keeper_)
+                sum = ahead_[next_++];
+            else
+                sum = checksum(folder, entry);
+            if (sum.error)
+                AddFreezeError(folder.path() + "\\" + entry.name, sum.error);
+            crc = sum.crc;
         }
         entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, crc);
     }
@@ -94,9 +120,33 @@ public:
     }
 
 private:
+    struct Checksum {
+        uint16_t crc = 0;
+        int error = 0;
+        bool done = false;
+    };
+
+    // Safe on either thread: it only reads the file.
+    static Checksum checksum(const WalkFolder& folder, const platform::DirectoryEntry& entry)
+    {
+        Checksum sum;
+        platform::DosFile file;
+        sum.error = folder.openFile(entry.name, file);
+        if (!sum.error)
+            sum.crc = FileCrc(file, &sum.error);
+        if (sum.error)
+            sum.crc = 0;
+        sum.done = true;
+        return sum;
+    }
+
     FileEntryList& entries_;
     bool crc_;
     ContentKeeper* keeper_;
+    // The checksums taken ahead for the files of the current folder.
+    std::vector<const platform::DirectoryEntry*> aheadFiles_;
+    std::vector<Checksum> ahead_;
+    size_t next_ = 0;
 };
 
 bool writeTable(platform::TableWriter& table, const FileEntryList& entries, const std::string& drive, size_t sizeWidth)

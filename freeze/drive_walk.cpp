@@ -17,6 +17,11 @@ int WalkFolder::openFile(std::string_view name, platform::DosFile& file) const
     return file.openInFolder(*tree_, name);
 }
 
+void WalkFolder::share(size_t count, const std::function<void(size_t)>& job, const std::function<bool()>& between) const
+{
+    tree_->sharer().run(count, job, between);
+}
+
 namespace {
 
 // The program's own data as the walk meets it: folders by their identity,
@@ -119,12 +124,20 @@ private:
         for (const std::string& name : folder.listing_.withoutDosForm)
             visitor_.nameWithoutDosForm(folder, name);
         platform::HostIdentity identity = tree_.folderIdentity();
+        std::vector<const platform::DirectoryEntry*> files;
+        files.reserve(folder.listing_.files.size());
+        for (const platform::DirectoryEntry& entry : folder.listing_.files)
+            if (skipped_.files.empty() || !skipped_.file(identity, entry.name))
+                files.push_back(&entry);
+        visitor_.filesAhead(folder, files);
+        size_t told = 0;
         for (const platform::DirectoryEntry& entry : folder.listing_.files) {
             if (common::cancelRequested())
                 break;
             common::PumpOneMessage();
-            if (!skipped_.files.empty() && skipped_.file(identity, entry.name))
-                continue;
+            if (told == files.size() || files[told] != &entry)
+                continue;  // the program's own data
+            ++told;
             visitor_.file(folder, entry);
         }
         for (const platform::DirectoryEntry& entry : folder.listing_.otherFileSystems)

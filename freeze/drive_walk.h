@@ -9,6 +9,7 @@
 
 #include "platform/directory_tree.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     // Opens one of the folder's files for reading; only while its files
     // are told to the visitor.
     int openFile(std::string_view name, platform::DosFile& file) const;
+    // Calls job(i) for each i below `count`, shared with a second thread
+    // (see platform/work_sharer.h); `between` runs on this thread after
+    // each item it did, and false from it stops the rest.
+    void share(size_t count, const std::function<void(size_t)>& job, const std::function<bool()>& between) const;
 
 private:
     friend class Walk;
@@ -41,6 +46,9 @@ private:
 class DriveWalkVisitor {
 public:
     virtual ~DriveWalkVisitor() = default;
+    // The files of `folder` about to be told one by one, in this order:
+    // work on them may be done ahead, on two threads.
+    virtual void filesAhead(const WalkFolder& folder, const std::vector<const platform::DirectoryEntry*>& files) {}
     // A file of `folder`.
     virtual void file(const WalkFolder& folder, const platform::DirectoryEntry& entry) = 0;
     // A subdirectory of `parent`, met before its contents are walked; false

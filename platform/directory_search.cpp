@@ -8,6 +8,7 @@
 #include "platform/dos_time.h"
 #include "platform/drive_info.h"
 #include "platform/machine.h"
+#include "platform/work_sharer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -89,10 +90,72 @@ private:
     int error_ = 0;
 };
 
+// What one entry of a folder is, read relative to the folder.
+// (Only what a listing keeps of the stat: a folder may hold very many.)
+struct EntryLook {
+    int statError = 0;  // errno of the stat, 0 when it was read
+    mode_t mode = 0;
+    off_t size = 0;
+    time_t modified = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    uint8_t attributes = 0;
+    bool listed = false;  // a regular file or folder with a DOS form
+    bool done = false;
+};
+
+void lookAt(int folderFd, const std::string& name, EntryLook& look)
+{
+    struct stat st {};
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        look.statError = errno;
+    } else {
+        look.mode = st.st_mode;
+        look.size = st.st_size;
+        look.modified = st.st_mtime;
+        look.device = st.st_dev;
+        look.inode = st.st_ino;
+        if ((S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) && hasDosForm(name)) {
+            look.listed = true;
+            look.attributes = hostAttributesInCurrentDirectory(name.c_str(), st);
+        }
+    }
+    look.done = true;
+}
+
+// Folders with fewer entries are looked at on the calling thread alone.
+constexpr size_t kSharedFrom = 8;
+
+// Looks at every entry, sharing the work with the helper thread, which
+// steps into the folder on its own; an entry it could not look at is
+// looked at here.
+void lookAtAll(int folderFd, const std::vector<std::string>& names, std::vector<EntryLook>& looks, WorkSharer* sharer)
+{
+    looks.assign(names.size(), EntryLook{});
+    if (sharer && names.size() >= kSharedFrom && sharer->sharing()) {
+        bool helperInside = false;
+        bool helperTried = false;
+        sharer->run(names.size(), [&](size_t i) {
+            if (WorkSharer::onHelper()) {
+                if (!helperTried) {
+                    helperTried = true;
+                    helperInside = ::fchdir(folderFd) == 0;
+                }
+                if (!helperInside)
+                    return;
+            }
+            lookAt(folderFd, names[i], looks[i]);
+        });
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!looks[i].done)
+            lookAt(folderFd, names[i], looks[i]);
+}
+
 }  // namespace
 
 void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pattern, uint8_t mask,
-                FolderContents& contents)
+                FolderContents& contents, WorkSharer* sharer)
 {
     contents = FolderContents{};
     // A handle of its own: reading moves the position, the caller's stays.
@@ -110,12 +173,14 @@ void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pat
         ::closedir(dir);
         return;
     }
+    std::vector<std::string> names;
+    int listError = 0;
     for (;;) {
         errno = 0;
         dirent* item = ::readdir(dir);
         if (!item) {
             if (errno)
-                contents.error = dosErrorFromErrno(errno);
+                listError = dosErrorFromErrno(errno);
             break;
         }
         std::string name = item->d_name;
@@ -125,34 +190,43 @@ void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pat
             continue;
         if (!matchesDosPattern(name, pattern))
             continue;
-        struct stat st {};
-        if (::fstatat(folderFd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                contents.error = dosErrorFromErrno(errno);
+        names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+
+    std::vector<EntryLook> looks;
+    lookAtAll(folderFd, names, looks, sharer);
+    for (size_t i = 0; i < names.size(); ++i) {
+        EntryLook& look = looks[i];
+        if (look.statError) {
+            if (look.statError != ENOENT)
+                contents.error = dosErrorFromErrno(look.statError);
             continue;
         }
-        bool isDirectory = S_ISDIR(st.st_mode);
-        if (!isDirectory && !S_ISREG(st.st_mode))
+        bool isDirectory = S_ISDIR(look.mode);
+        if (!isDirectory && !S_ISREG(look.mode))
             continue;
-        if (!hasDosForm(name)) {
-            contents.withoutDosForm.push_back(std::move(name));
+        if (!look.listed) {
+            contents.withoutDosForm.push_back(std::move(names[i]));
             continue;
         }
         DirectoryEntry entry;
-        entry.name = std::move(name);
-        entry.attributes = hostAttributesInCurrentDirectory(item->d_name, st);
-        entry.size = isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
-        entry.stamp = dosStampFromHostTime(st.st_mtime);
-        entry.identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        entry.name = std::move(names[i]);
+        entry.attributes = look.attributes;
+        entry.size = isDirectory ? 0 : static_cast<uint64_t>(look.size);
+        entry.stamp = dosStampFromHostTime(look.modified);
+        entry.identity = {static_cast<uint64_t>(look.device), static_cast<uint64_t>(look.inode)};
         uint8_t special = entry.attributes & (AttrHidden | AttrSystem | AttrDirectory);
         if ((special & mask) != special)
             continue;
-        if (isDirectory && st.st_dev != driveDevice)
+        if (isDirectory && look.device != driveDevice)
             contents.otherFileSystems.push_back(std::move(entry));
         else
             contents.entries.push_back(std::move(entry));
     }
-    ::closedir(dir);
+    // A failed listing is told last, as it was met after what was read.
+    if (listError)
+        contents.error = listError;
     sortByName(contents.entries);
     sortByName(contents.otherFileSystems);
     std::sort(contents.withoutDosForm.begin(), contents.withoutDosForm.end());

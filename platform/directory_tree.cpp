@@ -101,7 +101,7 @@ void DirectoryTree::list(FolderListing& listing) const
         return;
     }
     FolderContents contents;
-    readFolder(levels_.back().fd, levels_.size() == 1, device_, "*.*", AttrAll, contents);
+    readFolder(levels_.back().fd, levels_.size() == 1, device_, "*.*", AttrAll, contents, &sharer_);
     for (DirectoryEntry& entry : contents.entries)
         ((entry.attributes & AttrDirectory) ? listing.folders : listing.files).push_back(std::move(entry));
     listing.otherFileSystems = std::move(contents.otherFileSystems);

@@ -7,6 +7,7 @@
 // not followed.
 
 #include "platform/directory_search.h"
+#include "platform/work_sharer.h"
 
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ public:
     // The handle of the current folder, for opening its files.
     int folderHandle() const;
     HostIdentity folderIdentity() const;
+    // Shares the work of the walk with a second thread (the listings, and
+    // whatever the walker does with a folder's files).
+    WorkSharer& sharer() const { return sharer_; }
 
     // How many folder handles the tree keeps open at most; deeper folders
     // open their parent again through ".." on the way back.
@@ -64,6 +68,7 @@ private:
 
     std::vector<Level> levels_;
     dev_t device_ = 0;
+    mutable WorkSharer sharer_;
 };
 
 // The identity of the folder or file a DOS path names, if it exists.

@@ -27,9 +27,9 @@ enum DosAttribute : uint8_t {
 
 // The attribute byte of a host file whose lstat/stat result is given.
 uint8_t hostAttributes(const std::filesystem::path& host, const struct stat& st);
-// The same for an entry of the process's current directory: a listing
-// steps into the directory it lists so that the path is not walked again
-// for every entry.
+// The same for an entry of the current directory (the calling thread's,
+// where it has one of its own): a listing steps into the directory it
+// lists so that the path is not walked again for every entry.
 uint8_t hostAttributesInCurrentDirectory(const char* name, const struct stat& st);
 
 // Gives a host file the read-only, hidden, system and archive bits of

@@ -76,10 +76,10 @@ int DosFile::openHost(const std::filesystem::path& host, Mode mode)
     int fd = openWithoutLinks(host, flags, 0666);
     if (fd < 0)
         return errno == ELOOP ? AccessDenied : dosErrorFromErrno(errno);
-    return adopt(fd, host);
+    return adopt(fd, host, flags);
 }
 
-int DosFile::adopt(int fd, const std::filesystem::path& host)
+int DosFile::adopt(int fd, const std::filesystem::path& host, int openFlags)
 {
     // The file may have been swapped for something else since it was
     // looked at: only a regular file is kept.
@@ -88,7 +88,9 @@ int DosFile::adopt(int fd, const std::filesystem::path& host)
         ::close(fd);
         return AccessDenied;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The flags it was opened with, less the one that kept the open from
+    // blocking.
+    ::fcntl(fd, F_SETFL, openFlags & ~O_NONBLOCK);
     fd_ = fd;
     host_ = host;
     return NoError;
@@ -98,10 +100,11 @@ int DosFile::openInFolder(const DirectoryTree& tree, std::string_view name)
 {
     close();
     std::string hostName(name);
-    int fd = ::openat(tree.folderHandle(), hostName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    int fd = ::openat(tree.folderHandle(), hostName.c_str(), flags);
     if (fd < 0)
         return errno == ELOOP ? AccessDenied : dosErrorFromErrno(errno);
-    return adopt(fd, hostName);
+    return adopt(fd, hostName, flags);
 }
 
 int DosFile::read(void* buffer, size_t count, size_t& got)

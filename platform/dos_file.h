@@ -46,7 +46,8 @@ public:
     // The host descriptor, for the calls of this layer that need it.
     int handle() const { return fd_; }
 
-    // Reads up to `count` bytes; `got` is 0 at the end of the file.
+    // Reads up to `count` bytes; `got` is less only at the end of the file
+    // (0 there).
     int read(void* buffer, size_t count, size_t& got);
     // Writes `count` bytes; a short write gives 101.
     int write(const void* buffer, size_t count, size_t& written);
@@ -59,7 +60,7 @@ public:
 
 private:
     // Keeps an opened handle when it is a regular file; 5 otherwise.
-    int adopt(int fd, const std::filesystem::path& host);
+    int adopt(int fd, const std::filesystem::path& host, int openFlags);
 
     int fd_ = -1;
     std::filesystem::path host_;

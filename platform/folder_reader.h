@@ -12,6 +12,8 @@
 
 namespace platform {
 
+class WorkSharer;
+
 struct FolderContents {
     std::vector<DirectoryEntry> entries;           // files and folders of the drive's file system
     std::vector<DirectoryEntry> otherFileSystems;  // folders where another file system is mounted
@@ -23,8 +25,10 @@ struct FolderContents {
 // match `pattern` and whose hidden, system and directory bits are all in
 // `mask`, sorted by name without regard to case. At a drive root (`root`)
 // Wine's label and serial files are left out. Names that vanish while the
-// folder is read are left out too; any other failure sets the error.
+// folder is read are left out too; any other failure sets the error. With
+// a sharer the entries are looked at on two threads; the result is the
+// same.
 void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pattern, uint8_t mask,
-                FolderContents& contents);
+                FolderContents& contents, WorkSharer* sharer = nullptr);
 
 }  // namespace platform

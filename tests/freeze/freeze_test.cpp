@@ -1,3 +1,4 @@
+#include "freeze/crc.h"
 #include "freeze/drive_scanner.h"
 #include "freeze/freeze_driver.h"
 #include "freeze/freeze_errors.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,6 +167,36 @@ TEST_F(FreezeTest, EncodesSizeDateAttributesAndChecksum)
     EXPECT_EQ(records.back().name, "..");
     EXPECT_EQ(records.back().date, "00000000");
     EXPECT_EQ(records.back().attr, 0x80);
+}
+
+// The checksums of a folder's files are taken on two threads: each record
+// still holds its own file's checksum, whatever the file's size against
+// the read buffer, in walk order.
+TEST_F(FreezeTest, ChecksumsEveryFileOfALargeFolder)
+{
+    store::options().crcCheck = true;
+    std::mt19937 random(5);
+    std::vector<std::pair<std::string, uint16_t>> expected;
+    const size_t sizes[] = {0, 1, 63, 64, 65535, 65536, 65537, 131072, 200000, 9};
+    for (int i = 0; i < 40; ++i) {
+        std::string content(sizes[i % std::size(sizes)], '\0');
+        for (char& c : content)
+            c = static_cast<char>(random());
+        char name[16];
+        std::snprintf(name, sizeof(name), "F%02d.BIN", i);
+        temp.writeC(std::string("DATA/") + name, content);
+        expected.emplace_back(name, CrcUpdateBytewise(0, content.data(), content.size()));
+    }
+    FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    std::vector<Record> records = table();
+    ASSERT_GE(records.size(), expected.size() + 1);
+    EXPECT_EQ(records[0].name, "DATA");
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(records[i + 1].name, expected[i].first);
+        char crc[8];
+        std::snprintf(crc, sizeof(crc), "%04x", expected[i].second);
+        EXPECT_EQ(records[i + 1].crc, crc) << expected[i].first;
+    }
 }
 
 TEST_F(FreezeTest, ShowsTheRoundedPercentWhileWriting)

@@ -1,4 +1,5 @@
 #include "platform/directory_tree.h"
+#include "platform/dos_attributes.h"
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "support/deep_folders.h"
@@ -6,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <iostream>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 using testing_support::TempMachine;
 using namespace platform;
@@ -103,4 +109,78 @@ TEST(DirectoryTree, ListsFilesFoldersAndWhatItLeavesOut)
     EXPECT_TRUE(listing.holdsExactly("b.txt"));
     EXPECT_FALSE(listing.holdsExactly("B.TXT"));
     EXPECT_TRUE(listing.holdsExactly("SUB"));
+}
+
+// A folder large enough that its entries are looked at on two threads:
+// every entry comes out as a listing on one thread gives it, stored
+// attributes included, and the process's current directory is unmoved.
+TEST(DirectoryTree, ListsLargeFoldersAsADirectorySearchDoes)
+{
+    TempMachine temp;
+    const char* stored[] = {"0x22", "0x26", "0x4", "0X27", "garbage", "0x", "0x20"};
+    bool keepsAttributes = true;
+    for (const std::string folder : {"ONE/", "TWO/"}) {
+        for (int i = 0; i < 60; ++i) {
+            std::string name = (i % 5 == 0 ? ".hidden" : i % 7 == 0 ? "long file name " : "F") + std::to_string(i);
+            temp.writeC(folder + name, std::string(static_cast<size_t>(i), 'x'));
+            fs::path host = temp.hostC(folder + name);
+            // The two folders' files differ in their stored attributes.
+            if (i % 3 == (folder == "ONE/" ? 0 : 1)) {
+                const char* value = stored[i % std::size(stored)];
+                keepsAttributes = keepsAttributes && ::setxattr(host.c_str(), "user.DOSATTRIB", value, strlen(value), 0) == 0;
+            }
+            if (i % 4 == 0)
+                ::chmod(host.c_str(), 0444);
+        }
+        fs::create_directory(temp.hostC(folder + "SUB"));
+        ::setxattr(temp.hostC(folder + "SUB").c_str(), "user.DOSATTRIB", "0x12", 4, 0);
+        fs::create_symlink("F1", temp.hostC(folder + "LINK"));
+        temp.writeC(folder + "back\\slash", "no DOS form");
+    }
+    if (!keepsAttributes)
+        std::cout << "the host file system keeps no user attributes; derived ones only\n";
+
+    auto byName = [](std::vector<DirectoryEntry>& entries) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    };
+    std::vector<DirectoryEntry> searched[2];
+    for (int f = 0; f < 2; ++f) {
+        ASSERT_EQ(listDirectory(f == 0 ? "C:\\ONE\\*.*" : "C:\\TWO\\*.*", AttrAll, searched[f]), 0);
+        searched[f].erase(searched[f].begin(), searched[f].begin() + 2);  // "." and ".."
+        byName(searched[f]);
+    }
+    fs::path before = fs::current_path();
+    DirectoryTree tree;
+    ASSERT_EQ(tree.openDrive('C'), 0);
+    FolderListing root;
+    tree.list(root);
+    ASSERT_EQ(root.folders.size(), 2u);
+    // Again and again, so that the helper thread gets its share.
+    for (int round = 0; round < 40; ++round) {
+        int f = round % 2;
+        ASSERT_EQ(tree.enter(root.folders[static_cast<size_t>(f)]), 0);
+        FolderListing listing;
+        tree.list(listing);
+        ASSERT_EQ(tree.leave(), 0);
+        ASSERT_EQ(fs::current_path(), before);
+        ASSERT_EQ(listing.error, 0);
+        ASSERT_EQ(listing.withoutDosForm, Names{"back\\slash"});
+        std::vector<DirectoryEntry> walked = listing.files;
+        walked.insert(walked.end(), listing.folders.begin(), listing.folders.end());
+        byName(walked);
+        ASSERT_EQ(names(walked), names(searched[f]));
+        int hiddenOrSystem = 0;
+        for (size_t i = 0; i < walked.size(); ++i) {
+            const DirectoryEntry& expected = searched[f][i];
+            ASSERT_EQ(walked[i].attributes, expected.attributes) << walked[i].name << " " << round;
+            ASSERT_EQ(walked[i].size, expected.size) << walked[i].name;
+            ASSERT_EQ(walked[i].stamp, expected.stamp) << walked[i].name;
+            ASSERT_EQ(walked[i].identity, expected.identity) << walked[i].name;
+            hiddenOrSystem += (walked[i].attributes & (AttrHidden | AttrSystem)) != 0;
+        }
+        if (keepsAttributes) {
+            ASSERT_GT(hiddenOrSystem, 12);
+        }
+    }
 }
