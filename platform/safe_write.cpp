@@ -2,6 +2,8 @@
 
 #include "platform/dos_error.h"
 #include "platform/machine.h"
+#include "platform/no_links.h"
+#include "platform/own_temporaries.h"
 #include "platform/profile.h"
 
 #include <cerrno>
@@ -67,6 +69,33 @@ int replaceWholeFile(std::string_view dosPath, std::string_view content)
     if (int error = replacement.write(content))
         return error;
     return replacement.commit();
+}
+
+int createWholeFile(std::string_view dosPath, std::string_view content)
+{
+    ResolvedPath resolved = Machine::current().resolve(dosPath);
+    if (resolved.error == NoError)
+        return FileExistsAlready;
+    if (resolved.error != FileNotFound)
+        return resolved.error;
+    StagedFile staged;
+    if (int error = staged.begin(resolved.host, FolderLinks::Refused))
+        return error;
+    if (int error = staged.write(content.data(), content.size()))
+        return error;
+    return staged.commit(Placement::New);
+}
+
+void removeLeftTemporaries(std::string_view dosFolder)
+{
+    ResolvedPath resolved = Machine::current().resolve(dosFolder);
+    if (resolved.error)
+        return;
+    int folder = openWithoutLinks(resolved.host, O_PATH | O_DIRECTORY);
+    if (folder < 0)
+        return;
+    RemoveLeftTemporaries(folder);
+    ::close(folder);
 }
 
 }  // namespace platform

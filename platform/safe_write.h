@@ -38,4 +38,13 @@ private:
 // file is as it was and no temporary file is left behind.
 int replaceWholeFile(std::string_view dosPath, std::string_view content);
 
+// Makes a new file with its whole content at once: a file of that name
+// appears only complete. Returns 0, 80 when the name is taken (whatever is
+// there is left alone), or another DOS error number.
+int createWholeFile(std::string_view dosPath, std::string_view content);
+
+// Removes what killed runs of this program left in a folder while writing
+// (their marked temporary files; nothing else).
+void removeLeftTemporaries(std::string_view dosFolder);
+
 }  // namespace platform

@@ -32,6 +32,9 @@ if [ -e "$root/usr/bin/install" ]; then
   echo "the package must not hold /usr/bin/install"
   exit 1
 fi
+# The window program (in the library folder) starts the setup program in bin.
+test -x "$root/usr/libexec/tidewell/../../bin/tidewell-install" ||
+  { echo "the window program would not find tidewell-install"; exit 1; }
 for page in tidewl tidewell-install; do
   test -s "$root/usr/share/man/man1/$page.1.gz" || { echo "no manual page $page.1.gz"; exit 1; }
 done

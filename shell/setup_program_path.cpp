@@ -6,7 +6,14 @@ namespace shell {
 
 std::filesystem::path SetupProgramPath(const std::filesystem::path& ownFolder)
 {
-    for (const std::filesystem::path& candidate : {ownFolder / "tidewell-install", ownFolder / ".." / "setup" / "tidewell-install"}) {
+    const std::filesystem::path candidates[] = {
+        ownFolder / "tidewell-install",
+        // the window program, installed in the package's library folder
+        ownFolder / TIDEWELL_SETUP_PROGRAM_DIR / "tidewell-install",
+        // the build tree
+        ownFolder / ".." / "setup" / "tidewell-install",
+    };
+    for (const std::filesystem::path& candidate : candidates) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
             return candidate.lexically_normal();

@@ -190,39 +190,38 @@ std::optional<std::string> RestoredText(std::string_view savedContent, const std
 
 void RemoveLeftoverMergeFiles()
 {
+    platform::removeLeftTemporaries(platform::Machine::current().systemDirectory());
     std::vector<platform::DirectoryEntry> entries;
     platform::listDirectory(systemDirectory() + "TWM?????.MRG", platform::AttrAll, entries);
     for (const platform::DirectoryEntry& entry : entries) {
         if (entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel))
             continue;
         std::string path = systemDirectory() + entry.name;
-        // Ours when it begins with the header, or when it holds no more than
-        // a beginning of it: a run killed while it wrote the file (an empty
-        // file loses nothing either).
+        // Ours only when it begins with the whole header: a merge file is
+        // made with its content at once, so a run killed while writing
+        // one leaves no such file, only a marked temporary file.
         const std::string header = std::string(kMergeFileHeader) + "\r\n";
         platform::DosFile file;
         std::string start(header.size(), '\0');
         size_t got = 0;
         if (file.open(path, platform::DosFile::Mode::Read) != 0 || file.read(start.data(), start.size(), got) != 0)
             continue;
-        uint64_t size = 0;
-        file.size(size);
         file.close();
         start.resize(got);
-        bool ours = start == header || (size == got && header.compare(0, got, start) == 0);
+        bool ours = start == header;
         if (ours)
             platform::deleteFile(path);
     }
 }
 
-bool TextUndo::writeMerge(const std::string& path, const std::string& lines)
+bool TextUndo::writeMerge(const std::string& path, const std::string& lines, bool fresh)
 {
     std::string content = std::string(kMergeFileHeader) + "\r\n" + lines;
     if (where_ == MergeFiles::InMemory) {
         memory_[path] = std::move(content);
         return true;
     }
-    if (int error = platform::writeWholeFile(path, content)) {
+    if (int error = fresh ? platform::createWholeFile(path, content) : platform::replaceWholeFile(path, content)) {
         creationFailure(path, error);
         return false;
     }
@@ -315,7 +314,7 @@ void TextUndo::build(std::string_view protocolPath)
         list_.push_back({'A', ' ', aliasName});
         list_.push_back({'T', ' ', merge});
         if (std::optional<std::string> text = BuildMergeText(savedCopy, added, deleted))
-            writeMerge(merge, *text);
+            writeMerge(merge, *text, true);
     };
     // AUTOEXEC.BAT and CONFIG.SYS first; the machine starts from them, so
     // they are rewritten only when the installation changed them.
@@ -397,7 +396,7 @@ void TextUndo::storeLineChoices(std::string_view monitoredPath, const std::vecto
             marker = static_cast<char>(std::tolower(static_cast<unsigned char>(marker)));
         content += marker + row.text + "\r\n";
     }
-    writeMerge(merge, content);
+    writeMerge(merge, content, false);
 }
 
 void TextUndo::restore()

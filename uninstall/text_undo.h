@@ -44,8 +44,8 @@ std::optional<std::string> BuildMergeText(std::string_view savedCopy, const std:
 std::optional<std::string> RestoredText(std::string_view savedContent, const std::vector<std::string>& mergeLines);
 
 // Deletes the merge files of the system directory that a killed uninstall
-// left behind: files of that name whose first line is the header, or that
-// hold no more than a beginning of it.
+// left behind: files of that name whose first line is the whole header,
+// and the marked temporary files of merge files being written.
 void RemoveLeftoverMergeFiles();
 
 class TextUndo {
@@ -70,7 +70,9 @@ public:
 
 private:
     std::string mergeFileOf(std::string_view monitoredPath) const;
-    bool writeMerge(const std::string& path, const std::string& lines);
+    // Writes a merge file: `fresh` makes it (never over another file),
+    // else it replaces the one this job made.
+    bool writeMerge(const std::string& path, const std::string& lines, bool fresh);
     std::optional<std::vector<std::string>> readMerge(const std::string& path) const;
     void deleteMerge(const std::string& path);
     // Writes the kept lines over the monitored file, through a temporary

@@ -3,6 +3,7 @@
 // frozen version ended.
 
 #include "integrity_fixture.h"
+#include "uninstall/text_undo.h"
 
 #include <sys/stat.h>
 
@@ -37,16 +38,18 @@ TEST_F(TextRestore, TheNextUninstallRemovesTheMergeFilesOfAKilledOneAndNoOther)
     ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
     temp.writeC("NOTES.TXT", "one\r\nadded\r\ntwo\r\n");
     ASSERT_EQ(run({"analyze"}), shell::ExitDone);
-    // A file of the user's that only looks like a merge file.
+    // Files of the user's that only look like merge files: a merge file
+    // appears only whole, so neither an empty one nor one that holds a
+    // beginning of the header is ours.
     temp.writeC("WINDOWS/SYSTEM/TWM00007.MRG", "mine\r\n");
+    temp.writeC("WINDOWS/SYSTEM/TWM00008.MRG", "");
+    temp.writeC("WINDOWS/SYSTEM/TWM00009.MRG", std::string(uninstall::kMergeFileHeader).substr(0, 5));
     std::map<std::string, std::string> before = systemDirectory();
 
     // Killed when the text walk reaches the file.
     int status = signalledAt(SIGKILL, "C:\\NOTES.TXT", [] { return shell::RunUninstallCommand("", std::nullopt, false); });
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_NE(systemDirectory(), before);  // the merge file of the killed run
-    // One that a kill caught before a byte of it was written.
-    temp.writeC("WINDOWS/SYSTEM/TWM00009.MRG", "");
 
     EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
     EXPECT_EQ(systemDirectory(), before);

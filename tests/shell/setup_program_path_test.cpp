@@ -35,3 +35,17 @@ TEST(SetupProgramPath, FindsTheSetupProgramButNeverAnInstallBesideIt)
     fs::create_directories(build / "shell");
     EXPECT_EQ(shell::SetupProgramPath(build / "shell"), build / "setup" / "tidewell-install");
 }
+
+// Installed, the window program that offers "Install new software..."
+// lies in the package's library folder and the setup program in bin.
+TEST(SetupProgramPath, FindsTheInstalledSetupProgramFromTheWindowProgram)
+{
+    testing_support::TempMachine temp;
+    fs::path usr = temp.folder() / "usr";
+    fs::path library = usr / "libexec" / "tidewell";
+    fs::create_directories(library);
+    makeProgram(usr / "bin" / "install");
+    EXPECT_EQ(shell::SetupProgramPath(library), fs::path());
+    makeProgram(usr / "bin" / "tidewell-install");
+    EXPECT_EQ(shell::SetupProgramPath(library), usr / "bin" / "tidewell-install");
+}
