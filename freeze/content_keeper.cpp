@@ -85,7 +85,8 @@ void ContentKeeper::finish()
     // state incomplete; a drive noted already is not noted again.
     std::array<bool, 24> drives{};
     store::ReadDriveLetters(platform::readProfileString("Drives", "KeepContents", "", store::MirrorIniPath()), drives);
-    drives[static_cast<size_t>(letter_ - 'C')] = true;
+    if (letter_ >= 'C' && letter_ <= 'Z')
+        drives[static_cast<size_t>(letter_ - 'C')] = true;
     WriteMirror("Drives", "KeepContents", store::DriveLettersText(drives));
 }
 
