@@ -241,7 +241,7 @@ void CompareTextFile(std::string_view savedCopy, std::string_view monitoredFile,
         return;
     }
     if (longLine)
-        common::userInterface().showMessage(
+        common::ShowBox(
             savedCopy, "A line length greater than 255 chars appeared! You may get wrong uninstall results at this line!",
             common::BoxIcon::None);
     if (common::cancelRequested())

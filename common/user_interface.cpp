@@ -41,13 +41,16 @@ void setCancelRequested(bool cancelled)
 
 namespace {
 
-// While a box is open the user may look at any file: profile writes held
-// by a batch reach the disk first.
-UserInterface& boxInterface()
-{
-    platform::writeHeldProfiles();
-    return userInterface();
-}
+// While a box is open the user may look at any file, and edit it: profile
+// writes held by a batch reach the disk first, and the batch compares its
+// files with the disk again after.
+class BoxScope {
+public:
+    BoxScope() { platform::writeHeldProfiles(); }
+    ~BoxScope() { platform::checkProfilesAgain(); }
+    BoxScope(const BoxScope&) = delete;
+    BoxScope& operator=(const BoxScope&) = delete;
+};
 
 }  // namespace
 
@@ -66,14 +69,20 @@ void clearTermination()
     terminationFlag = 0;
 }
 
+void ShowBox(std::string_view caption, std::string_view text, BoxIcon icon)
+{
+    BoxScope box;
+    userInterface().showMessage(caption, text, icon);
+}
+
 void ErrorBox(std::string_view caption, std::string_view text)
 {
-    boxInterface().showMessage(caption, text, BoxIcon::Stop);
+    ShowBox(caption, text, BoxIcon::Stop);
 }
 
 void NoticeBox(std::string_view caption, std::string_view text)
 {
-    boxInterface().showMessage(caption, text, BoxIcon::Exclamation);
+    ShowBox(caption, text, BoxIcon::Exclamation);
 }
 
 void ShowError(std::string_view text)
@@ -88,7 +97,8 @@ void ShowNote(std::string_view text)
 
 bool AskYesNo(std::string_view caption, std::string_view text, BoxIcon icon)
 {
-    return boxInterface().askYesNo(caption, text, icon);
+    BoxScope box;
+    return userInterface().askYesNo(caption, text, icon);
 }
 
 void SetWorkTitle(std::string_view text)

@@ -61,6 +61,7 @@ void clearTermination();
 
 // The message boxes of the program. Profile writes that a batch holds
 // reach the disk before a box opens (platform/profile.h).
+void ShowBox(std::string_view caption, std::string_view text, BoxIcon icon);
 void ErrorBox(std::string_view caption, std::string_view text);   // stop icon
 void NoticeBox(std::string_view caption, std::string_view text);  // exclamation icon
 void ShowError(std::string_view text);                            // caption "Error"

@@ -107,4 +107,15 @@ bool sameName(std::string_view a, std::string_view b)
     return a == b || nameToUpper(a) == nameToUpper(b);
 }
 
+bool isValidUtf8(std::string_view bytes)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        size_t length = utf8Length(bytes, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace platform

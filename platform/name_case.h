@@ -20,4 +20,8 @@ namespace platform {
 std::string nameToUpper(std::string_view name);
 bool sameName(std::string_view a, std::string_view b);
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
+// no sequence cut short.
+bool isValidUtf8(std::string_view bytes);
+
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -82,7 +83,7 @@ int dosErrorOfWrite(int error)
 
 int appendToFile(const std::string& host, const std::string& text, DiskState& disk)
 {
-    int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return dosErrorFromErrno(errno);
     size_t done = 0;
@@ -203,17 +204,31 @@ public:
         bool appends = cached.heldAppends && cached.disk.exists;
         cached.heldText.clear();
         cached.heldAppends = true;
-        if (appends && inBatch()) {
-            // Held for a while: another program may have written meanwhile.
+        int error = NoError;
+        if (inBatch()) {
+            // Held for a while: another program may have written meanwhile,
+            // and the document would put back what it read before that.
             struct stat st {};
-            appends = ::stat(host.c_str(), &st) == 0 && diskStateOf(st) == cached.disk;
+            DiskState now;
+            if (::stat(host.c_str(), &st) == 0)
+                now = diskStateOf(st);
+            if (!(now == cached.disk))
+                error = SharingViolation;
         }
-        int error = appends ? appendToFile(host, text, cached.disk)
+        if (!error)
+            error = appends ? appendToFile(host, text, cached.disk)
                             : replaceFile(host, cached.document.serialize(), cached.disk);
-        if (error)
+        if (error) {
             erase(host);
+            if (!failed_ && inBatch())
+                failed_ = error;
+        }
         return error;
     }
+
+    // The first write that failed since the last call; each batch's commit
+    // takes it, so a failure during a box still fails the batch.
+    int takeFailure() { return std::exchange(failed_, NoError); }
 
     int writeHeld()
     {
@@ -278,6 +293,7 @@ private:
     std::list<std::string> recent_;
     std::vector<std::string> held_;  // hosts that may hold changes
     unsigned long generation_ = 0;
+    int failed_ = NoError;
 };
 
 ProfileCache& cache()
@@ -647,14 +663,19 @@ int ProfileBatch::commit()
     if (!open_)
         return NoError;
     open_ = false;
-    int error = cache().writeHeld();
+    cache().writeHeld();
     --batchDepth;
-    return error;
+    return cache().takeFailure();
 }
 
 int writeHeldProfiles()
 {
     return cache().writeHeld();
+}
+
+void checkProfilesAgain()
+{
+    ++batchNumber;
 }
 
 void beforeHostFileUse(const std::string& host, bool changes)

@@ -109,8 +109,12 @@ private:
     bool open_ = true;
 };
 
-// Writes the files that open batches hold; 0 or the first DOS error.
+// Writes the files that open batches hold; 0 or the first DOS error (which
+// the batch's commit returns too).
 int writeHeldProfiles();
+// Makes open batches compare their files with the disk again at the next
+// call, as after a box during which the user may have edited one.
+void checkProfilesAgain();
 // For this layer's other calls that open or replace a file by its DOS
 // path: writes the file first if a batch holds it, so that they see every
 // write, and when they may change it, drops its document.

@@ -25,7 +25,7 @@ int RunFreezeCommand(const std::string& name, const std::string& comment)
     StartSession(list);
     switch (store::NewCompareState(name, list)) {
     case store::NewCompareStateResult::NameTaken:
-        common::userInterface().showMessage("Attention:", store::kNameTakenText, common::BoxIcon::Stop);
+        common::ShowBox("Attention:", store::kNameTakenText, common::BoxIcon::Stop);
         return ExitCouldNotRun;
     case store::NewCompareStateResult::InvalidName:
         common::ShowError(store::kInvalidPathText);

@@ -89,12 +89,8 @@ std::optional<DryRunDialogs> collectDryRun(const std::string& protocolPath)
     uninstall::SavedFilesUndo saved;
     saved.build(protocolPath);
     std::vector<uninstall::Row> savedRows = saved.rows();
-    for (size_t i = 0; i < savedRows.size(); ++i) {
-        // Each file's entry is followed by the one with its path.
-        size_t pathEntry = 2 * i + 1;
-        dialogs.savedFiles.push_back(
-            {savedRows[i], pathEntry < saved.list().size() ? saved.list()[pathEntry].text : std::string(), {}});
-    }
+    for (size_t i = 0; i < savedRows.size(); ++i)
+        dialogs.savedFiles.push_back({savedRows[i], saved.pathOf(i), {}});
     return dialogs;
 }
 

@@ -11,7 +11,7 @@ int failures = 0;
 void RestoreFailed(std::string_view caption, std::string_view text, common::BoxIcon icon)
 {
     ++failures;
-    common::userInterface().showMessage(caption, text, icon);
+    common::ShowBox(caption, text, icon);
 }
 
 int RestoreFailures()

@@ -75,6 +75,13 @@ std::vector<Row> SavedFilesUndo::rows() const
     return rows;
 }
 
+std::string SavedFilesUndo::pathOf(size_t row) const
+{
+    // Each file's entry is followed by the one with its path.
+    size_t entry = 2 * row + 1;
+    return entry < list_.size() ? list_[entry].text : std::string();
+}
+
 SavedFilesUndo::Details SavedFilesUndo::details(size_t row) const
 {
     Details details;

@@ -19,6 +19,8 @@ public:
     const ChangeList& list() const { return list_; }
 
     std::vector<Row> rows() const;
+    // The whole DOS path of the file of row `row`.
+    std::string pathOf(size_t row) const;
     // What the dialog shows for row `row`: the directory, the status text,
     // the new column's head and the old and new values (size, date, time,
     // attributes, checksum).

@@ -1,3 +1,4 @@
+#include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/profile.h"
 #include "platform/profile_document.h"
@@ -482,4 +483,39 @@ TEST_F(ProfileTest, ABatchThatCannotBeWrittenLeavesTheFileAsItWas)
     EXPECT_EQ(temp.readC("MOVED/TEST.INI"), "[A]\r\nx=1\r\n");
     std::filesystem::rename(temp.hostC("MOVED"), temp.hostC("WINDOWS"));
     EXPECT_EQ(read("A", "x"), "1");  // the changes that could not be written are gone
+}
+
+// A file another program wrote while a batch held changes of its own is
+// not replaced with the batch's older document: that program's write
+// would be lost. The batch fails and the file stays as the other left it.
+TEST_F(ProfileTest, ABatchNeverOverwritesWhatAnotherProgramWroteMeanwhile)
+{
+    struct Case {
+        const char* what;
+        const char* key;  // an existing key is edited in place, a new one appended
+    };
+    for (const Case& c : {Case{"edit", "x"}, Case{"append", "new"}}) {
+        give("[A]\r\nx=1\r\n");
+        forgetProfiles();
+        ProfileBatch batch;
+        ASSERT_TRUE(writeProfileString("A", c.key, "2", kFile)) << c.what;
+        give("[A]\r\nx=1\r\nother=program\r\n");
+        EXPECT_EQ(batch.commit(), SharingViolation) << c.what;
+        EXPECT_EQ(disk(), "[A]\r\nx=1\r\nother=program\r\n") << c.what;
+        EXPECT_EQ(read("A", "other"), "program") << c.what;
+    }
+}
+
+// A box writes the held files first; one that fails there still fails
+// the batch that held it, so its caller does not count it as done.
+TEST_F(ProfileTest, AWriteThatFailedBeforeABoxFailsItsBatch)
+{
+    give("[A]\r\nx=1\r\n");
+    ProfileBatch batch;
+    ASSERT_TRUE(writeProfileString("A", "x", "2", kFile));
+    std::filesystem::rename(temp.hostC("WINDOWS"), temp.hostC("MOVED"));
+    EXPECT_NE(writeHeldProfiles(), 0);
+    std::filesystem::rename(temp.hostC("MOVED"), temp.hostC("WINDOWS"));
+    EXPECT_NE(batch.commit(), 0);
+    EXPECT_EQ(disk(), "[A]\r\nx=1\r\n");
 }

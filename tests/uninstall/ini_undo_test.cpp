@@ -1,5 +1,8 @@
+#include "uninstall/restore_failures.h"
 #include "uninstall/uninstall_driver.h"
 #include "uninstall_fixture.h"
+
+#include <functional>
 
 using namespace uninstall;
 
@@ -214,4 +217,26 @@ TEST_F(IniUndoTest, FindsNamesByTheWindows1252LetterCase)
     // The deleted key comes back into the one section, spelled as it was.
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[S\xC9]\r\nother=1\r\nk\xE9y=1\r\n");
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A failure box lets the user look at the file being restored: what the
+// restore holds in memory is on the disk before the box opens.
+TEST_F(IniUndoTest, AFailureBoxShowsTheFileAsRestoredSoFar)
+{
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\nrun=new.exe\r\n");
+    struct Peek : testing_support::RecordingUserInterface {
+        std::function<void()> atBox;
+        void showMessage(std::string_view caption, std::string_view text, common::BoxIcon icon) override
+        {
+            atBox();
+            RecordingUserInterface::showMessage(caption, text, icon);
+        }
+    } peek;
+    std::string seen;
+    peek.atBox = [&] { seen = temp.readC("WINDOWS/WIN.INI"); };
+    platform::ProfileBatch batch;
+    ASSERT_TRUE(platform::writeProfileString("windows", "run", "old.exe", "C:\\WINDOWS\\WIN.INI"));
+    RestoreFailed("Error", "The next step can not be done", common::BoxIcon::Stop);
+    EXPECT_EQ(seen, "[windows]\r\nrun=old.exe\r\n");
+    EXPECT_EQ(batch.commit(), 0);
 }
