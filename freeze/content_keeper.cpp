@@ -9,6 +9,9 @@
 #include "platform/dos_file.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/program_options.h"
+
+#include <array>
 
 namespace freeze {
 
@@ -39,7 +42,9 @@ int ContentKeeper::keep(const WalkFolder& folder, const platform::DirectoryEntry
         return error;
     kept.stamp = entry.stamp;
     kept.attributes = entry.attributes;
-    const store::KeptFile* before = previous_.find(path);
+    // Another spelling of the path is taken only when its host state proves
+    // it the same file.
+    const store::KeptFile* before = previous_.findIgnoringCase(path);
     if (before && before->state == kept.state && before->stamp == entry.stamp && objects_.has(before->id)) {
         kept.id = before->id;
         kept.size = before->size;
@@ -67,7 +72,6 @@ int ContentKeeper::keep(const WalkFolder& folder, const platform::DirectoryEntry
 
 void ContentKeeper::finish()
 {
-    std::string drive = std::string(1, letter_) + ":";
     std::string path = store::ContentIndexPath(store::CompareStateDirectory(), letter_);
     int error = objects_.flush();
     if (!error)
@@ -77,10 +81,13 @@ void ContentKeeper::finish()
         AddFreezeError(path, error);
         return;
     }
-    std::string mirror = store::MirrorIniPath();
-    std::string kept = platform::readProfileString("Drives", "KeepContents", "", mirror);
-    platform::writeProfileString("Drives", "KeepContents", kept.empty() ? drive.substr(0, 1) : kept + " " + drive.substr(0, 1),
-                                 mirror);
+    // Through the freeze's writer, so that a failed write leaves the compare
+    // state incomplete; a drive noted already is not noted again.
+    std::array<bool, 24> drives{};
+    store::ReadDriveLetters(platform::readProfileString("Drives", "KeepContents", "", store::MirrorIniPath()), drives);
+    if (letter_ >= 'C' && letter_ <= 'Z')
+        drives[static_cast<size_t>(letter_ - 'C')] = true;
+    WriteMirror("Drives", "KeepContents", store::DriveLettersText(drives));
 }
 
 }  // namespace freeze

@@ -1,5 +1,7 @@
 #include "shell/file_dialog.h"
 
+#include "common/error_text.h"
+#include "common/user_interface.h"
 #include "shell/dos_file_dialog.h"
 #include "store/compare_state_list.h"
 #include "store/program_options.h"
@@ -59,7 +61,11 @@ bool SaveOptionsAs(QWidget* owner, const store::CompareStateList& list)
                            "TideWL.INI", "INI", true});
     if (!file)
         return false;
-    store::WriteOptions(*file, list);
+    if (int error = store::WriteOptions(*file, list)) {
+        // The options stay changed, so that quitting asks again.
+        common::ShowError("The options could not be saved to " + *file + " - " + common::ErrorText(error));
+        return false;
+    }
     session.saveDirectory = DirectoryOf(*file);
     session.freezeOptionsChanged = false;
     session.printOptionsChanged = false;

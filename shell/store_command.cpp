@@ -1,5 +1,6 @@
 #include "shell/cli_commands.h"
 
+#include "common/error_text.h"
 #include "platform/content_objects.h"
 #include "shell/command_line.h"
 #include "shell/session.h"
@@ -38,7 +39,8 @@ int RunStoreCommand(bool check)
             std::printf(" (%.1f%%)", 100.0 * static_cast<double>(saved) / static_cast<double>(use.bytes));
         std::printf("\n");
     } else {
-        std::printf("A content index cannot be read; nothing is swept until it can.\n");
+        std::printf("%s cannot be read (%s); nothing is swept until it can.\n", use.unreadable.c_str(),
+                    common::ErrorText(use.error).c_str());
     }
     if (!check)
         return ExitDone;

@@ -67,34 +67,38 @@ std::string workFolder()
     return work;
 }
 
-// The compare-state directories of the work path.
-std::vector<std::string> compareStateDirectories()
+// The compare-state directories of the work path; 0 or the DOS error of
+// a listing that failed (no match is not one).
+int compareStateDirectories(std::vector<std::string>& directories)
 {
-    std::vector<std::string> directories;
     std::vector<platform::DirectoryEntry> entries;
-    platform::listDirectory(workFolder() + "\\*.CMP", platform::AttrAll, entries);
+    if (int error = platform::listDirectory(workFolder() + "\\*.CMP", platform::AttrAll, entries))
+        return error;
     for (const platform::DirectoryEntry& entry : entries)
         if ((entry.attributes & platform::AttrDirectory) && entry.name != "." && entry.name != "..")
             directories.push_back(workFolder() + "\\" + entry.name);
-    return directories;
+    return 0;
 }
 
-std::vector<platform::DirectoryEntry> indexFilesOf(const std::string& directory)
+// The content indexes of a compare-state directory; 0 or the DOS error of
+// a listing that failed: a folder that cannot be listed is not one without
+// an index.
+int indexFilesOf(const std::string& directory, std::vector<platform::DirectoryEntry>& files)
 {
-    std::vector<platform::DirectoryEntry> entries, files;
-    platform::listDirectory(directory + "\\*.KEP", platform::AttrAll, entries);
+    std::vector<platform::DirectoryEntry> entries;
+    if (int error = platform::listDirectory(directory + "\\*.KEP", platform::AttrAll, entries))
+        return error;
     for (const platform::DirectoryEntry& entry : entries)
         if (!(entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel)))
             files.push_back(entry);
-    return files;
+    return 0;
 }
 
 }  // namespace
 
 int ContentIndex::read(std::string_view dosPath)
 {
-    files_.clear();
-    byPath_.clear();
+    *this = ContentIndex();
     std::string content;
     if (int error = platform::readWholeFile(dosPath, content))
         return error;
@@ -104,8 +108,7 @@ int ContentIndex::read(std::string_view dosPath)
         size_t end = content.find('\n', start);
         if (end == std::string::npos) {
             // A last line without its end was not written by the freeze.
-            files_.clear();
-            byPath_.clear();
+            *this = ContentIndex();
             return kDamagedIndex;
         }
         std::string_view line(content.data() + start, end - start);
@@ -118,8 +121,7 @@ int ContentIndex::read(std::string_view dosPath)
         }
         KeptFile file;
         if (!parseLine(line, file)) {
-            files_.clear();
-            byPath_.clear();
+            *this = ContentIndex();
             return kDamagedIndex;
         }
         add(std::move(file));
@@ -142,17 +144,43 @@ int ContentIndex::write(std::string_view dosPath) const
 
 void ContentIndex::add(KeptFile file)
 {
-    auto [it, added] = byPath_.try_emplace(platform::toUpperAscii(file.path), files_.size());
-    if (added)
-        files_.push_back(std::move(file));
-    else
-        files_[it->second] = std::move(file);
+    auto [it, added] = byFoldedPath_.try_emplace(platform::toUpperAscii(file.path), files_.size());
+    if (!added) {
+        size_t twin = it->second;
+        for (;;) {
+            if (files_[twin].path == file.path) {
+                files_[twin] = std::move(file);
+                return;
+            }
+            if (nextTwin_[twin] == std::string::npos)
+                break;
+            twin = nextTwin_[twin];
+        }
+        nextTwin_[twin] = files_.size();
+    }
+    files_.push_back(std::move(file));
+    nextTwin_.push_back(std::string::npos);
 }
 
 const KeptFile* ContentIndex::find(std::string_view fullPath) const
 {
-    auto it = byPath_.find(platform::toUpperAscii(fullPath));
-    return it == byPath_.end() ? nullptr : &files_[it->second];
+    auto it = byFoldedPath_.find(platform::toUpperAscii(fullPath));
+    if (it == byFoldedPath_.end())
+        return nullptr;
+    for (size_t twin = it->second; twin != std::string::npos; twin = nextTwin_[twin])
+        if (files_[twin].path == fullPath)
+            return &files_[twin];
+    return nullptr;
+}
+
+const KeptFile* ContentIndex::findIgnoringCase(std::string_view fullPath) const
+{
+    if (const KeptFile* exact = find(fullPath))
+        return exact;
+    auto it = byFoldedPath_.find(platform::toUpperAscii(fullPath));
+    if (it == byFoldedPath_.end() || nextTwin_[it->second] != std::string::npos)
+        return nullptr;
+    return &files_[it->second];
 }
 
 std::string ContentStoreFolder()
@@ -169,7 +197,9 @@ ContentIndex LatestContentIndex(char letter, std::string_view exceptDirectory)
 {
     std::string best;
     uint32_t bestStamp = 0;
-    for (const std::string& directory : compareStateDirectories()) {
+    std::vector<std::string> directories;
+    compareStateDirectories(directories);  // what cannot be listed is not reused
+    for (const std::string& directory : directories) {
         if (platform::equalsIgnoreCase(directory, exceptDirectory))
             continue;
         std::string path = ContentIndexPath(directory, letter);
@@ -187,11 +217,23 @@ ContentIndex LatestContentIndex(char letter, std::string_view exceptDirectory)
 
 bool FindContentUse(ContentUse& use)
 {
-    for (const std::string& directory : compareStateDirectories()) {
-        for (const platform::DirectoryEntry& entry : indexFilesOf(directory)) {
+    auto unreadable = [&](std::string path, int error) {
+        use.unreadable = std::move(path);
+        use.error = error;
+        return false;
+    };
+    std::vector<std::string> directories;
+    if (int error = compareStateDirectories(directories))
+        return unreadable(workFolder(), error);
+    for (const std::string& directory : directories) {
+        std::vector<platform::DirectoryEntry> files;
+        if (int error = indexFilesOf(directory, files))
+            return unreadable(directory, error);
+        for (const platform::DirectoryEntry& entry : files) {
             ContentIndex index;
-            if (index.read(directory + "\\" + entry.name) != 0)
-                return false;
+            std::string path = directory + "\\" + entry.name;
+            if (int error = index.read(path))
+                return unreadable(path, error);
             for (const KeptFile& file : index.files()) {
                 use.objects.insert(file.id);
                 ++use.files;

@@ -40,15 +40,22 @@ public:
     int read(std::string_view dosPath);
     int write(std::string_view dosPath) const;
 
+    // A file of the same spelling is replaced; twins that differ only in
+    // case (a host that tells case) are kept apart.
     void add(KeptFile file);
-    // The file of a full path, without regard to case.
+    // The file of a full path as spelled: what restores a file.
     const KeptFile* find(std::string_view fullPath) const;
+    // The file as spelled, else the one file whose path differs only in
+    // case; nothing when there are twins of that path. Only for what is
+    // proven again by the file's host state (the next freeze's reuse).
+    const KeptFile* findIgnoringCase(std::string_view fullPath) const;
     const std::vector<KeptFile>& files() const { return files_; }
     bool empty() const { return files_.empty(); }
 
 private:
     std::vector<KeptFile> files_;
-    std::map<std::string, size_t> byPath_;  // folded path -> index
+    std::map<std::string, size_t> byFoldedPath_;  // folded path -> first file of that fold
+    std::vector<size_t> nextTwin_;                // per file: the next of the same fold, or npos
 };
 
 inline constexpr int kDamagedIndex = 13;  // the DOS "invalid data"
@@ -66,12 +73,15 @@ ContentIndex LatestContentIndex(char letter, std::string_view exceptDirectory);
 
 // What the compare states of the work path keep: every object an index
 // names, and the bytes of all files they keep (shared ones counted each
-// time). False when an index cannot be read whole: then no object can be
-// known unused.
+// time). False when the work path, a compare-state directory or an index
+// cannot be read whole (`unreadable` and `error` say which and why): then
+// no object can be known unused.
 struct ContentUse {
     std::set<std::string> objects;
     uint64_t files = 0;
     uint64_t bytes = 0;
+    std::string unreadable;
+    int error = 0;
 };
 bool FindContentUse(ContentUse& use);
 

@@ -1,6 +1,7 @@
 #include "store/program_options.h"
 
 #include "common/program_directory.h"
+#include "platform/dos_error.h"
 #include "platform/profile.h"
 #include "store/option_choices.h"
 
@@ -66,9 +67,12 @@ public:
     void beginSection(std::string_view section)
     {
         section_ = std::string(section);
-        platform::deleteProfileSection(section_, file_);
+        note(platform::deleteProfileSection(section_, file_));
     }
-    void text(std::string_view key, std::string_view value) { platform::writeProfileString(section_, key, value, file_); }
+    void text(std::string_view key, std::string_view value)
+    {
+        note(platform::writeProfileString(section_, key, value, file_));
+    }
     void boolean(std::string_view key, bool value) { text(key, BooleanText(value)); }
     void number(std::string_view key, long value) { text(key, std::to_string(value)); }
     void list(const common::SortedStringList& list)
@@ -76,11 +80,15 @@ public:
         size_t n = 0;
         for (const std::string& entry : list)
             text("File" + std::to_string(++n), entry);
-        platform::deleteProfileKey(section_, "File" + std::to_string(n + 1), file_);
+        note(platform::deleteProfileKey(section_, "File" + std::to_string(n + 1), file_));
     }
     const std::string& file() const { return file_; }
+    // A write the file refused (a read-only file, say).
+    void note(bool written) { failed_ = failed_ || !written; }
+    bool failed() const { return failed_; }
 
 private:
+    bool failed_ = false;
     std::string file_;
     std::string section_;
 };
@@ -233,7 +241,7 @@ void ReadOptions(std::string_view file, CompareStateList& list)
     o.printFont.weight = fontField(read.number("PrintFontWeight", 400), 400);
 }
 
-void WriteOptions(std::string_view file, const CompareStateList& list)
+int WriteOptions(std::string_view file, const CompareStateList& list)
 {
     const ProgramOptions& o = currentOptions;
     // All options reach the file together, which is replaced once.
@@ -262,7 +270,7 @@ void WriteOptions(std::string_view file, const CompareStateList& list)
         write.text("KeepContents", kept);
 
     // The analysis option is replaced in place, its section never deleted.
-    platform::writeProfileString("Analyse-Options", "CRCUse", BooleanText(o.crcUse), file);
+    write.note(platform::writeProfileString("Analyse-Options", "CRCUse", BooleanText(o.crcUse), file));
 
     write.beginSection("Copyfiles");
     write.list(o.copyFiles);
@@ -281,6 +289,8 @@ void WriteOptions(std::string_view file, const CompareStateList& list)
     write.text("PrintFontName", o.printFont.faceName);
     write.number("PrintFontSize", o.printFont.height < 0 ? -o.printFont.height : o.printFont.height);
     write.number("PrintFontWeight", o.printFont.weight);
+    int error = writing.commit();
+    return error ? error : write.failed() ? platform::AccessDenied : 0;
 }
 
 void FreeOptions()

@@ -106,8 +106,10 @@ void ResetOptions();
 // one in which every key is absent. The list is used for `Comp` only.
 void ReadOptions(std::string_view file, CompareStateList& list);
 // Writes every section: each is deleted and written again key by key,
-// except [Analyse-Options], whose key is replaced in place.
-void WriteOptions(std::string_view file, const CompareStateList& list);
+// except [Analyse-Options], whose key is replaced in place. 0, or the DOS
+// error of a file that could not be written (5 when it refused a write,
+// read-only say); the file then stays as it was.
+int WriteOptions(std::string_view file, const CompareStateList& list);
 void FreeOptions();
 
 // Start-up: ResetOptions, then the options file of the program directory

@@ -120,7 +120,7 @@ void keepWhatIsNotProven(std::vector<Group>& groups)
 
 bool DriveUndo::restorable(const std::string& path) const
 {
-    return restorable_.count(platform::toUpperAscii(path)) != 0;
+    return restorable_.count(path) != 0;
 }
 
 // Notes a deleted or changed file whose contents are in the store, with
@@ -156,7 +156,7 @@ bool DriveUndo::noteKept(const std::string& path, char status, const std::string
             number("CRCNew", expected.crc);
         }
     }
-    restorable_[platform::toUpperAscii(path)] = expected;
+    restorable_[path] = expected;
     return true;
 }
 
@@ -439,7 +439,7 @@ void DriveUndo::restoreKept()
         if (entry.kind != 'N' || (entry.status != '-' && entry.status != 'X'))
             continue;
         const std::string& path = list_[++i].text;
-        auto expected = restorable_.find(platform::toUpperAscii(path));
+        auto expected = restorable_.find(path);
         const store::KeptFile* file = expected == restorable_.end() ? nullptr : kept_.find(path);
         if (!file)
             continue;

@@ -6,7 +6,9 @@
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
 #include "platform/file_restore.h"
+#include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/program_options.h"
 
 namespace uninstall {
 
@@ -38,6 +40,9 @@ void KeptContents::load()
     }
     if (!indexes_.empty())
         objects_.open(store::ContentStoreFolder(), platform::ContentObjects::Access::Read);
+    // As the analysis decides it; the protocol does not record it.
+    checksumsCompared_ = store::options().crcCheck && store::options().crcUse;
+    tableHoldsChecksums_ = platform::readProfileString("Drives", "CRCCheck", "", store::MirrorIniPath()) == "+";
 }
 
 const store::KeptFile* KeptContents::find(std::string_view fullPath, bool* missing) const
@@ -75,11 +80,15 @@ int KeptContents::restore(const store::KeptFile& file, char status, const Expect
         if (present != 0)
             return present;
         bool same = !now.directory && expected.known && now.size == expected.size && now.stamp == expected.stamp;
-        if (same && expected.crcKnown) {
+        bool crcKnown = expected.crcKnown || checksumsCompared_;
+        // Without a new checksum the analysis found the one of the table:
+        // the kept bytes' when the freeze took checksums, else none (0).
+        uint16_t crc = expected.crcKnown ? expected.crc : tableHoldsChecksums_ ? file.crc : 0;
+        if (same && crcKnown) {
             // The analysis read the contents: they must still be those.
             platform::DosFile present;
             int error = present.open(file.path, platform::DosFile::Mode::Read);
-            same = !error && freeze::FileCrc(present, &error) == expected.crc && !error;
+            same = !error && freeze::FileCrc(present, &error) == crc && !error;
         }
         if (!same) {
             why = kChangedSinceText;

@@ -44,6 +44,10 @@ public:
 
 private:
     std::map<char, store::ContentIndex> indexes_;
+    // The analysis compared checksums (both options on): a changed file
+    // without a new checksum still has the one its drive table holds.
+    bool checksumsCompared_ = false;
+    bool tableHoldsChecksums_ = false;  // the freeze's CRCCheck
     platform::ContentObjects objects_;
 };
 

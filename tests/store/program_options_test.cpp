@@ -1,10 +1,12 @@
 #include "common/program_directory.h"
 #include "store/program_options.h"
+#include "support/full_disk.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
 
 using testing_support::TempMachine;
+namespace fs = std::filesystem;
 using namespace store;
 
 namespace {
@@ -141,6 +143,35 @@ TEST_F(OptionsTest, ListsAreReplacedWholeAndSectionsAbsentKeepTheirRules)
     give("[Textfiles]\r\nFile1=only\r\n");  // no [Copyfiles]: the list empties
     read();
     EXPECT_TRUE(options().copyFiles.empty());
+}
+
+// A save that does not reach the disk says so, and the file stays whole.
+TEST_F(OptionsTest, ASaveThatFailsIsReported)
+{
+    struct Case {
+        const char* name;
+        bool readOnly;
+        rlim_t diskBytes;  // 0: no limit
+    } cases[] = {{"read-only file", true, 0}, {"full disk", false, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        give("[Uninstall-System]\r\nPath=C:\\TIDEWL\\\r\n");
+        options().headerText = std::string(200, 'H');
+        fs::path host = temp.hostC("TIDEWL/TIDEWL.INI");
+        if (c.readOnly)
+            fs::permissions(host, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        int error = 0;
+        if (c.diskBytes) {
+            testing_support::FullDisk full(c.diskBytes);
+            error = WriteOptions(kFile, list);
+        } else {
+            error = WriteOptions(kFile, list);
+        }
+        EXPECT_NE(error, 0);
+        fs::permissions(host, fs::perms::owner_all);
+        EXPECT_EQ(temp.readC("TIDEWL/TIDEWL.INI"), "[Uninstall-System]\r\nPath=C:\\TIDEWL\\\r\n");
+    }
+    EXPECT_EQ(WriteOptions(kFile, list), 0);
 }
 
 TEST_F(OptionsTest, KeepsLongPathsWholeAndRefusesInvalidFontNumbers)

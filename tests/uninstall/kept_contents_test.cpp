@@ -2,17 +2,24 @@
 // back byte for byte and stamp for stamp; whatever cannot be proven to be
 // the frozen file's is kept as it is, and the user is told.
 
+#include "freeze/content_keeper.h"
+#include "freeze/freeze_errors.h"
 #include "platform/content_objects.h"
 #include "platform/dos_attributes.h"
 #include "platform/file_ops.h"
+#include "platform/profile.h"
 #include "shell/command_line.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
+#include "store/compare_state_list.h"
 #include "support/command_runner.h"
 #include "support/temp_machine.h"
+#include "support/unreadable_folder.h"
+#include "uninstall/kept_contents.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 using testing_support::TempMachine;
@@ -151,7 +158,15 @@ TEST(KeptContents, ChangedAndDeletedFilesComeBackAsFrozen)
 // box says why.
 TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
 {
-    enum class Fault { ObjectMissing, ObjectDamaged, ObjectTruncated, ChangedAgain, ChangedAgainSameStamp, DeletedFileIsBack };
+    enum class Fault {
+        ObjectMissing,
+        ObjectDamaged,
+        ObjectTruncated,
+        ChangedAgain,
+        ChangedAgainSameStamp,
+        DateOnlyThenChangedAgain,
+        DeletedFileIsBack
+    };
     struct Case {
         Fault fault;
         const char* name;
@@ -171,6 +186,12 @@ TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
         // Only the checksum the analysis took (CRCUse is on) tells this one.
         {Fault::ChangedAgainSameStamp, "changed again, same size and date", "      changed  restore        COMMDLG.DLL\n",
          "The file changed again since the analysis; it is kept as it is.", shell::ExitDoneWithErrors},
+        // The analysis compared checksums and found the frozen one (only the
+        // date changed, so it wrote no new one): the contents must still
+        // have it.
+        {Fault::DateOnlyThenChangedAgain, "date changed, then contents of the same size and date",
+         "      changed  restore        COMMDLG.DLL\n",
+         "The file changed again since the analysis; it is kept as it is.", shell::ExitDoneWithErrors},
         {Fault::DeletedFileIsBack, "back again", "      deleted  restore        COMMDLG.DLL\n",
          "A file of this name is there again; it is kept as it is.", shell::ExitDoneWithErrors},
     };
@@ -183,8 +204,11 @@ TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
         fs::path object = objectOf(temp, "BEFORE", "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL");
         ASSERT_FALSE(object.empty());
 
+        fs::path host = temp.hostC(kSystem + "COMMDLG.DLL");
         if (c.fault == Fault::DeletedFileIsBack)
-            fs::remove(temp.hostC(kSystem + "COMMDLG.DLL"));
+            fs::remove(host);
+        else if (c.fault == Fault::DateOnlyThenChangedAgain)
+            fs::last_write_time(host, fs::last_write_time(host) - std::chrono::hours(48));
         else
             temp.writeC(kSystem + "COMMDLG.DLL", "installed");
         ASSERT_EQ(run(temp, {"analyze"}), shell::ExitDone);
@@ -208,6 +232,14 @@ TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
             temp.writeC(kSystem + "COMMDLG.DLL", "INSTALLED");
             fs::last_write_time(temp.hostC(kSystem + "COMMDLG.DLL"), time);
             expected = "INSTALLED";
+            break;
+        }
+        case Fault::DateOnlyThenChangedAgain: {
+            fs::file_time_type time = fs::last_write_time(host);
+            expected = testing_support::readHostFile(host);
+            expected[expected.size() / 2] ^= 0x40;
+            temp.writeC(kSystem + "COMMDLG.DLL", expected);
+            fs::last_write_time(host, time);
             break;
         }
         case Fault::DeletedFileIsBack:
@@ -259,4 +291,83 @@ TEST(KeptContents, CompareStatesShareTheStoreAndDeletingOneSweepsItsObjects)
     ASSERT_EQ(run(temp, {"freeze", "third"}), shell::ExitDone);
     EXPECT_FALSE(fs::exists(temp.hostC("TIDEWL/TWSTORE/tmp/4242-1")));
     EXPECT_EQ(objectFiles(temp).size(), objects + 1);  // ONLY2ND.TXT is still there
+
+    // A compare state whose folder cannot be listed may name any object:
+    // erasing another one sweeps nothing, and `store` says why.
+    {
+        testing_support::UnreadableFolder unreadable(temp.hostC("TIDEWL/THIRD.CMP"));
+        ASSERT_TRUE(unreadable.unreadable());
+        platform::Machine::setCurrent(&temp.machine());
+        store::CompareStateList list;
+        shell::StartSession(list);
+        store::EraseCompareState("FIRST");
+        platform::Machine::setCurrent(nullptr);
+        EXPECT_EQ(objectFiles(temp).size(), objects + 1);
+        stats = runCaptured(temp, {"store"});
+        EXPECT_NE(stats.find("C:\\TIDEWL\\THIRD.CMP cannot be read (File access denied); nothing is swept until it "
+                             "can.\n"),
+                  std::string::npos)
+            << stats;
+    }
+}
+
+// On a host that tells case, `readme` and `README` of one folder are two
+// files with two kept contents: a changed twin comes back with its own
+// bytes, never the other's. A deleted twin's name finds the other twin (DOS
+// names find host names without regard to case), so it is not made again.
+TEST(KeptContents, CaseTwinsComeBackEachWithItsOwnBytes)
+{
+    const std::map<std::string, std::string> twins = {{"TWINS/readme", "the lower-case twin"},
+                                                      {"TWINS/README", "THE UPPER-CASE TWIN, LONGER"}};
+    for (bool lowerChanged : {true, false}) {
+        SCOPED_TRACE(lowerChanged ? "readme changed" : "README changed");
+        TempMachine temp(TempMachine::Layout::Demo);
+        ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+        keepContentsOfC(temp);
+        for (const auto& [name, bytes] : twins)
+            temp.writeC(name, bytes);
+        ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+        // A second freeze takes each twin's object over, not the other's.
+        ASSERT_EQ(run(temp, {"freeze", "again"}), shell::ExitDone);
+        for (const char* path : {"C:\\TWINS\\readme", "C:\\TWINS\\README"})
+            EXPECT_EQ(objectOf(temp, "AGAIN", path), objectOf(temp, "BEFORE", path)) << path;
+        EXPECT_NE(objectOf(temp, "BEFORE", "C:\\TWINS\\readme"), objectOf(temp, "BEFORE", "C:\\TWINS\\README"));
+
+        std::string changed = lowerChanged ? "TWINS/readme" : "TWINS/README";
+        std::string deleted = lowerChanged ? "TWINS/README" : "TWINS/readme";
+        temp.writeC(changed, "installed");
+        fs::remove(temp.hostC(deleted));
+        ASSERT_EQ(run(temp, {"analyze", "before"}), shell::ExitDone);
+        std::string uninstall = runCaptured(temp, {"uninstall", "before"}, shell::ExitDoneWithErrors);
+        EXPECT_EQ(temp.readC(changed), twins.at(changed));
+        EXPECT_FALSE(fs::exists(temp.hostC(deleted)));
+        EXPECT_NE(uninstall.find(uninstall::kBackAgainText), std::string::npos) << uninstall;
+    }
+}
+
+// Mirror.INI names a drive whose contents were kept once, however often
+// its keeping ends, and a note that cannot be written leaves the compare
+// state incomplete.
+TEST(KeptContents, TheKeptDriveIsNotedOnceAndAFailedNoteIsCounted)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    platform::Machine::setCurrent(&temp.machine());
+    store::CompareStateList list;
+    shell::StartSession(list);
+    ASSERT_EQ(store::NewCompareState("NOTED", list), store::NewCompareStateResult::Created);
+    freeze::ResetMirrorWrites();
+    for (char letter : {'C', 'C', 'D', 'C'}) {
+        freeze::ContentKeeper keeper;
+        ASSERT_TRUE(keeper.begin(letter));
+        keeper.finish();
+    }
+    EXPECT_EQ(platform::readProfileString("Drives", "KeepContents", "", store::MirrorIniPath()), "C D");
+    EXPECT_FALSE(freeze::MirrorWritesFailed());
+
+    fs::permissions(temp.hostC("TIDEWL/NOTED.CMP/Mirror.INI"), fs::perms::owner_read | fs::perms::group_read);
+    freeze::ContentKeeper keeper;
+    ASSERT_TRUE(keeper.begin('E'));
+    keeper.finish();
+    EXPECT_TRUE(freeze::MirrorWritesFailed());
+    platform::Machine::setCurrent(nullptr);
 }
