@@ -5,6 +5,7 @@
 #include "analyze/ini_compare.h"
 #include "analyze/text_compare.h"
 #include "common/date_time_text.h"
+#include "common/error_text.h"
 #include "common/text_file.h"
 #include "common/texts.h"
 #include "common/user_interface.h"
@@ -12,6 +13,7 @@
 #include "platform/dos_file.h"
 #include "platform/error_mode.h"
 #include "platform/file_ops.h"
+#include "platform/folder_lock.h"
 #include "platform/profile.h"
 #include "platform/program_start.h"
 #include "store/compare_state.h"
@@ -116,6 +118,15 @@ AnalysisResult CompareSystemState()
     store::CompareStateCheck check = store::CheckCompareState();
     if (!check.usable()) {
         common::ShowError(store::UnusableCompareStateText(check));
+        return AnalysisResult::Refused;
+    }
+    // A second analysis of this compare state would take the first's
+    // staging files for a killed run's leftovers and remove them.
+    platform::FolderLock busy;
+    if (int error = busy.acquire(store::CompareStateDirectory())) {
+        common::ShowError(error == platform::SharingViolation
+                              ? "Another run of the program is working on this compare state. Try again when it has finished."
+                              : "The compare state can not be used: " + common::ErrorText(error));
         return AnalysisResult::Refused;
     }
     unsigned previousMode = platform::setErrorMode(platform::FailCriticalErrors | platform::NoOpenFileErrorBox);

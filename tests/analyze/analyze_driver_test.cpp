@@ -4,6 +4,7 @@
 #include "freeze/drive_scanner.h"
 #include "platform/dos_time.h"
 #include "platform/file_ops.h"
+#include "platform/folder_lock.h"
 #include "platform/program_start.h"
 
 using namespace analyze;
@@ -143,4 +144,19 @@ TEST_F(AnalyzeDriverTest, ComparesSavedFiles)
     Keys changed = keys("C:\\WORK\\BEFORE.CMP\\CONTENT.DAT");
     ASSERT_EQ(changed.size(), 11u);
     EXPECT_EQ(changed[9].first, "CRCOld");
+}
+
+// While another run analyses this compare state, a second one changes
+// nothing: the first's staging files are no killed run's leftovers.
+TEST_F(AnalyzeDriverTest, ASecondAnalysisOfTheSameCompareStateWaitsItsTurn)
+{
+    temp.writeC("WORK/BEFORE.CMP/PROTO1.IN$", "[x]\r\ny=1\r\n");  // the other run's protocol under way
+    platform::FolderLock other;
+    ASSERT_EQ(other.acquire("C:\\WORK\\BEFORE.CMP"), 0);
+    EXPECT_EQ(CompareSystemState(), AnalysisResult::Refused);
+    EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/PROTO1.IN$"), "[x]\r\ny=1\r\n");
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("WORK/BEFORE.CMP/PROTO1.INI")));
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text,
+              "Another run of the program is working on this compare state. Try again when it has finished.");
 }
