@@ -25,8 +25,9 @@ TEST(WorkSharer, DoesEveryItemOnce)
                     ASSERT_EQ(done[i].load(), 1) << helper << " " << count << " " << i;
             }
         }
-        if (!helper)
+        if (!helper) {
             EXPECT_FALSE(sharer.sharing());
+        }
     }
 }
 
