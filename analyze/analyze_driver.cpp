@@ -5,7 +5,6 @@
 #include "analyze/ini_compare.h"
 #include "analyze/text_compare.h"
 #include "common/date_time_text.h"
-#include "common/error_text.h"
 #include "common/text_file.h"
 #include "common/texts.h"
 #include "common/user_interface.h"
@@ -123,12 +122,8 @@ AnalysisResult CompareSystemState()
     // A second analysis of this compare state would take the first's
     // staging files for a killed run's leftovers and remove them.
     platform::FolderLock busy;
-    if (int error = busy.acquire(store::CompareStateDirectory())) {
-        common::ShowError(error == platform::SharingViolation
-                              ? "Another run of the program is working on this compare state. Try again when it has finished."
-                              : "The compare state can not be used: " + common::ErrorText(error));
+    if (!store::ClaimCompareState(busy))
         return AnalysisResult::Refused;
-    }
     unsigned previousMode = platform::setErrorMode(platform::FailCriticalErrors | platform::NoOpenFileErrorBox);
     common::IntlSettingsHeld intl;  // the report's dates all in the settings the run began with
     AnalysisRun& state = run();

@@ -3,8 +3,11 @@
 #include "store/content_index.h"
 
 #include "common/date_time_text.h"
+#include "common/error_text.h"
 #include "common/text_file.h"
+#include "common/user_interface.h"
 #include "platform/directory_search.h"
+#include "platform/dos_error.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
@@ -225,6 +228,16 @@ std::vector<std::string> ReadFreezeErrors()
         errors.push_back(value);
     }
     return errors;
+}
+
+bool ClaimCompareState(platform::FolderLock& lock)
+{
+    int error = lock.acquire(CompareStateDirectory());
+    if (error == platform::SharingViolation)
+        common::ShowError("Another run of the program is working on this compare state. Try again when it has finished.");
+    else if (error)
+        common::ShowError("The compare state can not be used: " + common::ErrorText(error));
+    return error == platform::NoError;
 }
 
 }  // namespace store

@@ -3,6 +3,7 @@
 // Compare states: the directories NAME.CMP under the work path, their
 // descriptor Mirror.INI and the names of the saved copies inside them.
 
+#include "platform/folder_lock.h"
 #include "store/compare_state_list.h"
 
 #include <map>
@@ -21,6 +22,12 @@ std::string& currentComment();
 
 // Work path + current compare state, without a trailing backslash.
 std::string CompareStateDirectory();
+// Claims the current compare state for this run's analysis or uninstall,
+// so that two runs never work on one at once (a second analysis would
+// take the first's staging files for a killed run's leftovers). False,
+// after a box that says why, when it cannot be claimed.
+bool ClaimCompareState(platform::FolderLock& lock);
+
 // Work path + current compare state + "\Mirror.INI".
 std::string MirrorIniPath();
 

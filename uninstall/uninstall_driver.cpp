@@ -178,6 +178,9 @@ bool ProtocolUsable(const std::string& protocolPath)
 UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> protocolNumber)
 {
     ResetRestoreFailures();
+    platform::FolderLock busy;
+    if (!store::ClaimCompareState(busy))
+        return UninstallResult::Refused;
     std::vector<store::ProtocolEntry> protocols = store::FindProtocols(".INI");
     if (protocols.empty()) {
         common::ShowError("No Analyze available.");

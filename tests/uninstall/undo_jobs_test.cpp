@@ -2,6 +2,7 @@
 #include "platform/dos_attributes.h"
 #include "platform/dos_time.h"
 #include "platform/file_ops.h"
+#include "platform/folder_lock.h"
 #include "store/protocol_names.h"
 #include "uninstall/uninstall_driver.h"
 #include "support/unreadable_folder.h"
@@ -48,6 +49,21 @@ TEST_F(UndoJobsTest, ListsProtocolsInNumberOrderWithTheHighestPreset)
     for (const store::ProtocolEntry& protocol : protocols)
         EXPECT_EQ(store::ProtocolFileName(protocol.displayName, ".INI"), "PROTO" + std::to_string(protocol.number) + ".INI");
     EXPECT_EQ(store::ProtocolFileName("xyz", ".TXT"), std::nullopt);
+}
+
+// While another run works on the compare state (an analysis writing its
+// protocol, another uninstall), an uninstall changes nothing.
+TEST_F(UndoJobsTest, WaitsForAnotherRunOnTheCompareState)
+{
+    newAppAndLib();
+    platform::FolderLock other;
+    ASSERT_EQ(other.acquire("C:\\WORK\\BEFORE.CMP"), 0);
+    PresetDialogs dialogs;
+    EXPECT_EQ(RunUninstall(dialogs, 1), UninstallResult::Refused);
+    EXPECT_TRUE(std::filesystem::exists(temp.hostC("APP/A.EXE")));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "Another run of the program is working on this compare state. Try again when it has finished.");
 }
 
 TEST_F(UndoJobsTest, RefusesWithoutProtocol)
