@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev libzstd-dev nettle-dev
+  qt6-base-dev libgl-dev libzstd-dev nettle-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev python3 python3-dbfread mscompress attr
   poppler-utils fonts-dejavu-core help2man

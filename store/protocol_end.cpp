@@ -4,9 +4,10 @@
 #include "platform/profile.h"
 #include "store/protocol_names.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <zlib.h>
 
 namespace store {
 
@@ -14,24 +15,6 @@ namespace {
 
 constexpr const char* kLengthKey = "Length";
 constexpr const char* kChecksumKey = "Checksum";
-
-// Eight tables, so that eight bytes are taken at a time.
-using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
-
-CrcTables makeTables()
-{
-    CrcTables tables{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        tables[0][n] = c;
-    }
-    for (uint32_t n = 0; n < 256; ++n)
-        for (size_t t = 1; t < 8; ++t)
-            tables[t][n] = (tables[t - 1][n] >> 8) ^ tables[0][tables[t - 1][n] & 0xFF];
-    return tables;
-}
 
 std::string checksumText(uint32_t crc)
 {
@@ -57,20 +40,14 @@ std::string endSection(std::string_view length, std::string_view checksum)
 
 uint32_t Crc32(std::string_view bytes)
 {
-    static const CrcTables tables = makeTables();
-    uint32_t crc = 0xFFFFFFFFu;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t n = bytes.size();
-    while (n >= 8) {
-        uint32_t low = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24]
-              ^ tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]];
-        p += 8;
-        n -= 8;
+    // zlib's CRC-32 (the one of zip and PNG), fed in pieces its length type holds.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (!bytes.empty()) {
+        uInt piece = static_cast<uInt>(std::min<size_t>(bytes.size(), 1u << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), piece);
+        bytes.remove_prefix(piece);
     }
-    while (n-- > 0)
-        crc = tables[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return static_cast<uint32_t>(crc);
 }
 
 std::vector<std::pair<std::string, std::string>> ProtocolEndKeys(std::string_view body)

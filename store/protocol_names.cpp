@@ -1,6 +1,5 @@
 #include "store/protocol_names.h"
 
-#include "store/protocol_end.h"
 
 #include "common/date_time_text.h"
 #include "common/user_interface.h"
@@ -109,11 +108,6 @@ bool HasProtocolReports()
     return std::any_of(entries.begin(), entries.end(), [](const platform::DirectoryEntry& entry) {
         return !(entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel));
     });
-}
-
-bool ProtocolIsWhole(std::string_view protocolPath)
-{
-    return CheckProtocol(protocolPath) == ProtocolState::Whole;
 }
 
 }  // namespace store

@@ -55,6 +55,5 @@ inline constexpr const char* kProtocolEndSection = "Analysis";
 // against.
 inline constexpr const char* kFrozenFilesSection = "FrozenFiles";
 inline constexpr const char* kProtocolEndKey = "Complete";
-bool ProtocolIsWhole(std::string_view protocolPath);
 
 }  // namespace store
