@@ -131,17 +131,21 @@ bool isPlainDosPath(std::string_view path)
         return false;
     if (path.size() == 3)
         return true;
-    std::string_view rest = path.substr(3);
-    size_t pos = 0;
-    for (;;) {
-        size_t end = rest.find('\\', pos);
-        std::string_view name = rest.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    // Names joined by single backslashes, none "." or "..", no slash or NUL
+    // in any: one pass, as lists of many thousand paths come this way.
+    size_t nameStart = 3;
+    for (size_t i = 3; i <= path.size(); ++i) {
+        char c = i < path.size() ? path[i] : '\\';
+        if (c == '/' || c == '\0')
             return false;
-        if (end == std::string_view::npos)
-            return true;
-        pos = end + 1;
+        if (c != '\\')
+            continue;
+        std::string_view name = path.substr(nameStart, i - nameStart);
+        if (name.empty() || name == "." || name == "..")
+            return false;
+        nameStart = i + 1;
     }
+    return true;
 }
 
 std::string makeFullDosPath(std::string_view path, std::string_view currentDirectory)

@@ -27,10 +27,8 @@ int resolveExisting(std::string_view dosPath, ResolvedPath& resolved, struct sta
     return NoError;
 }
 
-// Erases a file, or an empty directory, by its name inside its folder as
-// opened without links, so that a folder swapped for a link meanwhile
-// cannot lead the erase elsewhere. A link itself is never erased.
-// The erase of a name whose status `st` is, inside an open folder.
+// The erase of a name whose status `st` is, inside an open folder. A
+// link itself is never erased, nor a read-only file.
 int eraseStatedName(int folder, const std::string& name, const struct stat& st, bool directory)
 {
     if (directory && !S_ISDIR(st.st_mode))
@@ -44,6 +42,9 @@ int eraseStatedName(int folder, const std::string& name, const struct stat& st, 
     return NoError;
 }
 
+// Erases a file, or an empty directory, by its name inside its folder as
+// opened without links, so that a folder swapped for a link meanwhile
+// cannot lead the erase elsewhere.
 int eraseName(const std::filesystem::path& host, bool directory)
 {
     std::string name;
@@ -213,43 +214,100 @@ void FolderEraser::close()
         ::close(fd_);
     fd_ = -1;
     folder_.clear();
+    folderKnown_ = false;
 }
 
 int FolderEraser::deleteFile(std::string_view dosPath)
 {
-    return erase(dosPath, false);
+    return erase(dosPath, false, nullptr);
 }
 
 int FolderEraser::removeDirectory(std::string_view dosPath)
 {
-    return erase(dosPath, true);
+    return erase(dosPath, true, nullptr);
 }
 
-int FolderEraser::erase(std::string_view dosPath, bool directory)
+int FolderEraser::deleteLookedFile(std::string_view dosPath, const FileLook& look)
 {
-    auto bySingleCall = [&] { return directory ? platform::removeDirectory(dosPath) : platform::deleteFile(dosPath); };
-    Machine& machine = Machine::current();
-    // A full path is "C:\" and names joined by single backslashes.
-    std::string full = machine.fullPath(dosPath);
+    return erase(dosPath, false, &look);
+}
+
+namespace {
+
+// A full path is "C:\" and names joined by single backslashes; a list's
+// paths mostly come that way already, and are then used as they are.
+std::string_view fullForm(std::string_view dosPath, std::string& made)
+{
+    if (!dosPath.empty() && dosPath[0] >= 'A' && dosPath[0] <= 'Z' && isPlainDosPath(dosPath))
+        return dosPath;
+    made = Machine::current().fullPath(dosPath);
+    return made;
+}
+
+}  // namespace
+
+size_t FolderEraser::openFolderOf(std::string_view full)
+{
     if (full.size() <= 3)
-        return bySingleCall();
+        return std::string_view::npos;
+    Machine& machine = Machine::current();
     size_t slash = full.rfind('\\');
-    std::string_view folder = std::string_view(full).substr(0, slash == 2 ? 3 : slash);
+    std::string_view folder = full.substr(0, slash == 2 ? 3 : slash);
     if (&machine != machine_ || folder != folder_) {
         close();
-        ResolvedPath resolved = machine.resolve(folder);
-        if (resolved.error)
-            return bySingleCall();
-        fd_ = openWithoutLinks(resolved.host, O_PATH | O_DIRECTORY);
+        ResolvedPath resolved;
+        fd_ = machine.openResolved(folder, O_DIRECTORY, resolved);
         if (fd_ < 0)
-            return bySingleCall();
+            return std::string_view::npos;
         machine_ = &machine;
         folder_ = folder;
     }
+    if (!folderKnown_) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0) {
+            folderDevice_ = st.st_dev;
+            folderInode_ = st.st_ino;
+            folderKnown_ = true;
+        }
+    }
+    return slash + 1;
+}
+
+FileLook FolderEraser::look(std::string_view dosPath)
+{
+    FileLook look;
+    std::string made;
+    std::string_view full = fullForm(dosPath, made);
+    size_t name = openFolderOf(full);
+    if (name == std::string_view::npos || !folderKnown_)
+        return look;
+    name_.assign(full.substr(name));
+    struct stat st {};
+    if (::fstatat(fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
+        return look;
+    look.usable = true;
+    look.mode = st.st_mode;
+    look.folderDevice = folderDevice_;
+    look.folderInode = folderInode_;
+    return look;
+}
+
+int FolderEraser::erase(std::string_view dosPath, bool directory, const FileLook* look)
+{
+    auto bySingleCall = [&] { return directory ? platform::removeDirectory(dosPath) : platform::deleteFile(dosPath); };
+    std::string made;
+    std::string_view full = fullForm(dosPath, made);
+    size_t name = openFolderOf(full);
+    if (name == std::string_view::npos)
+        return bySingleCall();
+    name_.assign(full.substr(name));
+    struct stat st {};
+    if (look && look->usable && folderKnown_ && look->folderDevice == folderDevice_ && look->folderInode == folderInode_) {
+        st.st_mode = look->mode;
+        return eraseStatedName(fd_, name_, st, directory);
+    }
     // A name that is not there as written is looked up as DOS names are,
     // without regard to case, and a link is refused, by the single call.
-    name_.assign(full, slash + 1);
-    struct stat st {};
     if (::fstatat(fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
         return bySingleCall();
     return eraseStatedName(fd_, name_, st, directory);

@@ -229,6 +229,20 @@ std::string Machine::fullPath(std::string_view dosPath) const
 
 ResolvedPath Machine::resolve(std::string_view dosPath) const
 {
+    return resolveOpening(dosPath, 0, nullptr);
+}
+
+int Machine::openResolved(std::string_view dosPath, int flags, ResolvedPath& resolved) const
+{
+    int fd = -1;
+    resolved = resolveOpening(dosPath, flags, &fd);
+    if (resolved.error || fd >= 0)
+        return fd;
+    return openWithoutLinks(resolved.host, O_PATH | flags);
+}
+
+ResolvedPath Machine::resolveOpening(std::string_view dosPath, int flags, int* opened) const
+{
     ResolvedPath result;
     DosPathParts parts = parseDosPath(fullPath(dosPath));
     if (!driveExists(parts.drive)) {
@@ -244,9 +258,12 @@ ResolvedPath Machine::resolve(std::string_view dosPath) const
     fs::path exact = current;
     for (const std::string& name : parts.names)
         exact /= name;
-    int fd = openWithoutLinks(exact, O_PATH);
+    int fd = openWithoutLinks(exact, O_PATH | flags);
     if (fd >= 0) {
-        ::close(fd);
+        if (opened)
+            *opened = fd;
+        else
+            ::close(fd);
         result.host = exact;
         return result;
     }

@@ -60,6 +60,10 @@ public:
     // the host path where it would be created, with error 2. A link on the
     // way gives error 3, a link as the last name error 5.
     ResolvedPath resolve(std::string_view dosPath) const;
+    // Resolves a path that exists and opens it without links (O_PATH and
+    // `flags`), in one walk where the names are there as given. Returns the
+    // descriptor, or -1 with resolved.error or errno telling why.
+    int openResolved(std::string_view dosPath, int flags, ResolvedPath& resolved) const;
 
     // Why a drive is never walked, in words; empty when it may be. A drive
     // whose folder is the host root, or holds the machine folder itself,
@@ -78,6 +82,9 @@ public:
     static void setCurrent(Machine* machine);
 
 private:
+    // resolve; with `opened`, the path found is opened as openResolved does.
+    ResolvedPath resolveOpening(std::string_view dosPath, int flags, int* opened) const;
+
     struct Drive {
         std::filesystem::path root;
         dev_t device = 0;

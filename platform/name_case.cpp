@@ -107,6 +107,20 @@ bool sameName(std::string_view a, std::string_view b)
     return a == b || nameToUpper(a) == nameToUpper(b);
 }
 
+bool foldsTo(std::string_view name, std::string_view folded)
+{
+    if (name.size() != folded.size())
+        return nameToUpper(name) == folded;  // a UTF-8 letter may fold to a longer form
+    for (size_t i = 0; i < name.size(); ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            return nameToUpper(name) == folded;
+        if (static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c) != folded[i])
+            return false;
+    }
+    return true;
+}
+
 bool isValidUtf8(std::string_view bytes)
 {
     for (size_t at = 0; at < bytes.size();) {

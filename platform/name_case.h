@@ -19,6 +19,8 @@ namespace platform {
 
 std::string nameToUpper(std::string_view name);
 bool sameName(std::string_view a, std::string_view b);
+// Whether nameToUpper(name) is `folded`, without a copy for ASCII names.
+bool foldsTo(std::string_view name, std::string_view folded);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
 // no sequence cut short.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <algorithm>
 #include <array>
 #include <list>
 #include <optional>
@@ -124,6 +125,14 @@ int replaceFile(const std::string& host, const std::string& content, DiskState& 
         return dosErrorFromErrno(errno);
     disk = diskStateOf(st);
     return NoError;
+}
+
+int readWholeHostFile(const std::string& host, std::string& content)
+{
+    DosFile file;
+    if (int error = file.openHost(host, DosFile::Mode::Read))
+        return error;
+    return readRestOfFile(file, content);
 }
 
 // Parsed files by host path, with the most recently used first. A file
@@ -272,14 +281,6 @@ public:
     unsigned long generation() const { return generation_; }
 
 private:
-    static int readWholeHostFile(const std::string& host, std::string& content)
-    {
-        DosFile file;
-        if (int error = file.openHost(host, DosFile::Mode::Read))
-            return error;
-        return readRestOfFile(file, content);
-    }
-
     void trim()
     {
         while (entries_.size() > kCapacity) {
@@ -455,20 +456,6 @@ std::vector<std::string> cutListToBuffer(std::vector<std::string> names, size_t 
     return out;
 }
 
-std::string stripQuotes(std::string_view value)
-{
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return std::string(value.substr(1, value.size() - 2));
-    return std::string(value);
-}
-
-std::string readStoredValue(std::string_view stored)
-{
-    if (isEncodedProfileText(stored))
-        return decodeProfileText(stored);
-    return stripQuotes(stored);
-}
-
 template <typename EditFunction>
 bool editProfile(std::string_view file, EditFunction edit)
 {
@@ -504,7 +491,7 @@ std::string readProfileString(std::string_view section, std::string_view key, st
         document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt;
     if (!stored)
         return cutToBuffer(fallback, bufferSize);
-    return cutToBuffer(readStoredValue(*stored), bufferSize);
+    return cutToBuffer(readStoredProfileValue(*stored), bufferSize);
 }
 
 std::vector<std::string> readProfileKeyNames(std::string_view section, std::string_view file, size_t bufferSize)
@@ -552,6 +539,26 @@ ProfileSections readProfileSectionValues(std::string_view file, const std::vecto
 {
     ProfileSections sections;
     sections.keyCount = keys.size();
+    if (!Machine::hasCurrent())
+        return sections;
+    bool kept = false;
+    std::optional<std::string> host = hostPaths().find(file, kept);
+    if (!host)
+        return sections;
+    if (!cache().find(*host)) {
+        struct stat st {};
+        if (::stat(host->c_str(), &st) != 0 && kept) {
+            // The file went away: its name may now find another host file.
+            hostPaths().forget(file);
+            host = hostPaths().find(file, kept);
+            if (!host || ::stat(host->c_str(), &st) != 0)
+                return sections;
+        }
+        std::string content;
+        if (!S_ISREG(st.st_mode) || readWholeHostFile(*host, content))
+            return sections;
+        return scanProfileSections(content, keys);
+    }
     const ProfileDocument* document = documentOf(file);
     if (!document)
         return sections;
@@ -562,11 +569,17 @@ ProfileSections readProfileSectionValues(std::string_view file, const std::vecto
     sections.names.reserve(count);
     sections.values.reserve(count * keys.size());
     for (size_t i = 0; i < count; ++i) {
-        std::string name = decodeProfileText(document->sectionName(i));
-        std::optional<size_t> first = document->firstSectionNamed(encodeProfileSection(name));
+        std::string_view stored = document->sectionName(i);
+        std::string name = decodeProfileText(stored);
+        // A name stored as it is asks for the sections of its own name;
+        // only one in another form has to be looked up as the calls would.
+        bool asItIs = !isEncodedProfileText(stored)
+                      && std::none_of(stored.begin(), stored.end(), [](char c) { return c == '\0' || c == '\x1A'; });
+        std::optional<size_t> first = asItIs ? std::optional<size_t>(document->firstOfSameName(i))
+                                             : document->firstSectionNamed(encodeProfileSection(name));
         for (const std::string& key : storedKeys) {
             std::optional<std::string_view> stored = first ? document->valueIn(*first, key) : std::nullopt;
-            sections.values.push_back(stored ? std::optional<std::string>(readStoredValue(*stored)) : std::nullopt);
+            sections.values.push_back(stored ? std::optional<std::string>(readStoredProfileValue(*stored)) : std::nullopt);
         }
         sections.names.push_back(std::move(name));
     }
@@ -580,7 +593,7 @@ uint16_t readProfileInt(std::string_view section, std::string_view key, int defa
         document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt;
     long value = defaultValue;
     if (stored && !stored->empty()) {
-        std::string text = readStoredValue(*stored);
+        std::string text = readStoredProfileValue(*stored);
         size_t i = 0;
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
             ++i;

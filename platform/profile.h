@@ -39,6 +39,7 @@
 // stored in a reversible escaped form (profile_escape.h).
 
 #include "platform/profile_escape.h"
+#include "platform/profile_sections.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -69,17 +70,8 @@ std::vector<std::string> readProfileSectionNames(std::string_view file, size_t b
 // Every section name of a file as readProfileSectionNames gives them, each
 // with the values of `keys` that readProfileString reads for that name
 // (nothing where a key is absent), in one pass: for a job that reads a few
-// keys of each of thousands of sections.
-struct ProfileSections {
-    std::vector<std::string> names;
-    std::vector<std::optional<std::string>> values;  // the keys' values of each name in turn
-    size_t keyCount = 0;
-
-    const std::optional<std::string>& value(size_t section, size_t key) const
-    {
-        return values[section * keyCount + key];
-    }
-};
+// keys of each of thousands of sections. A file that is not held parsed
+// is read from the disk and not kept.
 ProfileSections readProfileSectionValues(std::string_view file, const std::vector<std::string_view>& keys);
 
 // The integer call of 16-bit Windows: leading blanks, an optional sign and

@@ -32,26 +32,22 @@ void place(std::string_view text, std::string_view part, uint32_t& start, uint32
 
 void ProfileDocument::classify(Line& line) const
 {
-    std::string_view trimmed = trimProfileBlanks(line.text);
+    // The headers were taken out when the file was read.
+    take(line, classifyProfileLine(line.text, false));
+}
+
+void ProfileDocument::take(Line& line, const ProfileLineParts& parts)
+{
     line.nameStart = line.nameLength = line.valueStart = line.valueLength = 0;
-    line.hasValue = false;
-    if (trimmed.empty()) {
-        line.kind = Kind::Blank;
+    line.hasValue = parts.hasValue;
+    line.kind = parts.kind == ProfileLineParts::Kind::Blank     ? Kind::Blank
+                : parts.kind == ProfileLineParts::Kind::Comment ? Kind::Comment
+                                                                : Kind::Entry;
+    if (line.kind != Kind::Entry)
         return;
-    }
-    if (trimmed.front() == ';') {
-        line.kind = Kind::Comment;
-        return;
-    }
-    line.kind = Kind::Entry;
-    size_t eq = trimmed.find('=');
-    if (eq == std::string_view::npos) {
-        place(line.text, trimmed, line.nameStart, line.nameLength);
-        return;
-    }
-    place(line.text, trimProfileBlanks(trimmed.substr(0, eq)), line.nameStart, line.nameLength);
-    place(line.text, trimProfileBlanks(trimmed.substr(eq + 1)), line.valueStart, line.valueLength);
-    line.hasValue = true;
+    place(line.text, parts.name, line.nameStart, line.nameLength);
+    if (parts.hasValue)
+        place(line.text, parts.value, line.valueStart, line.valueLength);
 }
 
 ProfileDocument::ProfileDocument()
@@ -75,6 +71,12 @@ ProfileDocument ProfileDocument::parse(std::string content)
     std::vector<ProfileLine> pieces = splitProfileLines(bytes);
     std::vector<Line> lines;
     lines.reserve(pieces.size());
+    size_t headers = 0;
+    for (const ProfileLine& piece : pieces) {
+        std::string_view trimmed = trimProfileBlanks(piece.text);
+        headers += !trimmed.empty() && trimmed.front() == '[' ? 1 : 0;
+    }
+    document.sections_.reserve(1 + headers);
     std::vector<size_t> starts = {0};  // where each section's lines start
     size_t names = 0;                  // the length of all key names
     for (const ProfileLine& piece : pieces) {
@@ -86,21 +88,18 @@ ProfileDocument ProfileDocument::parse(std::string content)
             document.newLine_ = line.ending;
             newLineChosen = true;
         }
-        std::string_view trimmed = trimProfileBlanks(line.text);
-        if (!trimmed.empty() && trimmed.front() == '[') {
-            size_t close = trimmed.rfind(']');
-            if (close != std::string_view::npos) {
-                Section section;
-                section.hasHeader = true;
-                section.name = std::string(trimProfileBlanks(trimmed.substr(1, close - 1)));
-                line.kind = Kind::Comment;
-                section.header = line;
-                document.sections_.push_back(std::move(section));
-                starts.push_back(lines.size());
-                continue;
-            }
+        ProfileLineParts parts = classifyProfileLine(line.text);
+        if (parts.kind == ProfileLineParts::Kind::Header) {
+            Section section;
+            section.hasHeader = true;
+            section.name = std::string(parts.name);
+            line.kind = Kind::Comment;
+            section.header = line;
+            document.sections_.push_back(std::move(section));
+            starts.push_back(lines.size());
+            continue;
         }
-        document.classify(line);
+        take(line, parts);
         names += line.nameLength;
         lines.push_back(line);
     }
@@ -255,6 +254,7 @@ void ProfileDocument::reindexSections()
     for (size_t i = 1; i < sections_.size(); ++i) {
         auto [it, added] = firstSection_.try_emplace(folded(sections_[i].name), SectionPlace{i, 0});
         ++it->second.count;
+        sections_[i].firstOfName = it->second.first;
     }
 }
 
@@ -301,7 +301,7 @@ std::optional<std::string_view> ProfileDocument::valueIn(size_t index, std::stri
 {
     std::string foldedKey = folded(key);
     for (const Line& line : sections_[index + 1].lines) {
-        if (line.kind != Kind::Entry || folded(line.name()) != foldedKey)
+        if (line.kind != Kind::Entry || !foldsTo(trimProfileBlanks(line.name()), foldedKey))
             continue;
         if (!line.hasValue)
             return std::nullopt;
@@ -460,6 +460,7 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
         auto [place, isNew] = firstSection_.try_emplace(folded(sections_.back().name),
                                                         SectionPlace{sections_.size() - 1, 0});
         ++place->second.count;
+        sections_.back().firstOfName = place->second.first;
         return edit;
     }
 

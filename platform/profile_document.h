@@ -17,6 +17,8 @@
 // The texts given and returned here are the stored forms; encoding and
 // decoding (profile_escape.h) happen in the profile calls.
 
+#include "platform/profile_lines.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -67,6 +69,9 @@ public:
     size_t sectionCount() const { return sections_.size() - 1; }
     std::string_view sectionName(size_t index) const { return sections_[index + 1].name; }
     std::optional<size_t> firstSectionNamed(std::string_view name) const;
+    // The index of the first section whose name is that of section
+    // `index` (which may be `index` itself).
+    size_t firstOfSameName(size_t index) const { return sections_[index + 1].firstOfName - 1; }
     std::optional<std::string_view> valueIn(size_t index, std::string_view key) const;
 
     // What an edit did to the file's bytes. When `appended` is set the
@@ -119,6 +124,7 @@ private:
         bool hasHeader = false;
         Line header;
         std::string name;
+        size_t firstOfName = 0;  // the first section of this name, in sections_
         std::vector<Line> lines;
         // Every name that had an entry, and an open-addressing table of them:
         // a power of two of slots, at most half used, each 0 or a place + 1.
@@ -135,6 +141,7 @@ private:
     };
 
     void classify(Line& line) const;
+    static void take(Line& line, const ProfileLineParts& parts);
     static bool listed(const Line& line);
     Line makeEntryLine(std::string_view key, std::string_view value, std::string_view ending);
     std::string_view keep(std::string text);

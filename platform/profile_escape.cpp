@@ -84,6 +84,15 @@ bool isEncodedProfileText(std::string_view text)
     return startsWithMarker(text);
 }
 
+std::string readStoredProfileValue(std::string_view stored)
+{
+    if (startsWithMarker(stored))
+        return decodeProfileText(stored);
+    if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') && stored.back() == stored.front())
+        return std::string(stored.substr(1, stored.size() - 2));
+    return std::string(stored);
+}
+
 namespace {
 
 // Blanks at either end of a name would be trimmed when the file is read.

@@ -35,6 +35,9 @@ std::string encodeProfileValue(std::string_view value, ValueForm form);
 // Undoes any of the encodings; a text without the marker is returned as is.
 std::string decodeProfileText(std::string_view text);
 bool isEncodedProfileText(std::string_view text);
+// A value as the file stores it, as the calls read it: decoded, or with
+// one pair of enclosing quotes stripped.
+std::string readStoredProfileValue(std::string_view stored);
 
 // Blanks as the profile calls trim them: space, tab, CR, LF, vertical tab,
 // form feed and Ctrl+Z.

@@ -1,5 +1,7 @@
 #include "platform/profile_lines.h"
 
+#include "platform/profile_escape.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -28,6 +30,36 @@ std::vector<ProfileLine> splitProfileLines(std::string_view bytes)
         pos = end + endLength;
     }
     return lines;
+}
+
+ProfileLineParts classifyProfileLine(std::string_view text, bool headers)
+{
+    ProfileLineParts parts;
+    std::string_view trimmed = trimProfileBlanks(text);
+    if (trimmed.empty())
+        return parts;
+    if (headers && trimmed.front() == '[') {
+        size_t close = trimmed.rfind(']');
+        if (close != std::string_view::npos) {
+            parts.kind = ProfileLineParts::Kind::Header;
+            parts.name = trimProfileBlanks(trimmed.substr(1, close - 1));
+            return parts;
+        }
+    }
+    if (trimmed.front() == ';') {
+        parts.kind = ProfileLineParts::Kind::Comment;
+        return parts;
+    }
+    parts.kind = ProfileLineParts::Kind::Entry;
+    size_t eq = trimmed.find('=');
+    if (eq == std::string_view::npos) {
+        parts.name = trimmed;
+        return parts;
+    }
+    parts.name = trimProfileBlanks(trimmed.substr(0, eq));
+    parts.value = trimProfileBlanks(trimmed.substr(eq + 1));
+    parts.hasValue = true;
+    return parts;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // comparison and the INI uninstall all split files with it, so that they
 // agree on what a line is. (Text files have their own rule.)
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,5 +17,18 @@ struct ProfileLine {
 };
 
 std::vector<ProfileLine> splitProfileLines(std::string_view bytes);
+
+// What one line is to the profile calls: a section header ("[name]", blanks
+// around it and after "]" allowed), a comment (";"), a blank line, or an
+// entry: a key name with or without "=" and a value. Without `headers` a
+// line that looks like a header is an entry, as in a section's own lines.
+struct ProfileLineParts {
+    enum class Kind : uint8_t { Blank, Comment, Header, Entry };
+    Kind kind = Kind::Blank;
+    std::string_view name;   // the section's or the key's name, blanks trimmed
+    std::string_view value;  // an entry's value, blanks trimmed
+    bool hasValue = false;   // the entry holds "="
+};
+ProfileLineParts classifyProfileLine(std::string_view text, bool headers = true);
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 // back by changing the case of the kind letters; the restore walk then
 // works through it in order.
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -17,16 +16,14 @@ struct ChangeEntry {
     char status = ' ';
     std::string text;
 
-    bool chosen() const { return std::isupper(static_cast<unsigned char>(kind)) != 0; }
-    void choose(bool restore)
-    {
-        kind = static_cast<char>(restore ? std::toupper(static_cast<unsigned char>(kind))
-                                         : std::tolower(static_cast<unsigned char>(kind)));
-    }
-    bool is(char letter) const
-    {
-        return std::toupper(static_cast<unsigned char>(kind)) == std::toupper(static_cast<unsigned char>(letter));
-    }
+    // The kind letters are ASCII: their case is the choice, whatever the
+    // locale says of letters.
+    static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+    static char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+    bool chosen() const { return kind >= 'A' && kind <= 'Z'; }
+    void choose(bool restore) { kind = restore ? upper(kind) : lower(kind); }
+    bool is(char letter) const { return upper(kind) == upper(letter); }
 };
 
 using ChangeList = std::vector<ChangeEntry>;
@@ -61,19 +58,22 @@ inline RestoreChoice ChoiceOf(const ChangeEntry& entry)
 }
 
 // Writes the choices of rows back into the entries of one letter in
-// [begin, end): each entry takes the choice of the row with its text.
+// [begin, end). The rows are those the entries gave, in their order: each
+// entry takes the row in its place, or else the first row with its text.
 template <typename Iterator>
 void StoreChoicesByText(Iterator begin, Iterator end, char letter, const std::vector<Row>& rows)
 {
+    size_t place = 0;
     for (Iterator entry = begin; entry != end; ++entry) {
         if (!entry->is(letter))
             continue;
-        for (const Row& row : rows) {
-            if (row.text == entry->text) {
-                entry->choose(row.choice == RestoreChoice::Restore);
-                break;
-            }
-        }
+        const Row* row = place < rows.size() && rows[place].text == entry->text ? &rows[place] : nullptr;
+        for (size_t r = 0; !row && r < rows.size(); ++r)
+            if (rows[r].text == entry->text)
+                row = &rows[r];
+        ++place;
+        if (row)
+            entry->choose(row->choice == RestoreChoice::Restore);
     }
 }
 

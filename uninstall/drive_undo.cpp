@@ -5,6 +5,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
+#include "platform/look_ahead_eraser.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
@@ -80,7 +81,7 @@ void tellRefused(const std::vector<std::string>& refused)
 // shown as new that cannot be undone ('?'), and the user is told once.
 void keepWhatIsNotProven(std::vector<Group>& groups)
 {
-    std::vector<std::string> paths;
+    std::vector<std::string_view> paths;
     for (const Group& group : groups) {
         if (group.entry.is('P') && group.entry.status == '+')
             paths.push_back(group.entry.text);
@@ -164,6 +165,7 @@ bool DriveUndo::build(std::string_view protocolPath)
 {
     protocolPath_ = std::string(protocolPath);
     list_.clear();
+    groupEntries_.clear();
     restorable_.clear();
     missing_.clear();
     kept_.load();
@@ -192,10 +194,16 @@ bool DriveUndo::build(std::string_view protocolPath)
     // folders whose names differ only in case (a host that tells case) are
     // two groups, as the user sees them.
     std::unordered_map<std::string, size_t> byText;  // text -> first group
-    auto groupFor = [&](const std::string& text, const ChangeEntry& made) -> Group& {
-        auto [it, added] = byText.try_emplace(text, groups.size());
+    // The files of a folder come one after another: the group found last
+    // is asked first.
+    size_t lastGroup = 0;
+    auto groupFor = [&](std::string_view text, const ChangeEntry& made) -> Group& {
+        if (lastGroup < groups.size() && groups[lastGroup].entry.text == text)
+            return groups[lastGroup];
+        auto [it, added] = byText.try_emplace(std::string(text), groups.size());
         if (added)
             groups.push_back({made, {}});
+        lastGroup = it->second;
         return groups[it->second];
     };
     char lastDrive = '\0';
@@ -241,16 +249,16 @@ bool DriveUndo::build(std::string_view protocolPath)
                 byText.try_emplace(drive, groups.size() - 1);
             }
             size_t slash = name.rfind('\\');
-            std::string directory = name.substr(0, slash + 1);
-            std::string last = name.substr(slash + 1);
+            std::string_view directory = std::string_view(name).substr(0, slash + 1);
+            std::string_view last = std::string_view(name).substr(slash + 1);
             auto add = [&](const std::string& action) {
                 char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
                 if (status) {
-                    Group& group = groupFor(directory, {'p', ' ', directory});
+                    Group& group = groupFor(directory, {'p', ' ', std::string(directory)});
                     bool chosen = status == '+' || (kept_.any() && noteKept(name, status, path));
                     char kind = chosen ? 'N' : 'n';
                     char pathKind = chosen ? 'O' : 'o';
-                    group.files.push_back({{kind, status, last}, {pathKind, status, name}});
+                    group.files.push_back({{kind, status, std::string(last)}, {pathKind, status, name}});
                 } else if (action == "NEWDIR" || action == "DELETEDDIR") {
                     std::string directoryPath = name + "\\";
                     ChangeEntry entry = action == "NEWDIR" ? ChangeEntry{'P', '+', directoryPath}
@@ -283,11 +291,16 @@ bool DriveUndo::build(std::string_view protocolPath)
     keepWhatIsNotProven(groups);
     if (!missing_.empty())
         common::NoticeBox(kCaption, PathListText(kNotInStoreText, missing_));
-    for (const Group& group : groups) {
-        list_.push_back(group.entry);
-        for (const auto& [fileEntry, pathEntry] : group.files) {
-            list_.push_back(fileEntry);
-            list_.push_back(pathEntry);
+    size_t entries = groups.size();
+    for (const Group& group : groups)
+        entries += 2 * group.files.size();
+    list_.reserve(entries);
+    for (Group& group : groups) {
+        groupEntries_.push_back(list_.size());
+        list_.push_back(std::move(group.entry));
+        for (auto& [fileEntry, pathEntry] : group.files) {
+            list_.push_back(std::move(fileEntry));
+            list_.push_back(std::move(pathEntry));
         }
     }
     return true;
@@ -295,11 +308,7 @@ bool DriveUndo::build(std::string_view protocolPath)
 
 size_t DriveUndo::groupEntry(size_t group) const
 {
-    size_t seen = 0;
-    for (size_t i = 0; i < list_.size(); ++i)
-        if (isGroup(list_[i]) && seen++ == group)
-            return i;
-    return list_.size();
+    return group < groupEntries_.size() ? groupEntries_[group] : list_.size();
 }
 
 std::vector<Row> DriveUndo::groupRows() const
@@ -346,17 +355,10 @@ std::vector<Row> DriveUndo::fileRows(size_t group) const
 
 void DriveUndo::storeFileChoices(size_t group, const std::vector<Row>& rows)
 {
-    for (size_t i = groupEntry(group) + 1; i < list_.size() && !isGroup(list_[i]); ++i) {
-        ChangeEntry& entry = list_[i];
-        if (!isFile(entry))
-            continue;
-        for (const Row& row : rows) {
-            if (row.text == entry.text) {
-                entry.kind = row.choice == RestoreChoice::Restore ? 'N' : 'n';
-                break;
-            }
-        }
-    }
+    size_t begin = std::min(groupEntry(group) + 1, list_.size());
+    size_t end = group + 1 < groupEntries_.size() ? groupEntries_[group + 1] : list_.size();
+    StoreChoicesByText(list_.begin() + static_cast<std::ptrdiff_t>(begin),
+                       list_.begin() + static_cast<std::ptrdiff_t>(std::max(begin, end)), 'N', rows);
 }
 
 void DriveUndo::storeGroupChoices(const std::vector<Row>& rows)
@@ -402,17 +404,24 @@ std::optional<std::string> DriveUndo::largeEraseWarning() const
 
 void DriveUndo::restore()
 {
-    platform::FolderEraser eraser;
-    for (size_t i = 0; i < list_.size() && !common::cancelRequested(); ++i) {
-        common::PumpOneMessage();
+    // The new files chosen, in list order: the erase goes through them with
+    // the next ones looked at ahead.
+    std::vector<size_t> chosen;
+    std::vector<std::string_view> paths;
+    static const std::string kNoPath = "  Unexpected end of collection in UnDrive";
+    for (size_t i = 0; i < list_.size(); ++i) {
         if (list_[i].kind != 'N' || list_[i].status != '+')
             continue;
-        static const std::string kNoPath = "  Unexpected end of collection in UnDrive";
-        const std::string& path = i + 1 < list_.size() ? list_[i + 1].text : kNoPath;
-        common::ShowWorkFile(path);
-        if (int error = eraser.deleteFile(path))
-            failure(path, error);
+        chosen.push_back(i);
+        paths.push_back(i + 1 < list_.size() ? std::string_view(list_[i + 1].text) : std::string_view(kNoPath));
         ++i;  // the path entry
+    }
+    platform::LookAheadEraser eraser(paths);
+    for (size_t k = 0; k < chosen.size() && !common::cancelRequested(); ++k) {
+        common::PumpOneMessage();
+        common::ShowWorkFile(paths[k]);
+        if (int error = eraser.deleteFile(k))
+            failure(std::string(paths[k]), error);
     }
     for (size_t i = list_.size(); i-- > 0 && !common::cancelRequested();) {
         common::PumpOneMessage();
@@ -422,7 +431,7 @@ void DriveUndo::restore()
         if (!path.empty() && path.back() == '\\')
             path.pop_back();
         common::ShowWorkFile(path);
-        if (int error = eraser.removeDirectory(path))
+        if (int error = eraser.folders().removeDirectory(path))
             failure(path, error);
     }
     restoreKept();

@@ -67,6 +67,7 @@ private:
     std::string protocolPath_;
     ChangeList list_;
     KeptContents kept_;
+    std::vector<size_t> groupEntries_;  // where each group row's entry is in list_
     std::map<std::string, KeptContents::Expected> restorable_;  // by the path as spelled: case twins are two files
     std::vector<std::string> missing_;
     bool damaged_ = false;

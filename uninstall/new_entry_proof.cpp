@@ -130,16 +130,15 @@ void checkDrive(char letter, const std::string& table, const std::vector<Candida
 
 }  // namespace
 
-void NewEntryProof::check(const std::vector<std::string>& paths)
+void NewEntryProof::check(const std::vector<std::string_view>& paths)
 {
     proven_.assign(paths.size(), false);
     store::ProgramData programData = store::FindProgramData();
     std::map<char, std::vector<Candidate>> byDrive;
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string& path = paths[i];
+        std::string_view path = paths[i];
         bool directory = path.size() > 3 && path.back() == '\\';
-        std::string full =
-            platform::Machine::current().fullPath(std::string_view(path).substr(0, path.size() - (directory ? 1 : 0)));
+        std::string full = platform::Machine::current().fullPath(path.substr(0, path.size() - (directory ? 1 : 0)));
         if (full.size() < 4 || full[1] != ':' || full[0] < 'A' || full[0] > 'Z'
             || store::IsProgramData(programData, full))
             continue;

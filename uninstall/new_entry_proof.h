@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace uninstall {
@@ -19,7 +20,7 @@ class NewEntryProof {
 public:
     // Checks the paths against the current compare state, reading each
     // drive's table once.
-    void check(const std::vector<std::string>& paths);
+    void check(const std::vector<std::string_view>& paths);
     // Whether paths[index] of the last check is proven new.
     bool proven(size_t index) const { return index < proven_.size() && proven_[index]; }
 

@@ -1,6 +1,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
 #include "platform/file_ops.h"
+#include "platform/look_ahead_eraser.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -169,4 +170,66 @@ TEST(FileOps, AFolderEraserErasesAsTheSingleCalls)
     EXPECT_NE(std::find(keptLeft.begin(), keptLeft.end(), "OUTSIDE/KEEP.TXT"), keptLeft.end());
     EXPECT_EQ(single[0], NoError);
     EXPECT_EQ(single[1], NoError);  // found without regard to case
+}
+
+// A long list erased with its files looked at ahead on a helper thread ends
+// as the single calls end it, whichever erases found their look made.
+TEST(FileOps, ALookAheadEraserErasesAsTheSingleCalls)
+{
+    const char* const odd[] = {"C:\\DIR\\A.TXT",    "C:\\DIR\\B.TXT",           "C:\\DIR\\RO.TXT",
+                               "C:\\DIR\\LINK.TXT", "C:\\DIR\\SUB",             "C:\\DIR\\MISSING.TXT",
+                               "C:\\NODIR\\X.TXT",  "C:\\DIR\\LINKDIR\\KEEP.TXT", "C:\\ROOT.TXT",
+                               "Q:\\X.TXT"};
+    std::vector<std::string> paths;
+    for (int i = 0; i < 600; ++i) {
+        paths.push_back("C:\\MANY\\F" + std::to_string(i) + ".DAT");
+        if (i % 60 == 30)
+            paths.push_back(odd[(i / 60) % std::size(odd)]);
+    }
+    for (const char* path : odd)
+        paths.push_back(path);
+    auto build = [](const TempMachine& temp) {
+        buildEraseTree(temp);
+        for (int i = 0; i < 600; ++i)
+            temp.writeC("MANY/F" + std::to_string(i) + ".DAT", "f");
+    };
+    std::vector<int> single, ahead;
+    std::vector<std::string> singleLeft, aheadLeft;
+    {
+        TempMachine temp;
+        build(temp);
+        for (const std::string& path : paths)
+            single.push_back(deleteFile(path));
+        singleLeft = remainingNames(temp);
+    }
+    {
+        TempMachine temp;
+        build(temp);
+        LookAheadEraser eraser(std::vector<std::string_view>(paths.begin(), paths.end()));
+        for (size_t i = 0; i < paths.size(); ++i)
+            ahead.push_back(eraser.deleteFile(i));
+        aheadLeft = remainingNames(temp);
+    }
+    EXPECT_EQ(ahead, single);
+    EXPECT_EQ(aheadLeft, singleLeft);
+    EXPECT_NE(std::find(aheadLeft.begin(), aheadLeft.end(), "DIR/RO.TXT"), aheadLeft.end());
+    EXPECT_NE(std::find(aheadLeft.begin(), aheadLeft.end(), "OUTSIDE/KEEP.TXT"), aheadLeft.end());
+}
+
+// A look made in a folder that has since given way to another of its name
+// says nothing of the file there now: that one is looked at again.
+TEST(FileOps, ALookMadeInAnotherFolderIsNotUsed)
+{
+    TempMachine temp;
+    temp.writeC("DIR/A.TXT", "a");
+    FileLook look = FolderEraser().look("C:\\DIR\\A.TXT");
+    ASSERT_TRUE(look.usable);
+    std::filesystem::rename(temp.hostC("DIR"), temp.hostC("OLD"));
+    temp.writeC("DIR/A.TXT", "the user's, read-only");
+    ::chmod(temp.hostC("DIR/A.TXT").c_str(), 0444);
+    EXPECT_EQ(FolderEraser().deleteLookedFile("C:\\DIR\\A.TXT", look), AccessDenied);
+    EXPECT_TRUE(std::filesystem::exists(temp.hostC("DIR/A.TXT")));
+    // In its own folder a look stands for the file.
+    EXPECT_EQ(FolderEraser().deleteLookedFile("C:\\OLD\\A.TXT", FolderEraser().look("C:\\OLD\\A.TXT")), NoError);
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("OLD/A.TXT")));
 }

@@ -89,10 +89,13 @@ TEST_F(ProfileTest, ListsKeysAndSectionsInFileOrder)
 
 // The one-pass read of every section gives what the single calls give for
 // each name: the first of duplicate sections and keys, names folded,
-// values trimmed and unquoted, escaped names, keys without a value.
+// values trimmed and unquoted, escaped names, keys without a value. A file
+// held parsed is read from memory, any other from the disk without a
+// document: both give the same.
 TEST_F(ProfileTest, ReadsTheKeysOfEverySectionAsTheSingleCalls)
 {
-    give("; a comment\r\n"
+    give("\xEF\xBB\xBF; a comment\r\n"
+         "Action=before any section\r\n"
          "[C:\\NEWAPP\\A.DAT]\r\n"
          " Action = New \r\n"
          "action=second\r\n"
@@ -102,20 +105,35 @@ TEST_F(ProfileTest, ReadsTheKeysOfEverySectionAsTheSingleCalls)
          "[\xC0PFEL]\r\n"
          "Replaced\r\n"
          "action=Changed\r\n"
-         "[\xE0pfel]\r\n"
+         "[\xE0pfel]\n"
+         "[\xC3\xA4pfel]\rAction=utf-8\r"
+         "[\xC3\x84PFEL]\nAction=hidden\n"
+         "[~esc~later]\r\n"
+         "Action=not read: the name stands for \"later\"\r\n"
          "[Empty]\r\n"
-         "Action=\r\n");
+         "Action=\r\n"
+         "[LATER]\r\n"
+         "Action=Later\r\n"
+         "[ ] \r\n"
+         "Action= blank name \r\n");
     ASSERT_TRUE(writeProfileString("Two\nLines", "Action", "'NewDIR'", kFile));
     ASSERT_TRUE(writeProfileString(" edge ", "Replaced", "x", kFile));
     const std::vector<std::string_view> keys = {"Replaced", "ACTION", "Missing"};
-    ProfileSections sections = readProfileSectionValues(kFile, keys);
-    std::vector<std::string> names = readProfileSectionNames(kFile);
-    EXPECT_EQ(sections.names, names);
-    ASSERT_EQ(sections.values.size(), names.size() * keys.size());
-    for (size_t s = 0; s < names.size(); ++s)
-        for (size_t k = 0; k < keys.size(); ++k)
-            EXPECT_EQ(sections.value(s, k).value_or("###"), read(names[s], keys[k])) << names[s] << "/" << keys[k];
-    EXPECT_EQ(sections.value(1, 1), "New");
+    auto expectAsSingleCalls = [&](const char* from) {
+        ProfileSections sections = readProfileSectionValues(kFile, keys);
+        std::vector<std::string> names = readProfileSectionNames(kFile);
+        EXPECT_EQ(sections.names, names) << from;
+        ASSERT_EQ(sections.values.size(), names.size() * keys.size()) << from;
+        for (size_t s = 0; s < names.size(); ++s)
+            for (size_t k = 0; k < keys.size(); ++k)
+                EXPECT_EQ(sections.value(s, k).value_or("###"), read(names[s], keys[k]))
+                    << from << ": " << names[s] << "/" << keys[k];
+        EXPECT_EQ(sections.value(0, 1), "New") << from;
+        EXPECT_EQ(sections.value(6, 1), "Later") << from;  // "~esc~later"
+    };
+    expectAsSingleCalls("memory");
+    forgetProfiles();
+    expectAsSingleCalls("disk");
     EXPECT_TRUE(readProfileSectionValues("C:\\WINDOWS\\NONE.INI", keys).names.empty());
 }
 
