@@ -84,10 +84,10 @@ void ContentKeeper::finish()
     // Through the freeze's writer, so that a failed write leaves the compare
     // state incomplete; a drive noted already is not noted again.
     std::array<bool, 24> drives{};
-    store::ReadDriveLetters(platform::readProfileString("Drives", "KeepContents", "", store::MirrorIniPath()), drives);
+    store::ReadDriveList(platform::readProfileString("Drives", "KeepContents", "", store::MirrorIniPath()), drives);
     if (letter_ >= 'C' && letter_ <= 'Z')
         drives[static_cast<size_t>(letter_ - 'C')] = true;
-    WriteMirror("Drives", "KeepContents", store::DriveLettersText(drives));
+    WriteMirror("Drives", "KeepContents", store::DriveListText(drives));
 }
 
 }  // namespace freeze

@@ -93,9 +93,18 @@ private:
     std::string section_;
 };
 
-// DriveList: a letter at every second position, as long as a blank
-// follows the letter just examined.
-void readDriveList(const std::string& value, std::array<bool, 24>& drives)
+// Font size and weight are 16-bit signed fields: a value above 32767 is not
+// valid and the default stands instead.
+int16_t fontField(int value, int16_t fallback)
+{
+    return value > 32767 ? fallback : static_cast<int16_t>(value);
+}
+
+}  // namespace
+
+// A letter at every second position, as long as a blank follows the
+// letter just examined.
+void ReadDriveList(const std::string& value, std::array<bool, 24>& drives)
 {
     drives.fill(false);
     std::string walk = value + "#####";
@@ -108,7 +117,7 @@ void readDriveList(const std::string& value, std::array<bool, 24>& drives)
     }
 }
 
-std::string driveListText(const std::array<bool, 24>& drives)
+std::string DriveListText(const std::array<bool, 24>& drives)
 {
     std::string text;
     for (size_t i = 0; i < drives.size(); ++i) {
@@ -119,25 +128,6 @@ std::string driveListText(const std::array<bool, 24>& drives)
         text += static_cast<char>('C' + i);
     }
     return text;
-}
-
-// Font size and weight are 16-bit signed fields: a value above 32767 is not
-// valid and the default stands instead.
-int16_t fontField(int value, int16_t fallback)
-{
-    return value > 32767 ? fallback : static_cast<int16_t>(value);
-}
-
-}  // namespace
-
-std::string DriveLettersText(const std::array<bool, 24>& drives)
-{
-    return driveListText(drives);
-}
-
-void ReadDriveLetters(const std::string& value, std::array<bool, 24>& drives)
-{
-    readDriveList(value, drives);
 }
 
 bool ProgramOptions::contentsKept(char letter) const
@@ -211,11 +201,11 @@ void ReadOptions(std::string_view file, CompareStateList& list)
     read.list("INI-Files", o.otherIniFiles);
 
     if (auto drives = read.text("Drives", "DriveList"))
-        readDriveList(*drives, o.monitoredDrives);
+        ReadDriveList(*drives, o.monitoredDrives);
     o.crcCheck = read.boolean("Drives", "CRCCheck");
     // Keeping contents is never switched on by a file that does not ask.
     if (auto kept = read.text("Drives", "KeepContents"))
-        readDriveList(*kept, o.keptDrives);
+        ReadDriveList(*kept, o.keptDrives);
     else
         o.keptDrives.fill(false);
 
@@ -264,9 +254,9 @@ int WriteOptions(std::string_view file, const CompareStateList& list)
     write.list(o.otherIniFiles);
 
     write.beginSection("Drives");
-    write.text("DriveList", driveListText(o.monitoredDrives));
+    write.text("DriveList", DriveListText(o.monitoredDrives));
     write.boolean("CRCCheck", o.crcCheck);
-    if (std::string kept = driveListText(o.keptDrives); !kept.empty())
+    if (std::string kept = DriveListText(o.keptDrives); !kept.empty())
         write.text("KeepContents", kept);
 
     // The analysis option is replaced in place, its section never deleted.

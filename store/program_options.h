@@ -76,9 +76,10 @@ struct ProgramOptions {
     void setContentsKept(char letter, bool kept);
 };
 
-// The letters of a drive list ("C D F") and back, as [Drives] keeps them.
-std::string DriveLettersText(const std::array<bool, 24>& drives);
-void ReadDriveLetters(const std::string& value, std::array<bool, 24>& drives);
+// A drive list as [Drives] keeps it ("C D F"), read into the drives (all
+// others cleared) and written from them.
+void ReadDriveList(const std::string& value, std::array<bool, 24>& drives);
+std::string DriveListText(const std::array<bool, 24>& drives);
 
 // Values kept beside the record, never written to a file.
 struct OptionsSession {
