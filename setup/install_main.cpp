@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -95,19 +96,20 @@ fs::path ownFolder()
     return ec ? fs::current_path() : self.parent_path();
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (argc > 0 && *argv[0])
-        programName = fs::path(argv[0]).filename().string();
+// What the command line asks for.
+struct Arguments {
     std::optional<fs::path> machineFolder;
     fs::path packageFolder = ownFolder();
     std::optional<std::string> source;
     std::optional<std::string> target;
     bool batch = false;
     bool answer = true;
+};
+
+// Reads the command line; an exit status when the program ends here (help,
+// version, or a wrong argument).
+std::optional<int> parseArguments(const std::vector<std::string>& arguments, Arguments& parsed)
+{
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
         std::string value;
@@ -135,7 +137,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (argument == "--batch") {
-            batch = true;
+            parsed.batch = true;
             continue;
         }
         if (argument != "--machine" && argument != "--package" && argument != "--source" && argument != "--target"
@@ -148,28 +150,27 @@ int main(int argc, char** argv)
             return kUsageError;
         }
         if (argument == "--machine")
-            machineFolder = fs::path(value);
+            parsed.machineFolder = fs::path(value);
         else if (argument == "--package")
-            packageFolder = fs::path(value);
+            parsed.packageFolder = fs::path(value);
         else if (argument == "--source")
-            source = value;
+            parsed.source = value;
         else if (argument == "--target")
-            target = value;
+            parsed.target = value;
         else if (value == "yes" || value == "no")
-            answer = value == "yes";
+            parsed.answer = value == "yes";
         else {
             std::fprintf(stderr, "%s: --answer takes yes or no\n\n%s", programName.c_str(), usage().c_str());
             return kUsageError;
         }
     }
-    if (!batch && !setup_window::DisplayAvailable()) {
-        std::fprintf(stderr,
-                     "%s: there is no display for the setup windows; use --batch to install without\n"
-                     "windows, or run it under xvfb-run\n",
-                     programName.c_str());
-        return kMachineError;
-    }
+    return std::nullopt;
+}
 
+// The machine named, else $WINEPREFIX, else the demo machine (made when it
+// is not there yet); nothing when it cannot be used (the reason printed).
+std::optional<platform::Machine> openMachine(std::optional<fs::path> machineFolder)
+{
     std::string error;
     if (!machineFolder) {
         const char* prefix = std::getenv("WINEPREFIX");
@@ -179,43 +180,68 @@ int main(int argc, char** argv)
             machineFolder = platform::defaultDemoMachineFolder();
             if (!platform::createDemoMachine(*machineFolder, &error)) {
                 std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
-                return kMachineError;
+                return std::nullopt;
             }
         }
     }
     std::optional<platform::Machine> machine = platform::Machine::open(*machineFolder, &error);
-    if (!machine) {
+    if (!machine)
         std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
-        return kMachineError;
-    }
-    platform::Machine::setCurrent(&*machine);
+    return machine;
+}
 
+// The package folder as a DOS path of the machine; nothing when it does not
+// exist or lies on no drive (the reason printed).
+std::optional<std::string> packageDosPath(const platform::Machine& machine, const fs::path& packageFolder)
+{
     std::error_code ec;
     fs::path package = fs::absolute(packageFolder, ec);
     if (ec || !fs::is_directory(package, ec)) {
         std::fprintf(stderr, "%s: the package folder %s does not exist\n", programName.c_str(), packageFolder.c_str());
-        return kMachineError;
+        return std::nullopt;
     }
-    std::optional<std::string> packageDos = machine->dosPathOf(package);
-    if (!packageDos) {
+    std::optional<std::string> packageDos = machine.dosPathOf(package);
+    if (!packageDos)
         std::fprintf(stderr,
                      "%s: the package folder %s is on no drive of the machine (Z: would map the host root)\n",
                      programName.c_str(), package.c_str());
-        return kMachineError;
-    }
+    return packageDos;
+}
 
-    setup::SetupState state;
-    state.programDirectory = setup::WithBackslash(*packageDos);
-    state.startDirectory = machine->currentDirectory();
-    state.sourceText = source.value_or(*packageDos);
-    state.targetText = machine->windowsDirectory();
+void startState(setup::SetupState& state, const platform::Machine& machine, const std::string& packageDos,
+                const std::optional<std::string>& source)
+{
+    state.programDirectory = setup::WithBackslash(packageDos);
+    state.startDirectory = machine.currentDirectory();
+    state.sourceText = source.value_or(packageDos);
+    state.targetText = machine.windowsDirectory();
     state.statusText = setup::LoadText(state.language, 179);
     platform::setOwnModulePath(state.programDirectory + "INSTALL.EXE");
+}
 
-    if (!batch)
-        return setup_window::RunSetupWindows(argc, argv, state, target);
+// Whether the package's script can be run; when not, its box is shown: a
+// script that is missing or damaged, or one without a single command.
+bool scriptRunnable(setup::SetupServices& services)
+{
+    setup::SetupState& state = services.state();
+    setup::Script script = setup::LoadScript(state.programDirectory, state.language);
+    if (script.lines.empty()) {
+        // A script file that is there but damaged is named, not called missing.
+        services.ShowBox(script.problem.empty() ? services.text(169) : script.problem, setup::ErrorBoxKind);
+        return false;
+    }
+    if (!setup::ScriptHoldsCommand(script, state.language)) {
+        services.ShowBox(services.text(setup::TextNoCommand) + "\r\n" + script.file, setup::ErrorBoxKind);
+        return false;
+    }
+    return true;
+}
 
-    setup::BatchWindow window(stderr, answer);
+// The batch form: the script run without windows, every question answered
+// alike.
+int runBatch(setup::SetupState& state, const Arguments& arguments)
+{
+    setup::BatchWindow window(stderr, arguments.answer);
     window.setCancelFlag(&state.cancel);
     cancelFlag = &state.cancel;
     std::signal(SIGINT, onInterrupt);
@@ -224,20 +250,44 @@ int main(int argc, char** argv)
     setup::SetupServices services(state, window);
 
     setup::ReadDirectives(services);
-    if (target)
-        state.targetText = *target;
-    setup::Script script = setup::LoadScript(state.programDirectory, state.language);
-    if (script.lines.empty()) {
-        // A script file that is there but damaged is named, not called missing.
-        services.ShowBox(script.problem.empty() ? services.text(169) : script.problem, setup::ErrorBoxKind);
-        return 1;
-    }
-    if (!setup::ScriptHoldsCommand(script, state.language)) {
-        services.ShowBox(services.text(setup::TextNoCommand) + "\r\n" + script.file, setup::ErrorBoxKind);
-        return 1;
-    }
+    if (arguments.target)
+        state.targetText = *arguments.target;
+    if (!scriptRunnable(services))
+        return setup::RunNoScript;
     int result = setup::HandleInstallRequest(services);
     if (state.exitWindowsCode)
         return *state.exitWindowsCode;
     return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 0 && *argv[0])
+        programName = fs::path(argv[0]).filename().string();
+    Arguments arguments;
+    if (std::optional<int> status = parseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments))
+        return *status;
+    if (!arguments.batch && !setup_window::DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "%s: there is no display for the setup windows; use --batch to install without\n"
+                     "windows, or run it under xvfb-run\n",
+                     programName.c_str());
+        return kMachineError;
+    }
+
+    std::optional<platform::Machine> machine = openMachine(arguments.machineFolder);
+    if (!machine)
+        return kMachineError;
+    platform::Machine::setCurrent(&*machine);
+    std::optional<std::string> packageDos = packageDosPath(*machine, arguments.packageFolder);
+    if (!packageDos)
+        return kMachineError;
+
+    setup::SetupState state;
+    startState(state, *machine, *packageDos, arguments.source);
+    if (!arguments.batch)
+        return setup_window::RunSetupWindows(argc, argv, state, arguments.target);
+    return runBatch(state, arguments);
 }
