@@ -232,7 +232,12 @@ void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pat
     std::sort(contents.withoutDosForm.begin(), contents.withoutDosForm.end());
 }
 
-int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<DirectoryEntry>& entries)
+namespace {
+
+// Lists the matching entries; with `whole`, an entry that could not be read
+// (or a read that failed part-way) makes the listing fail with its error,
+// the entries read so far listed all the same.
+int listEntries(std::string_view dosPattern, uint8_t mask, std::vector<DirectoryEntry>& entries, bool whole)
 {
     entries.clear();
     Machine& machine = Machine::current();
@@ -285,7 +290,19 @@ int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<Directo
             entries.push_back({*label, AttrVolumeLabel, 0, dosStampFromHostTime(dirStat.st_mtime), {}});
     entries.insert(entries.end(), std::make_move_iterator(contents.entries.begin()),
                    std::make_move_iterator(contents.entries.end()));
-    return NoError;
+    return whole ? contents.error : NoError;
+}
+
+}  // namespace
+
+int listDirectory(std::string_view dosPattern, uint8_t mask, std::vector<DirectoryEntry>& entries)
+{
+    return listEntries(dosPattern, mask, entries, false);
+}
+
+int listWholeDirectory(std::string_view dosPattern, uint8_t mask, std::vector<DirectoryEntry>& entries)
+{
+    return listEntries(dosPattern, mask, entries, true);
 }
 
 int DirectorySearch::first(std::string_view dosPattern, uint8_t attributeMask)

@@ -39,8 +39,16 @@ struct DirectoryEntry {
 };
 
 // Lists every matching entry; returns 0, or 3 when the directory does not
-// exist, 15 when the drive does not (an empty list is not an error).
+// exist, 15 when the drive does not (an empty list is not an error). What
+// can be read is listed: an entry that cannot be, or a read that fails
+// part-way, fails the listing only when nothing at all could be read.
 int listDirectory(std::string_view dosPattern, uint8_t attributeMask, std::vector<DirectoryEntry>& entries);
+
+// As listDirectory, for a caller that must see every entry (one that
+// decides what nothing names any more): 0 only when the listing is whole,
+// else the DOS error of what could not be read, with the entries that
+// could be.
+int listWholeDirectory(std::string_view dosPattern, uint8_t attributeMask, std::vector<DirectoryEntry>& entries);
 
 class DirectorySearch {
 public:

@@ -67,26 +67,25 @@ std::string workFolder()
     return work;
 }
 
-// The compare-state directories of the work path; 0 or the DOS error of
-// a listing that failed (no match is not one).
+// The compare-state directories of the work path that could be read; 0,
+// or the DOS error of a listing that was not whole (no match is not one).
 int compareStateDirectories(std::vector<std::string>& directories)
 {
     std::vector<platform::DirectoryEntry> entries;
-    if (int error = platform::listDirectory(workFolder() + "\\*.CMP", platform::AttrAll, entries))
-        return error;
+    int error = platform::listWholeDirectory(workFolder() + "\\*.CMP", platform::AttrAll, entries);
     for (const platform::DirectoryEntry& entry : entries)
         if ((entry.attributes & platform::AttrDirectory) && entry.name != "." && entry.name != "..")
             directories.push_back(workFolder() + "\\" + entry.name);
-    return 0;
+    return error;
 }
 
 // The content indexes of a compare-state directory; 0 or the DOS error of
-// a listing that failed: a folder that cannot be listed is not one without
-// an index.
+// a listing that was not whole: a folder that cannot be listed is not one
+// without an index.
 int indexFilesOf(const std::string& directory, std::vector<platform::DirectoryEntry>& files)
 {
     std::vector<platform::DirectoryEntry> entries;
-    if (int error = platform::listDirectory(directory + "\\*.KEP", platform::AttrAll, entries))
+    if (int error = platform::listWholeDirectory(directory + "\\*.KEP", platform::AttrAll, entries))
         return error;
     for (const platform::DirectoryEntry& entry : entries)
         if (!(entry.attributes & (platform::AttrDirectory | platform::AttrVolumeLabel)))
@@ -198,7 +197,7 @@ ContentIndex LatestContentIndex(char letter, std::string_view exceptDirectory)
     std::string best;
     uint32_t bestStamp = 0;
     std::vector<std::string> directories;
-    compareStateDirectories(directories);  // what cannot be listed is not reused
+    compareStateDirectories(directories);  // what cannot be read is not reused
     for (const std::string& directory : directories) {
         if (platform::equalsIgnoreCase(directory, exceptDirectory))
             continue;

@@ -1,6 +1,7 @@
 #include "platform/directory_search.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_error.h"
+#include "support/failing_stat.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,41 @@ TEST(DirectorySearch, ReportsMissingDirectoriesAndDrives)
     EXPECT_EQ(listDirectory("Q:\\*.*", AttrAll, entries), InvalidDrive);
     DirectorySearch search;
     EXPECT_EQ(search.first("C:\\*.TXT", 0), NoMoreFiles);
+}
+
+// An entry that cannot be looked at (a damaged disk): a listing shows the
+// others and fails only when it could read nothing; the whole listing
+// fails whenever a matching entry is missing, with the entries it could
+// read all the same.
+TEST(DirectorySearch, OnlyTheWholeListingFailsForAnEntryThatCannotBeRead)
+{
+    TempMachine temp;
+    temp.writeC("A.TXT", "1");
+    temp.writeC("B.TXT", "22");
+    temp.writeC("C.TXT", "333");
+    testing_support::FailingStat failing("B.TXT");
+    struct Case {
+        const char* pattern;
+        int listed;  // what listDirectory gives
+        int whole;   // what listWholeDirectory gives
+        Names names;
+    } cases[] = {
+        {"C:\\*.TXT", NoError, ReadFault, {"A.TXT", "C.TXT"}},
+        {"C:\\B.*", ReadFault, ReadFault, {}},
+        {"C:\\A.*", NoError, NoError, {"A.TXT"}},  // the failing entry does not match
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::vector<DirectoryEntry> listed, whole;
+        EXPECT_EQ(listDirectory(c.pattern, AttrAll, listed), c.listed);
+        EXPECT_EQ(listWholeDirectory(c.pattern, AttrAll, whole), c.whole);
+        for (const auto* entries : {&listed, &whole}) {
+            Names got;
+            for (const DirectoryEntry& entry : *entries)
+                got.push_back(entry.name);
+            EXPECT_EQ(got, c.names);
+        }
+    }
 }
 
 TEST(DirectorySearch, StepsThroughEntriesWithFirstAndNext)

@@ -6,13 +6,16 @@
 #include "freeze/freeze_errors.h"
 #include "platform/content_objects.h"
 #include "platform/dos_attributes.h"
+#include "platform/dos_error.h"
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "shell/command_line.h"
 #include "shell/session.h"
 #include "store/compare_state.h"
 #include "store/compare_state_list.h"
+#include "store/content_index.h"
 #include "support/command_runner.h"
+#include "support/failing_stat.h"
 #include "support/temp_machine.h"
 #include "support/unreadable_folder.h"
 #include "uninstall/kept_contents.h"
@@ -309,6 +312,38 @@ TEST(KeptContents, CompareStatesShareTheStoreAndDeletingOneSweepsItsObjects)
                   std::string::npos)
             << stats;
     }
+}
+
+// A compare state, or its index, that a listing of its folder passes over
+// (an entry of a damaged disk) may name any object: the sweep removes
+// nothing then, and everything once it can read them all again.
+TEST(KeptContents, TheSweepRemovesNothingWhileAFolderIsListedInPart)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+    keepContentsOfC(temp);
+    ASSERT_EQ(run(temp, {"freeze", "first"}), shell::ExitDone);
+    temp.writeC("ONLY2ND.TXT", "kept by the second compare state alone");
+    ASSERT_EQ(run(temp, {"freeze", "second"}), shell::ExitDone);
+    size_t objects = objectFiles(temp).size();
+
+    platform::Machine::setCurrent(&temp.machine());
+    store::CompareStateList list;
+    shell::StartSession(list);
+    // The compare state's folder in the work path, and the index in it.
+    for (const char* unreadable : {"SECOND.CMP", "C.KEP"}) {
+        SCOPED_TRACE(unreadable);
+        testing_support::FailingStat failing(unreadable);
+        store::ContentUse use;
+        EXPECT_FALSE(store::FindContentUse(use));
+        EXPECT_EQ(use.error, platform::ReadFault);
+        EXPECT_EQ(store::SweepContentStore(), 0u);
+        EXPECT_EQ(objectFiles(temp).size(), objects);
+    }
+    fs::remove_all(temp.hostC("TIDEWL/SECOND.CMP"));
+    EXPECT_EQ(store::SweepContentStore(), 1u);  // ONLY2ND.TXT's
+    platform::Machine::setCurrent(nullptr);
+    EXPECT_EQ(objectFiles(temp).size(), objects - 1);
 }
 
 // On a host that tells case, `readme` and `README` of one folder are two
