@@ -355,88 +355,95 @@ int ContentObjects::keep(DosFile& file, const BlockObserver& observe, KeptObject
     Descriptor out(writeTemporary(temporary));
     if (out.get() < 0)
         return errno == ENOSPC ? DiskWriteError : dosErrorFromErrno(errno);
-    auto drop = [&](int error) {
-        ::unlinkat(folder_, temporary.c_str(), 0);
-        return error;
-    };
-    std::vector<unsigned char>& block = block_;
-    block.resize(kBlock);
+    block_.resize(kBlock);
     Sha256 hash;
     uint64_t size = 0;
-
-    // Where the file system shares blocks, the object is a clone: it costs
-    // no copy, and its bytes are read back from the clone itself, so they
-    // are the ones hashed even if the file changes meanwhile.
-    if (!cloneFailed_ && ::ioctl(out.get(), FICLONE, file.handle()) == 0) {
-        for (;;) {
-            ssize_t n = ::read(out.get(), block.data(), block.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return drop(dosErrorFromErrno(errno));
-            if (n == 0)
-                break;
-            hash.update(block.data(), static_cast<size_t>(n));
-            if (observe)
-                observe(block.data(), static_cast<size_t>(n));
-            size += static_cast<uint64_t>(n);
-        }
-        kept.size = size;
-        std::string digest = hash.hex();
-        return finish(temporary, digest, 'R', kept);
+    BlockObserver take = [&](const unsigned char* data, size_t n) {
+        hash.update(data, n);
+        if (observe)
+            observe(data, n);
+        size += n;
+    };
+    char kind = cloneInto(out.get(), file) ? 'R' : 'Z';
+    if (int error = kind == 'R' ? readClone(out.get(), take) : compressInto(out.get(), file, take)) {
+        ::unlinkat(folder_, temporary.c_str(), 0);
+        return error;
     }
+    kept.size = size;
+    return finish(temporary, hash.hex(), kind, kept);
+}
+
+// Where the file system shares blocks, the object is a clone: it costs no
+// copy, and its bytes are read back from the clone itself, so they are the
+// ones hashed even if the file changes meanwhile. A file system that
+// cannot clone is not asked again.
+bool ContentObjects::cloneInto(int out, const DosFile& file)
+{
+    if (cloneFailed_)
+        return false;
+    if (::ioctl(out, FICLONE, file.handle()) == 0)
+        return true;
     if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOTTY || errno == EBADF)
         cloneFailed_ = true;
+    return false;
+}
 
+int ContentObjects::readClone(int clone, const BlockObserver& take)
+{
+    for (;;) {
+        ssize_t n = ::read(clone, block_.data(), block_.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return dosErrorFromErrno(errno);
+        if (n == 0)
+            return NoError;
+        take(block_.data(), static_cast<size_t>(n));
+    }
+}
+
+int ContentObjects::compressInto(int out, DosFile& file, const BlockObserver& take)
+{
     // One compressor for the whole walk: making one per file costs more
     // than a small file's compression.
     if (!compressor_) {
         compressor_ = ZSTD_createCCtx();
         if (!compressor_)
-            return drop(NotEnoughMemory);
+            return NotEnoughMemory;
         ZSTD_CCtx_setParameter(compressor_, ZSTD_c_compressionLevel, kLevel);
         ZSTD_CCtx_setParameter(compressor_, ZSTD_c_checksumFlag, 1);
     }
     ZSTD_CCtx_reset(compressor_, ZSTD_reset_session_only);
-    ZSTD_CCtx* compressor = compressor_;
     // The file's size is known beforehand (a file that changes meanwhile
     // is not kept), which lets small files get small tables.
     if (uint64_t size = 0; file.size(size) == 0)
-        ZSTD_CCtx_setPledgedSrcSize(compressor, size);
-    std::vector<unsigned char>& packed = packed_;
-    packed.resize(ZSTD_CStreamOutSize());
+        ZSTD_CCtx_setPledgedSrcSize(compressor_, size);
+    packed_.resize(ZSTD_CStreamOutSize());
     for (;;) {
         size_t got = 0;
-        if (int error = file.read(block.data(), block.size(), got))
-            return drop(error);
-        if (got > 0) {
-            hash.update(block.data(), got);
-            if (observe)
-                observe(block.data(), got);
-            size += got;
-        }
+        if (int error = file.read(block_.data(), block_.size(), got))
+            return error;
+        if (got > 0)
+            take(block_.data(), got);
         ZSTD_EndDirective mode = got == 0 ? ZSTD_e_end : ZSTD_e_continue;
-        ZSTD_inBuffer in{block.data(), got, 0};
+        ZSTD_inBuffer in{block_.data(), got, 0};
         bool done = false;
         while (!done) {
-            ZSTD_outBuffer outBuffer{packed.data(), packed.size(), 0};
-            size_t remaining = ZSTD_compressStream2(compressor, &outBuffer, &in, mode);
+            ZSTD_outBuffer outBuffer{packed_.data(), packed_.size(), 0};
+            size_t remaining = ZSTD_compressStream2(compressor_, &outBuffer, &in, mode);
             if (ZSTD_isError(remaining)) {
                 // Another size than the file had at the start: it changed
                 // while it was read.
                 bool changed = ZSTD_getErrorCode(remaining) == ZSTD_error_srcSize_wrong;
-                return drop(changed ? SharingViolation : NotEnoughMemory);
+                return changed ? SharingViolation : NotEnoughMemory;
             }
-            if (int error = writeAll(out.get(), packed.data(), outBuffer.pos))
-                return drop(error);
+            if (int error = writeAll(out, packed_.data(), outBuffer.pos))
+                return error;
             done = mode == ZSTD_e_end ? remaining == 0 : in.pos == in.size;
         }
         if (got == 0)
-            break;
+            return NoError;
     }
-    kept.size = size;
-    std::string digest = hash.hex();
-    return finish(temporary, digest, 'Z', kept);
 }
 
 int ContentObjects::finish(const std::string& temporary, const std::string& hash, char kind, KeptObject& kept)

@@ -102,6 +102,12 @@ public:
 
 private:
     int writeTemporary(std::string& name);
+    // The steps of keep: the file cloned into the temporary file `out`
+    // where the file system allows; the clone read back, or the file read
+    // and compressed into `out`, every block handed to `take`.
+    bool cloneInto(int out, const DosFile& file);
+    int readClone(int clone, const BlockObserver& take);
+    int compressInto(int out, DosFile& file, const BlockObserver& take);
     int finish(const std::string& temporary, const std::string& hash, char kind, KeptObject& kept);
     std::string objectPath(std::string_view id, char kind) const;  // relative to the folder
     char kindOf(std::string_view id) const;                          // 'Z', 'R' or 0 when absent

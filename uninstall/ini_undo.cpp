@@ -169,6 +169,183 @@ bool changed(bool written, const std::string& file, const std::string& entry)
     return written;
 }
 
+// The walk of the restore over the change list: where it stands (file,
+// section, key, and whether each was chosen) and one step for each kind of
+// entry.
+class IniRestore {
+public:
+    explicit IniRestore(const ChangeList& list) : list_(list) {}
+
+    void run()
+    {
+        for (size_t i = 0; i < list_.size(); ++i) {
+            const ChangeEntry& entry = list_[i];
+            if (common::cancelRequested())
+                break;
+            common::PumpOneMessage();
+            if (entry.is('d'))
+                endFile();
+            if (entry.is('D')) {
+                startFile(i);
+                continue;
+            }
+            if (skipFile_)
+                continue;
+            step(entry);
+        }
+        endFile();
+        if (!common::cancelRequested())
+            settle();
+    }
+
+private:
+    void step(const ChangeEntry& entry)
+    {
+        switch (entry.kind) {
+        case 'd':
+            common::ShowWorkFile(entry.text);
+            fileChosen_ = false;
+            break;
+        case 'T':
+            enterSection(entry);
+            break;
+        case 't':
+            sectionChosen_ = false;
+            break;
+        case 'S':
+            enterKey(entry);
+            break;
+        case 's':
+            keyChosen_ = false;
+            break;
+        case 'E':
+            writeValue(entry);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The previous file is settled; a new file starts with no section and
+    // no key, and is left alone when its changes contradict its saved copy.
+    void startFile(size_t i)
+    {
+        settle();
+        section_.clear();
+        key_.clear();
+        sectionChosen_ = sectionNew_ = keyChosen_ = keyNew_ = skipFile_ = false;
+        written_.clear();
+        savedCopy_ = i + 1 < list_.size() && list_[i + 1].is('A') ? list_[i + 1].text : std::string();
+        fileBatch_.emplace();
+
+        const ChangeEntry& entry = list_[i];
+        file_ = entry.text;
+        common::ShowWorkFile(file_);
+        fileChosen_ = true;
+        if (std::string reason = contradiction(list_, i); !reason.empty()) {
+            RestoreFailed("Error", "The INI file " + file_ + " is left as it is: " + reason + ".");
+            skipFile_ = true;
+            return;
+        }
+        if (entry.status == '-' && wholeFileChosen(list_, i) && i + 1 < list_.size() && list_[i + 1].is('A'))
+            restoreWholeFile(list_[i + 1].text);
+    }
+
+    // A deleted file chosen whole comes back as its saved copy.
+    void restoreWholeFile(const std::string& savedCopy)
+    {
+        std::string content;
+        int error = platform::readWholeFile(savedCopy, content);
+        if (!error)
+            error = platform::replaceWholeFile(file_, content);
+        if (error)
+            RestoreFailed("Error", "The INI file " + file_ + " can not be restored: " + common::ErrorText(error));
+        acted_ = !error;
+        skipFile_ = true;
+    }
+
+    void enterSection(const ChangeEntry& entry)
+    {
+        section_ = profileName(entry.text);
+        sectionChosen_ = true;
+        sectionNew_ = entry.status == '+';
+        if (!sectionNew_ || !fileChosen_)
+            return;
+        // A section of that name that stands twice may be the user's: it is
+        // never removed.
+        if (countSection(file_, section_) > 1)
+            RestoreFailed("Error", "The entry [" + section_ + "] can not be deleted in the INI file " + file_ + "!");
+        else if (addressable(file_, section_, ""))
+            acted_ |= changed(platform::deleteProfileSection(section_, file_), file_, "[" + section_ + "]");
+    }
+
+    void enterKey(const ChangeEntry& entry)
+    {
+        key_ = profileName(entry.text);
+        keyChosen_ = true;
+        keyNew_ = entry.status == '+';
+        if (!keyNew_ || !fileChosen_ || !sectionChosen_ || sectionNew_)
+            return;
+        if (countKey(file_, section_, key_) > 1)
+            RestoreFailed("Error", "The entry " + key_ + " can not be deleted in the INI file " + file_ + "!");
+        else if (addressable(file_, section_, key_))
+            acted_ |= changed(platform::deleteProfileKey(section_, key_, file_), file_, "[" + section_ + "] " + key_);
+    }
+
+    // The result value of a chosen key that was deleted or changed.
+    void writeValue(const ChangeEntry& entry)
+    {
+        if (entry.status == '!' || sectionNew_ || keyNew_ || !fileChosen_ || !sectionChosen_ || !keyChosen_)
+            return;
+        // A file written back key by key keeps the first value of a key
+        // that its saved copy held twice, as reading it gave.
+        if (!written_.insert({platform::nameToUpper(section_), platform::nameToUpper(key_)}).second)
+            return;
+        if (countKey(file_, section_, key_) > 1)
+            RestoreFailed("Error", "The entry " + key_ + " can not be written in the INI file " + file_ + "!");
+        else if (addressable(file_, section_, key_))
+            acted_ |= changed(platform::writeProfileString(section_, key_, entry.text, file_), file_,
+                              "[" + section_ + "] " + key_);
+    }
+
+    // The file's changes made in memory replace the file at once.
+    void endFile()
+    {
+        if (!fileBatch_)
+            return;
+        int error = fileBatch_->commit();
+        fileBatch_.reset();
+        if (error) {
+            RestoreFailed("Error", "The INI file " + file_ + " can not be restored: " + common::ErrorText(error));
+            acted_ = false;
+        }
+    }
+
+    // The file is left: what was done to it is settled against its saved
+    // copy.
+    void settle()
+    {
+        endFile();
+        if (acted_)
+            SettleRestoredFile(savedCopy_, file_, Sameness::BlankLinesAside);
+        acted_ = false;
+    }
+
+    const ChangeList& list_;
+    std::string file_, section_, key_;
+    bool fileChosen_ = false, sectionChosen_ = false, sectionNew_ = false, keyChosen_ = false, keyNew_ = false;
+    bool skipFile_ = false;  // a file left alone, or a deleted file restored whole
+    std::set<std::pair<std::string, std::string>> written_;
+    // A file's changes are made in memory and the file is replaced once, at
+    // the end of its block (or on cancel, or before a box): a file on disk
+    // is always either as it was or as the block left it.
+    std::optional<platform::ProfileBatch> fileBatch_;
+    // The file being restored and its saved copy, once something was done
+    // to it: settled when the walk leaves it.
+    std::string savedCopy_;
+    bool acted_ = false;
+};
+
 }  // namespace
 
 void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePath, const std::string& savedCopy)
@@ -392,128 +569,7 @@ void IniUndo::storeResult(Block& block, size_t section, size_t key, std::string_
 
 void IniUndo::restore()
 {
-    std::string file, section, key;
-    bool fileChosen = false, sectionChosen = false, sectionNew = false, keyChosen = false, keyNew = false;
-    bool skipFile = false;  // a deleted file restored whole
-    std::set<std::pair<std::string, std::string>> written;
-    // A file's changes are made in memory and the file is replaced once, at
-    // the end of its block (or on cancel, or before a box): a file on disk
-    // is always either as it was or as the block left it.
-    std::optional<platform::ProfileBatch> fileBatch;
-    // The file being restored and its saved copy, once something was done
-    // to it: settled when the walk leaves it.
-    std::string savedCopy;
-    bool acted = false;
-    auto endFile = [&] {
-        if (!fileBatch)
-            return;
-        int error = fileBatch->commit();
-        fileBatch.reset();
-        if (error) {
-            RestoreFailed("Error", "The INI file " + file + " can not be restored: " + common::ErrorText(error));
-            acted = false;
-        }
-    };
-    auto settle = [&] {
-        endFile();
-        if (acted)
-            SettleRestoredFile(savedCopy, file, Sameness::BlankLinesAside);
-        acted = false;
-    };
-    for (size_t i = 0; i < list_.size(); ++i) {
-        const ChangeEntry& entry = list_[i];
-        if (common::cancelRequested())
-            break;
-        common::PumpOneMessage();
-        if (entry.is('d'))
-            endFile();
-        if (entry.is('D')) {
-            settle();
-            // A new file starts with no section and no key.
-            section.clear();
-            key.clear();
-            sectionChosen = sectionNew = keyChosen = keyNew = skipFile = false;
-            written.clear();
-            savedCopy = i + 1 < list_.size() && list_[i + 1].is('A') ? list_[i + 1].text : std::string();
-            fileBatch.emplace();
-        }
-        if (skipFile)
-            continue;
-        switch (entry.kind) {
-        case 'D':
-            file = entry.text;
-            common::ShowWorkFile(file);
-            fileChosen = true;
-            if (std::string reason = contradiction(list_, i); !reason.empty()) {
-                RestoreFailed("Error", "The INI file " + file + " is left as it is: " + reason + ".");
-                skipFile = true;
-                break;
-            }
-            if (entry.status == '-' && wholeFileChosen(list_, i) && i + 1 < list_.size() && list_[i + 1].is('A')) {
-                std::string content;
-                int error = platform::readWholeFile(list_[i + 1].text, content);
-                if (!error)
-                    error = platform::replaceWholeFile(file, content);
-                if (error)
-                    RestoreFailed("Error", "The INI file " + file + " can not be restored: " + common::ErrorText(error));
-                acted = !error;
-                skipFile = true;
-            }
-            break;
-        case 'd':
-            common::ShowWorkFile(entry.text);
-            fileChosen = false;
-            break;
-        case 'T':
-            section = profileName(entry.text);
-            sectionChosen = true;
-            sectionNew = entry.status == '+';
-            if (sectionNew && fileChosen) {
-                // A section of that name that stands twice may be the user's:
-                // it is never removed.
-                if (countSection(file, section) > 1)
-                    RestoreFailed("Error", "The entry [" + section + "] can not be deleted in the INI file " + file + "!");
-                else if (addressable(file, section, ""))
-                    acted |= changed(platform::deleteProfileSection(section, file), file, "[" + section + "]");
-            }
-            break;
-        case 't':
-            sectionChosen = false;
-            break;
-        case 'S':
-            key = profileName(entry.text);
-            keyChosen = true;
-            keyNew = entry.status == '+';
-            if (keyNew && fileChosen && sectionChosen && !sectionNew) {
-                if (countKey(file, section, key) > 1)
-                    RestoreFailed("Error", "The entry " + key + " can not be deleted in the INI file " + file + "!");
-                else if (addressable(file, section, key))
-                    acted |= changed(platform::deleteProfileKey(section, key, file), file, "[" + section + "] " + key);
-            }
-            break;
-        case 's':
-            keyChosen = false;
-            break;
-        case 'E':
-            if (entry.status == '!' || sectionNew || keyNew || !fileChosen || !sectionChosen || !keyChosen)
-                break;
-            // A file written back key by key keeps the first value of a key
-            // that its saved copy held twice, as reading it gave.
-            if (!written.insert({platform::nameToUpper(section), platform::nameToUpper(key)}).second)
-                break;
-            if (countKey(file, section, key) > 1)
-                RestoreFailed("Error", "The entry " + key + " can not be written in the INI file " + file + "!");
-            else if (addressable(file, section, key))
-                acted |= changed(platform::writeProfileString(section, key, entry.text, file), file,
-                                 "[" + section + "] " + key);
-            break;
-        default:
-            break;
-        }
-    }
-    endFile();
-    if (!common::cancelRequested())
-        settle();
+    IniRestore(list_).run();
 }
 
 }  // namespace uninstall
