@@ -8,8 +8,9 @@ namespace {
 
 // Below this many files a thread costs more than it saves.
 constexpr size_t kWorthAHelper = 256;
-// The erase wakes a waiting helper once every this many files.
-constexpr size_t kWakeEvery = 32;
+// The erase wakes a waiting helper once every this many files: the helper
+// then has half its way ahead to go, and sleeps seldom.
+constexpr size_t kWakeEvery = 128;
 
 }  // namespace
 
