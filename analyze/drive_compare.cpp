@@ -34,9 +34,14 @@ namespace {
 constexpr uint64_t kResultFileLimit = 64512;
 constexpr const char* kNotSeenByTheFreeze = "the freeze could not see it whole";
 
+// The paths and keys of a table's entries lie one after another in one
+// text each: a table of a hundred thousand entries is read without an
+// allocation per entry.
 struct OldEntry {
-    std::string path;    // full path, a directory without trailing backslash
-    std::string folded;  // the key of the lookup (see lookupKey)
+    size_t pathStart = 0;  // full path, a directory without trailing backslash
+    size_t keyStart = 0;   // the key of the lookup (see lookupKey)
+    uint32_t pathLength = 0;
+    uint32_t keyLength = 0;
     uint64_t size = 0;
     uint32_t stamp = 0;
     uint8_t attributes = 0;
@@ -48,26 +53,43 @@ struct OldEntry {
 // A drive table as the comparison uses it.
 struct OldDrive {
     std::vector<OldEntry> entries;
+    std::string paths;
+    std::string keys;
     // The lookup keys of the folders the freeze could not see whole.
     std::unordered_set<std::string> unseen;
+
+    std::string_view path(const OldEntry& entry) const
+    {
+        return std::string_view(paths).substr(entry.pathStart, entry.pathLength);
+    }
+    std::string_view key(const OldEntry& entry) const
+    {
+        return std::string_view(keys).substr(entry.keyStart, entry.keyLength);
+    }
 };
 
 // The key of a path in the lookups: in capitals and, as the table pads
 // names with blanks and gives them back trimmed, without the blanks that
 // end a name, in every path part.
+void appendLookupKey(std::string& out, std::string_view path)
+{
+    size_t start = out.size();
+    for (char c : path) {
+        if (c == '\\')
+            while (out.size() > start && out.back() == ' ')
+                out.pop_back();
+        out += platform::toUpperAscii(c);
+    }
+    while (out.size() > start && out.back() == ' ')
+        out.pop_back();
+}
+
 std::string lookupKey(std::string_view path)
 {
     std::string key;
     key.reserve(path.size());
-    for (char c : path) {
-        if (c == '\\')
-            while (!key.empty() && key.back() == ' ')
-                key.pop_back();
-        key += c;
-    }
-    while (!key.empty() && key.back() == ' ')
-        key.pop_back();
-    return platform::toUpperAscii(key);
+    appendLookupKey(key, path);
+    return key;
 }
 
 std::string resultFileName(int number)
@@ -194,7 +216,12 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
             if (record.attributes & platform::AttrDirectory)
                 open.push_back(static_cast<uint32_t>(entries.size()));
             OldEntry entry;
-            entry.path = std::move(record.path);
+            entry.pathStart = drive.paths.size();
+            entry.pathLength = static_cast<uint32_t>(record.path.size());
+            drive.paths += record.path;
+            entry.keyStart = drive.keys.size();
+            appendLookupKey(drive.keys, record.path);
+            entry.keyLength = static_cast<uint32_t>(drive.keys.size() - entry.keyStart);
             entry.size = record.size;
             entry.stamp = record.stamp;
             entry.attributes = record.attributes;
@@ -216,7 +243,7 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
 class DriveComparer : public freeze::DriveWalkVisitor {
 public:
     DriveComparer(OldDrive& old, DriveResults& results, bool checksums)
-        : entries_(old.entries), unseen_(old.unseen), results_(results), checksums_(checksums)
+        : old_(old), entries_(old.entries), unseen_(old.unseen), results_(results), checksums_(checksums)
     {
         // The first entry of each path heads a chain through `sameNext_`
         // of the entries with the same path, in list order. The heads are
@@ -230,9 +257,9 @@ public:
         chainFirst_.assign(entries_.size(), kNone);
         std::vector<uint32_t> last(entries_.size(), kNone);
         for (uint32_t i = 0; i < entries_.size(); ++i) {
-            entries_[i].folded = lookupKey(entries_[i].path);
-            size_t hash = std::hash<std::string_view>()(entries_[i].folded);
-            Slot* slot = findSlot(entries_[i].folded, hash);
+            std::string_view key = old_.key(entries_[i]);
+            size_t hash = std::hash<std::string_view>()(key);
+            Slot* slot = findSlot(key, hash);
             if (slot->head == kNone) {
                 *slot = Slot{static_cast<uint32_t>(hash), i};
                 chainFirst_[i] = last[i] = i;
@@ -335,7 +362,7 @@ public:
             return true;
         }
         uint32_t index = static_cast<uint32_t>(old - entries_.data());
-        if (unseen_.count(old->folded)) {
+        if (!unseen_.empty() && unseen_.count(std::string(old_.key(*old)))) {
             // The freeze's record of this folder is not whole: nothing in it
             // can be proven new (or deleted).
             notCompared(path, kNotSeenByTheFreeze);
@@ -385,17 +412,18 @@ public:
     {
         store::ProgramData programData = store::FindProgramData();
         for (OldEntry& entry : entries_) {
-            if (entry.matched || store::IsProgramData(programData, entry.path))
+            std::string_view path = old_.path(entry);
+            if (entry.matched || store::IsProgramData(programData, path))
                 continue;
             if (common::cancelRequested())
                 return false;
             common::PumpOneMessage();
             if (entry.attributes & platform::AttrDirectory) {
-                run().report.line("   - Deleted directory: " + entry.path);
-                results_.write(entry.path, "Action", "DeletedDIR");
+                run().report.line("   - Deleted directory: " + std::string(path));
+                results_.write(path, "Action", "DeletedDIR");
             } else {
-                run().report.line("   - Deleted file: " + entry.path);
-                results_.write(entry.path, "Action", "Deleted");
+                run().report.line("   - Deleted file: " + std::string(path));
+                results_.write(path, "Action", "Deleted");
             }
             changed_ = true;
         }
@@ -424,7 +452,7 @@ private:
         if (!entered_.empty() && entered_.back() == kNone)
             return nullptr;
         std::string_view parent = entered_.empty() ? std::string_view(path).substr(0, path.find('\\'))
-                                                   : std::string_view(entries_[entered_.back()].path);
+                                                   : old_.path(entries_[entered_.back()]);
         std::string key = lookupKey(path);
         uint32_t head = findSlot(key, std::hash<std::string_view>()(key))->head;
         if (head == kNone)
@@ -436,14 +464,16 @@ private:
         uint32_t chosen = kNone;
         for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
             const OldEntry& entry = entries_[i];
+            std::string_view entryPath = old_.path(entry);
+            size_t slash = entryPath.rfind('\\');
             if (entry.matched || ((entry.attributes & platform::AttrDirectory) != 0) != directory
-                || std::string_view(entry.path).substr(0, entry.path.rfind('\\')) != parent)
+                || entryPath.substr(0, slash) != parent)
                 continue;
-            if (entry.path == path) {
+            if (entryPath == path) {
                 chosen = i;
                 break;
             }
-            if (chosen == kNone && !folder.holdsExactly(std::string_view(entry.path).substr(entry.path.rfind('\\') + 1)))
+            if (chosen == kNone && !folder.holdsExactly(entryPath.substr(slash + 1)))
                 chosen = i;
         }
         if (chosen == kNone)
@@ -485,11 +515,14 @@ private:
         size_t mask = slots_.size() - 1;
         for (size_t n = hash & mask;; n = (n + 1) & mask) {
             Slot& slot = slots_[n];
-            if (slot.head == kNone || (slot.hash == static_cast<uint32_t>(hash) && entries_[slot.head].folded == key))
+            if (slot.head == kNone)
+                return &slot;
+            if (slot.hash == static_cast<uint32_t>(hash) && old_.key(entries_[slot.head]) == key)
                 return &slot;
         }
     }
 
+    const OldDrive& old_;
     std::vector<OldEntry>& entries_;
     const std::unordered_set<std::string>& unseen_;
     std::vector<uint32_t> entered_;  // the old entries of the folders walked into (kNone: new)

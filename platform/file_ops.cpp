@@ -302,7 +302,9 @@ int FolderEraser::erase(std::string_view dosPath, bool directory, const FileLook
         return bySingleCall();
     name_.assign(full.substr(name));
     struct stat st {};
-    if (look && look->usable && folderKnown_ && look->folderDevice == folderDevice_ && look->folderInode == folderInode_) {
+    bool lookHere = look && look->usable && folderKnown_ && look->folderDevice == folderDevice_
+                    && look->folderInode == folderInode_;
+    if (lookHere) {
         st.st_mode = look->mode;
         return eraseStatedName(fd_, name_, st, directory);
     }

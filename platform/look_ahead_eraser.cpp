@@ -1,9 +1,6 @@
 #include "platform/look_ahead_eraser.h"
 
-#include <csignal>
-#include <pthread.h>
-#include <sched.h>
-#include <system_error>
+#include "platform/work_sharer.h"
 
 namespace platform {
 
@@ -11,15 +8,9 @@ namespace {
 
 // Below this many files a thread costs more than it saves.
 constexpr size_t kWorthAHelper = 256;
-// The erase wakes a waiting helper once every this many files.
-constexpr size_t kWakeEvery = 32;
-
-bool hasSecondProcessor()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return ::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) >= 2;
-}
+// The erase wakes a waiting helper once every this many files: the helper
+// then has half its way ahead to go, and sleeps seldom.
+constexpr size_t kWakeEvery = 128;
 
 }  // namespace
 
@@ -28,17 +19,8 @@ LookAheadEraser::LookAheadEraser(std::vector<std::string_view> paths) : paths_(s
     if (paths_.size() < kWorthAHelper || !hasSecondProcessor())
         return;
     looks_.resize(paths_.size());
-    // Signals go to the calling thread only, which does the cancelling.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    try {
-        helper_ = std::thread([this] { lookAhead(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: every erase looks for itself.
-    }
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    // Without a thread every erase looks for itself.
+    startThreadWithoutSignals(helper_, [this] { lookAhead(); });
 }
 
 LookAheadEraser::~LookAheadEraser()

@@ -23,7 +23,7 @@ namespace platform {
 
 class LookAheadEraser {
 public:
-    static constexpr size_t kAhead = 128;
+    static constexpr size_t kAhead = 256;
 
     // The paths must stay valid while the eraser lives.
     explicit LookAheadEraser(std::vector<std::string_view> paths);

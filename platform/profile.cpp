@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <algorithm>
 #include <array>
 #include <list>
 #include <optional>
@@ -573,13 +572,13 @@ ProfileSections readProfileSectionValues(std::string_view file, const std::vecto
         std::string name = decodeProfileText(stored);
         // A name stored as it is asks for the sections of its own name;
         // only one in another form has to be looked up as the calls would.
-        bool asItIs = !isEncodedProfileText(stored)
-                      && std::none_of(stored.begin(), stored.end(), [](char c) { return c == '\0' || c == '\x1A'; });
-        std::optional<size_t> first = asItIs ? std::optional<size_t>(document->firstOfSameName(i))
-                                             : document->firstSectionNamed(encodeProfileSection(name));
+        std::optional<size_t> first = isStoredAsItself(stored)
+                                          ? std::optional<size_t>(document->firstOfSameName(i))
+                                          : document->firstSectionNamed(encodeProfileSection(name));
         for (const std::string& key : storedKeys) {
             std::optional<std::string_view> stored = first ? document->valueIn(*first, key) : std::nullopt;
-            sections.values.push_back(stored ? std::optional<std::string>(readStoredProfileValue(*stored)) : std::nullopt);
+            sections.values.push_back(stored ? std::optional<std::string>(readStoredProfileValue(*stored))
+                                             : std::nullopt);
         }
         sections.names.push_back(std::move(name));
     }

@@ -84,6 +84,16 @@ bool isEncodedProfileText(std::string_view text)
     return startsWithMarker(text);
 }
 
+bool isStoredAsItself(std::string_view storedSectionName)
+{
+    if (startsWithMarker(storedSectionName))
+        return false;
+    for (char c : storedSectionName)
+        if (c == '\0' || c == '\x1A')
+            return false;
+    return true;
+}
+
 std::string readStoredProfileValue(std::string_view stored)
 {
     if (startsWithMarker(stored))

@@ -35,6 +35,10 @@ std::string encodeProfileValue(std::string_view value, ValueForm form);
 // Undoes any of the encodings; a text without the marker is returned as is.
 std::string decodeProfileText(std::string_view text);
 bool isEncodedProfileText(std::string_view text);
+// Whether a section name as a file stores it is the stored form of itself
+// (a name without the marker, NUL or Ctrl+Z): a lookup of the name it
+// stands for then finds the sections stored under it.
+bool isStoredAsItself(std::string_view storedSectionName);
 // A value as the file stores it, as the calls read it: decoded, or with
 // one pair of enclosing quotes stripped.
 std::string readStoredProfileValue(std::string_view stored);

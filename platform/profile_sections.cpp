@@ -4,7 +4,6 @@
 #include "platform/profile_escape.h"
 #include "platform/profile_lines.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -119,14 +118,13 @@ ProfileSections scanProfileSections(std::string_view bytes, const std::vector<st
         std::string name = decodeProfileText(stored[s]);
         // A name stored as it is asks for the sections of its own name;
         // one in another form is looked up as the calls look it up.
-        bool asItIs = !isEncodedProfileText(stored[s])
-                      && std::none_of(stored[s].begin(), stored[s].end(), [](char c) { return c == '\0' || c == '\x1A'; });
         std::optional<size_t> first =
-            asItIs ? std::optional<size_t>(firsts[s])
+            isStoredAsItself(stored[s]) ? std::optional<size_t>(firsts[s])
                    : firstOfName.find(nameToUpper(trimProfileBlanks(encodeProfileSection(name))));
         for (size_t k = 0; k < keys.size(); ++k) {
             std::optional<std::string_view> value = first ? own[*first * keys.size() + k] : std::nullopt;
-            sections.values.push_back(value ? std::optional<std::string>(readStoredProfileValue(*value)) : std::nullopt);
+            sections.values.push_back(value ? std::optional<std::string>(readStoredProfileValue(*value))
+                                            : std::nullopt);
         }
         sections.names.push_back(std::move(name));
     }

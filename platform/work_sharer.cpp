@@ -12,6 +12,8 @@ namespace {
 
 thread_local bool isHelper = false;
 
+}  // namespace
+
 bool hasSecondProcessor()
 {
     cpu_set_t set;
@@ -21,7 +23,21 @@ bool hasSecondProcessor()
     return CPU_COUNT(&set) >= 2;
 }
 
-}  // namespace
+bool startThreadWithoutSignals(std::thread& thread, std::function<void()> body)
+{
+    // The new thread starts with the signal mask of the one that makes it.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    try {
+        thread = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        // No thread to be had.
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return thread.joinable();
+}
 
 struct WorkSharer::Batch {
     const std::function<void(size_t)>* job;
@@ -72,31 +88,20 @@ void WorkSharer::start()
     started_ = true;
     if (!wanted_ || !hasSecondProcessor())
         return;
-    // Signals go to the calling thread only: the helper starts with all of
-    // them blocked.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     bool answered = false;
-    try {
-        helper_ = std::thread([this, &answered] {
-            isHelper = true;
-            // A current directory of its own, whatever the caller's does.
-            bool own = ::unshare(CLONE_FS) == 0;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                ready_ = own;
-                answered = true;
-            }
-            changed_.notify_all();
-            if (own)
-                serve();
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: everything stays on the calling thread.
-    }
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    startThreadWithoutSignals(helper_, [this, &answered] {
+        isHelper = true;
+        // A current directory of its own, whatever the caller's does.
+        bool own = ::unshare(CLONE_FS) == 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ready_ = own;
+            answered = true;
+        }
+        changed_.notify_all();
+        if (own)
+            serve();
+    });
     if (!helper_.joinable())
         return;
     std::unique_lock<std::mutex> lock(mutex_);

@@ -20,6 +20,12 @@
 
 namespace platform {
 
+// Whether this process may run on two processors at once.
+bool hasSecondProcessor();
+// Starts `body` on a thread that receives no signals, so that cancelling
+// stays with the calling thread; false when no thread could be had.
+bool startThreadWithoutSignals(std::thread& thread, std::function<void()> body);
+
 class WorkSharer {
 public:
     // `helper` false keeps every job on the calling thread.

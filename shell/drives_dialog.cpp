@@ -87,12 +87,8 @@ DrivesDialog::DrivesDialog(QWidget* parent) : ResourceDialog(parent, 525), choic
     auto* kept = Control<QCheckBox>(this, 107);
     connect(monitored_, &QListWidget::currentRowChanged, this, [this] { showKept(); });
     connect(kept, &QCheckBox::clicked, this, [this](bool on) {
-        int row = monitored_->currentRow();
-        if (row >= 0 && static_cast<size_t>(row) < choices_.monitored.size()) {
-            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(choices_.monitored[row][0])));
-            if (letter >= 'C' && letter <= 'Z')
-                choices_.kept[static_cast<size_t>(letter - 'C')] = on;
-        }
+        if (int row = monitored_->currentRow(); row >= 0)
+            choices_.keepAt(static_cast<size_t>(row), on);
         showKept();
     });
     connect(this, &QDialog::accepted, this, [this, crc] {
@@ -116,19 +112,10 @@ void DrivesDialog::showKept()
         cost->setText("Choose a monitored drive to keep its file contents.");
         return;
     }
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(choices_.monitored[row][0])));
-    bool on = letter >= 'C' && letter <= 'Z' && choices_.kept[static_cast<size_t>(letter - 'C')];
     kept->setEnabled(true);
-    kept->setChecked(on);
-    uint64_t size = 0, free = 0;
-    QString used;
-    if (platform::diskSize(letter, size) == 0 && platform::diskFree(letter, free) == 0 && size >= free)
-        used = QString(" holds %1 MB;").arg((size - free) >> 20);
-    cost->setText(QString("Drive %1:%2 keeping its file contents lets the uninstall restore changed and deleted "
-                          "files. The first freeze reads and stores every file (compressed, shared between "
-                          "compare states); later freezes read only the files that changed.")
-                      .arg(QChar(letter))
-                      .arg(used));
+    kept->setChecked(choices_.keptAt(static_cast<size_t>(row)));
+    char letter = choices_.monitoredLetter(static_cast<size_t>(row));
+    cost->setText(letter ? QString::fromStdString(store::KeepContentsText(letter)) : QString());
 }
 
 void DrivesDialog::move(bool toMonitored, Move how)

@@ -66,8 +66,9 @@ std::optional<DryRunDialogs> collectDryRun(const std::string& protocolPath)
         std::vector<uninstall::Row> groups = drives.groupRows();
         for (size_t g = 0; g < groups.size(); ++g) {
             DryRunRow group{groups[g], groups[g].text, plainRows(drives.fileRows(g))};
-            for (DryRunRow& file : group.below)
-                file.path = groups[g].text + file.row.text;
+            std::vector<std::string> paths = drives.filePaths(g);
+            for (size_t f = 0; f < group.below.size() && f < paths.size(); ++f)
+                group.below[f].path = paths[f];
             dialogs.drives.push_back(std::move(group));
         }
     }

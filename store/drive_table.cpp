@@ -88,9 +88,10 @@ bool DriveTableReader::next(DriveRecord& record)
         return true;
     }
     record.kind = DriveRecord::Kind::Entry;
-    record.path = directory_ + name;
+    // Assigned in place: a reader of a whole table reuses one buffer.
+    record.path.assign(directory_).append(name);
     if (record.attributes & 0x10)
-        directory_ += name + "\\";
+        directory_.append(name).append("\\");
     return true;
 }
 

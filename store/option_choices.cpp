@@ -3,6 +3,8 @@
 #include "common/texts.h"
 #include "platform/directory_search.h"
 #include "platform/dos_attributes.h"
+#include "platform/dos_path.h"
+#include "platform/drive_info.h"
 #include "platform/machine.h"
 #include "store/program_options.h"
 
@@ -213,6 +215,38 @@ std::string DriveEntryText(std::string_view description)
     if (!text.empty())
         text[0] = upper(text[0]);
     return text;
+}
+
+char DriveChoices::monitoredLetter(size_t row) const
+{
+    if (row >= monitored.size() || monitored[row].empty())
+        return '\0';
+    return platform::toUpperAscii(monitored[row][0]);
+}
+
+bool DriveChoices::keptAt(size_t row) const
+{
+    char letter = monitoredLetter(row);
+    return letter >= 'C' && letter <= 'Z' && kept[static_cast<size_t>(letter - 'C')];
+}
+
+void DriveChoices::keepAt(size_t row, bool on)
+{
+    char letter = monitoredLetter(row);
+    if (letter >= 'C' && letter <= 'Z')
+        kept[static_cast<size_t>(letter - 'C')] = on;
+}
+
+std::string KeepContentsText(char letter)
+{
+    uint64_t size = 0, free = 0;
+    std::string used;
+    if (platform::diskSize(letter, size) == 0 && platform::diskFree(letter, free) == 0 && size >= free)
+        used = " holds " + std::to_string((size - free) >> 20) + " MB;";
+    return std::string("Drive ") + letter + ":" + used
+           + " keeping its file contents lets the uninstall restore changed and deleted files. The first freeze "
+             "reads and stores every file (compressed, shared between compare states); later freezes read only "
+             "the files that changed.";
 }
 
 DriveChoices MakeDriveChoices()

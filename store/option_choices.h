@@ -102,7 +102,17 @@ struct DriveChoices {
     bool crcCheck = true;
     // the drives whose file contents a freeze keeps (C: index 0)
     std::array<bool, 24> kept{};
+
+    // The drive letter of monitored entry `row`; '\0' when there is none.
+    char monitoredLetter(size_t row) const;
+    // Whether the freeze keeps the file contents of monitored entry `row`
+    // (never for A: and B:).
+    bool keptAt(size_t row) const;
+    void keepAt(size_t row, bool on);
 };
+
+// What keeping a drive's file contents costs and gives, in words.
+std::string KeepContentsText(char letter);
 
 std::string DriveEntryText(std::string_view description);
 DriveChoices MakeDriveChoices();

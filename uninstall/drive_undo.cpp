@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -161,6 +162,178 @@ bool DriveUndo::noteKept(const std::string& path, char status, const std::string
     return true;
 }
 
+namespace {
+
+// The result files a protocol lists, by name; a name with a path in it is
+// refused: a result file lies in the compare state's directory itself.
+std::vector<std::string> ResultFileNames(std::string_view protocolPath, std::vector<std::string>& refused)
+{
+    std::vector<std::string> names;
+    for (int n = 1;; ++n) {
+        std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);
+        if (value == kAbsent)
+            break;
+        if (value.empty() || value.find_first_of("\\/:") != std::string::npos || value == "." || value == "..")
+            refused.push_back(value);
+        else
+            names.push_back(value);
+    }
+    return names;
+}
+
+// Which paths of the result files may be undone: only paths as the analysis
+// writes them, on a drive the freeze recorded and that may be walked.
+class DriveCheck {
+public:
+    DriveCheck() : monitored_(store::MonitoredDriveTables()) {}
+
+    // False for a path that is not undone; it is then added to `refused`,
+    // or its drive's refusal shown (once), which marks the protocol damaged.
+    bool accepts(const std::string& path, std::vector<std::string>& refused, bool& damaged)
+    {
+        // One that climbs with "..", or lies on a drive that is never
+        // walked, was not written by the analysis.
+        if (!platform::isPlainDosPath(path)) {
+            refused.push_back(path);
+            return false;
+        }
+        char letter = platform::toUpperAscii(path[0]);
+        auto [refusal, asked] = refusals_.try_emplace(letter);
+        if (asked)
+            refusal->second = platform::Machine::current().walkRefusal(letter);
+        if (!refusal->second.empty()) {
+            if (shown_.insert(letter).second)
+                common::ErrorBox(kCaption, refusal->second);
+            damaged = true;
+            return false;
+        }
+        if (!monitored_.count(letter)) {
+            refused.push_back(path);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::map<char, std::string> monitored_;  // the drives the freeze recorded
+    std::map<char, std::string> refusals_;   // by drive letter, asked once
+    std::set<char> shown_;
+};
+
+// The groups as the result files are read: a drive header where the drive
+// changes, a folder's group found by its text.
+class GroupedList {
+public:
+    std::vector<Group>& groups() { return groups_; }
+
+    void enterDriveOf(const std::string& path)
+    {
+        char letter = platform::toUpperAscii(path[0]);
+        if (letter == lastDrive_)
+            return;
+        lastDrive_ = letter;
+        std::string drive = path.substr(0, 1) + ":\\";
+        groups_.push_back({{'D', ' ', drive}, {}});
+        byText_.try_emplace(drive, groups_.size() - 1);
+    }
+
+    // The group of a folder's text, made with `made` when there is none.
+    Group& groupFor(std::string_view text, const ChangeEntry& made)
+    {
+        // The files of a folder come one after another.
+        if (lastGroup_ < groups_.size() && groups_[lastGroup_].entry.text == text)
+            return groups_[lastGroup_];
+        auto [it, added] = byText_.try_emplace(std::string(text), groups_.size());
+        if (added)
+            groups_.push_back({made, {}});
+        lastGroup_ = it->second;
+        return groups_[it->second];
+    }
+
+    // A new or deleted directory heads its own group.
+    void setDirectory(const ChangeEntry& entry)
+    {
+        auto it = byText_.find(entry.text);
+        if (it != byText_.end())
+            groups_[it->second].entry = entry;
+        else
+            groupFor(entry.text, entry);
+    }
+
+private:
+    std::vector<Group> groups_;
+    // The analysis writes a folder's path the same way in every entry; two
+    // folders whose names differ only in case (a host that tells case) are
+    // two groups, as the user sees them.
+    std::unordered_map<std::string, size_t> byText_;  // text -> first group
+    size_t lastGroup_ = 0;
+    char lastDrive_ = '\0';
+};
+
+// Reads one result file into the list. `chosen` tells whether a deleted
+// or changed file is chosen for restore (its contents were kept).
+void ReadResultFile(const std::string& path, GroupedList& list, DriveCheck& check, std::vector<std::string>& refused,
+                    bool& damaged, const std::function<bool(const std::string&, char)>& chosenForRestore)
+{
+    platform::FileStatus status;
+    if (platform::getFileStatus(path, status) != 0) {
+        RestoreFailed(kCaption, path + " not found!");
+        return;
+    }
+    platform::ProfileSections sections = platform::readProfileSectionValues(path, {"Replaced", "Action"});
+    for (size_t section = 0; section < sections.names.size(); ++section) {
+        const std::string& name = sections.names[section];
+        if (name.find(":\\") == std::string::npos || !check.accepts(name, refused, damaged))
+            continue;
+        list.enterDriveOf(name);
+        size_t slash = name.rfind('\\');
+        std::string_view directory = std::string_view(name).substr(0, slash + 1);
+        std::string_view last = std::string_view(name).substr(slash + 1);
+        auto add = [&](const std::string& action) {
+            char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
+            if (status) {
+                Group& group = list.groupFor(directory, {'p', ' ', std::string(directory)});
+                bool chosen = status == '+' || chosenForRestore(name, status);
+                char kind = chosen ? 'N' : 'n';
+                char pathKind = chosen ? 'O' : 'o';
+                group.files.push_back({{kind, status, std::string(last)}, {pathKind, status, name}});
+            } else if (action == "NEWDIR") {
+                list.setDirectory({'P', '+', name + "\\"});
+            } else if (action == "DELETEDDIR") {
+                list.setDirectory({'p', '-', name + "\\"});
+            }
+        };
+        // A file that gave way to a folder of its name (or a folder to a
+        // file) is listed as deleted beside the new one.
+        std::string replaced = platform::toUpperAscii(sections.value(section, 0).value_or(""));
+        if (replaced == "DELETED" || replaced == "DELETEDDIR")
+            add(replaced);
+        add(platform::toUpperAscii(sections.value(section, 1).value_or("")));
+    }
+    // Each result file is read once; held parsed (as an analysis in this
+    // process leaves them), tens of them would cost more than the list.
+    platform::forgetProfile(path);
+}
+
+// The list entries of the groups, in order; where each group starts.
+void TakeGroups(std::vector<Group>& groups, ChangeList& list, std::vector<size_t>& groupEntries)
+{
+    size_t entries = groups.size();
+    for (const Group& group : groups)
+        entries += 2 * group.files.size();
+    list.reserve(entries);
+    for (Group& group : groups) {
+        groupEntries.push_back(list.size());
+        list.push_back(std::move(group.entry));
+        for (auto& [fileEntry, pathEntry] : group.files) {
+            list.push_back(std::move(fileEntry));
+            list.push_back(std::move(pathEntry));
+        }
+    }
+}
+
+}  // namespace
+
 bool DriveUndo::build(std::string_view protocolPath)
 {
     protocolPath_ = std::string(protocolPath);
@@ -170,139 +343,33 @@ bool DriveUndo::build(std::string_view protocolPath)
     missing_.clear();
     kept_.load();
     platform::ProfileBatch reading;  // each result file checked against the disk once
-    std::vector<std::string> resultFiles, refused;
-    for (int n = 1;; ++n) {
-        std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);
-        if (value == kAbsent)
-            break;
-        // A result file lies in the compare state's directory itself.
-        if (value.empty() || value.find_first_of("\\/:") != std::string::npos || value == "." || value == "..")
-            refused.push_back(value);
-        else
-            resultFiles.push_back(value);
-    }
+    std::vector<std::string> refused;
+    std::vector<std::string> resultFiles = ResultFileNames(protocolPath, refused);
     damaged_ = !refused.empty();
     if (resultFiles.empty()) {
         tellRefused(refused);
         return false;
     }
-    // The drives the freeze recorded: the analysis compares no other.
-    std::map<char, std::string> monitored = store::MonitoredDriveTables();
-
-    std::vector<Group> groups;
-    // The analysis writes a folder's path the same way in every entry; two
-    // folders whose names differ only in case (a host that tells case) are
-    // two groups, as the user sees them.
-    std::unordered_map<std::string, size_t> byText;  // text -> first group
-    // The files of a folder come one after another: the group found last
-    // is asked first.
-    size_t lastGroup = 0;
-    auto groupFor = [&](std::string_view text, const ChangeEntry& made) -> Group& {
-        if (lastGroup < groups.size() && groups[lastGroup].entry.text == text)
-            return groups[lastGroup];
-        auto [it, added] = byText.try_emplace(std::string(text), groups.size());
-        if (added)
-            groups.push_back({made, {}});
-        lastGroup = it->second;
-        return groups[it->second];
-    };
-    char lastDrive = '\0';
-    std::set<char> refusedDrives;
-    std::map<char, std::string> refusals;  // by drive letter, asked once
+    DriveCheck check;
+    GroupedList list;
     for (const std::string& file : resultFiles) {
         std::string path = store::CompareStateDirectory() + "\\" + file;
-        platform::FileStatus status;
-        if (platform::getFileStatus(path, status) != 0) {
-            RestoreFailed(kCaption, path + " not found!");
-            continue;
-        }
-        platform::ProfileSections sections = platform::readProfileSectionValues(path, {"Replaced", "Action"});
-        for (size_t section = 0; section < sections.names.size(); ++section) {
-            const std::string& name = sections.names[section];
-            if (name.find(":\\") == std::string::npos)
-                continue;
-            // Only paths as the analysis writes them are erased: one that
-            // climbs with "..", or lies on a drive that is never walked,
-            // was not written by it.
-            if (!platform::isPlainDosPath(name)) {
-                refused.push_back(name);
-                continue;
-            }
-            char letter = platform::toUpperAscii(name[0]);
-            auto [refusal, asked] = refusals.try_emplace(letter);
-            if (asked)
-                refusal->second = platform::Machine::current().walkRefusal(letter);
-            if (!refusal->second.empty()) {
-                if (refusedDrives.insert(letter).second)
-                    common::ErrorBox(kCaption, refusal->second);
-                damaged_ = true;
-                continue;
-            }
-            if (!monitored.count(letter)) {
-                refused.push_back(name);
-                continue;
-            }
-            if (platform::toUpperAscii(name[0]) != lastDrive) {
-                lastDrive = platform::toUpperAscii(name[0]);
-                std::string drive = name.substr(0, 1) + ":\\";
-                groups.push_back({{'D', ' ', drive}, {}});
-                byText.try_emplace(drive, groups.size() - 1);
-            }
-            size_t slash = name.rfind('\\');
-            std::string_view directory = std::string_view(name).substr(0, slash + 1);
-            std::string_view last = std::string_view(name).substr(slash + 1);
-            auto add = [&](const std::string& action) {
-                char status = action == "NEW" ? '+' : action == "DELETED" ? '-' : action == "CHANGED" ? 'X' : '\0';
-                if (status) {
-                    Group& group = groupFor(directory, {'p', ' ', std::string(directory)});
-                    bool chosen = status == '+' || (kept_.any() && noteKept(name, status, path));
-                    char kind = chosen ? 'N' : 'n';
-                    char pathKind = chosen ? 'O' : 'o';
-                    group.files.push_back({{kind, status, std::string(last)}, {pathKind, status, name}});
-                } else if (action == "NEWDIR" || action == "DELETEDDIR") {
-                    std::string directoryPath = name + "\\";
-                    ChangeEntry entry = action == "NEWDIR" ? ChangeEntry{'P', '+', directoryPath}
-                                                           : ChangeEntry{'p', '-', directoryPath};
-                    auto it = byText.find(directoryPath);
-                    if (it != byText.end())
-                        groups[it->second].entry = entry;
-                    else
-                        groupFor(directoryPath, entry);
-                }
-            };
-            // A file that gave way to a folder of its name (or a folder to
-            // a file) is listed as deleted beside the new one.
-            std::string replaced = platform::toUpperAscii(sections.value(section, 0).value_or(""));
-            if (replaced == "DELETED" || replaced == "DELETEDDIR")
-                add(replaced);
-            add(platform::toUpperAscii(sections.value(section, 1).value_or("")));
-        }
-        // Each result file is read once; tens of them held parsed would
-        // cost more memory than the whole list.
-        platform::forgetProfile(path);
+        ReadResultFile(path, list, check, refused, damaged_, [&](const std::string& name, char status) {
+            return kept_.any() && noteKept(name, status, path);
+        });
     }
-    // A folder lists its files in the reverse order of the result files.
-    for (Group& group : groups)
-        std::reverse(group.files.begin(), group.files.end());
     tellRefused(refused);
     damaged_ = damaged_ || !refused.empty();
     if (damaged_)
         return true;
+    std::vector<Group>& groups = list.groups();
+    // A folder lists its files in the reverse order of the result files.
+    for (Group& group : groups)
+        std::reverse(group.files.begin(), group.files.end());
     keepWhatIsNotProven(groups);
     if (!missing_.empty())
         common::NoticeBox(kCaption, PathListText(kNotInStoreText, missing_));
-    size_t entries = groups.size();
-    for (const Group& group : groups)
-        entries += 2 * group.files.size();
-    list_.reserve(entries);
-    for (Group& group : groups) {
-        groupEntries_.push_back(list_.size());
-        list_.push_back(std::move(group.entry));
-        for (auto& [fileEntry, pathEntry] : group.files) {
-            list_.push_back(std::move(fileEntry));
-            list_.push_back(std::move(pathEntry));
-        }
-    }
+    TakeGroups(groups, list_, groupEntries_);
     return true;
 }
 
@@ -351,6 +418,15 @@ std::vector<Row> DriveUndo::fileRows(size_t group) const
         rows.push_back(row);
     }
     return rows;
+}
+
+std::vector<std::string> DriveUndo::filePaths(size_t group) const
+{
+    std::vector<std::string> paths;
+    for (size_t i = groupEntry(group) + 1; i < list_.size() && !isGroup(list_[i]); ++i)
+        if (isFile(list_[i]))
+            paths.push_back(i + 1 < list_.size() ? list_[i + 1].text : std::string());
+    return paths;
 }
 
 void DriveUndo::storeFileChoices(size_t group, const std::vector<Row>& rows)

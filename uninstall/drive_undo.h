@@ -39,6 +39,8 @@ public:
     // the second (the files of group row `group`).
     std::vector<Row> groupRows() const;
     std::vector<Row> fileRows(size_t group) const;
+    // The full path of each of those files, in the same order.
+    std::vector<std::string> filePaths(size_t group) const;
     // Writes the second list's choices back for the files of group row
     // `group` (done on every change of the first list's selection).
     void storeFileChoices(size_t group, const std::vector<Row>& rows);

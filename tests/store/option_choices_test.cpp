@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 using testing_support::TempMachine;
@@ -203,6 +205,18 @@ TEST_F(OptionChoicesTest, DriveListsAndMoves)
     EXPECT_TRUE(options().driveMonitored('F'));
     EXPECT_TRUE(options().crcCheck);
     EXPECT_TRUE(optionsSession().freezeOptionsChanged);
+
+    // Kept contents go by the drive of the monitored entry chosen.
+    ASSERT_EQ(entries(drives.monitored), (std::vector<std::string>{"C: hard drive", "F: backupdisk"}));
+    EXPECT_EQ(drives.monitoredLetter(1), 'F');
+    EXPECT_EQ(drives.monitoredLetter(2), '\0');
+    drives.keepAt(1, true);
+    drives.keepAt(2, true);  // no such entry
+    EXPECT_FALSE(drives.keptAt(0));
+    EXPECT_TRUE(drives.keptAt(1));
+    EXPECT_EQ(std::count(drives.kept.begin(), drives.kept.end(), true), 1);
+    EXPECT_TRUE(drives.kept['F' - 'C']);
+    EXPECT_EQ(KeepContentsText('F').substr(0, 8), "Drive F:");
 
     for (auto [selection, count, kept] : {std::tuple{-1, 3, 0}, {3, 3, 0}, {2, 3, 2}, {0, 0, 0}})
         EXPECT_EQ(KeptSelection(selection, static_cast<size_t>(count)), kept) << selection;
