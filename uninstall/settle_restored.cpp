@@ -5,26 +5,41 @@
 #include "platform/safe_write.h"
 
 #include <string>
+#include <string_view>
 
 namespace uninstall {
 
 namespace {
 
-// The text without its blank lines (only blanks and tabs before the line
-// end), each other line with its own line end.
-std::string withoutBlankLines(const std::string& text)
+// The next line of a text at `start` that is not blank (only blanks and
+// tabs before its line end), with its own line end; empty at the end.
+std::string_view nextLineNotBlank(std::string_view text, size_t& start)
 {
-    std::string kept;
-    size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string_view line(text.data() + start, end - start);
-        if (line.find_first_not_of(" \t\r\n") != std::string_view::npos)
-            kept.append(line);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        std::string_view line = text.substr(start, end - start);
         start = end;
+        for (char c : line)
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+                return line;
     }
-    return kept;
+    return {};
+}
+
+// Whether two texts hold the same lines but for blank ones, compared in
+// place: a copy of each would cost as much memory as the files.
+bool sameButBlankLines(std::string_view a, std::string_view b)
+{
+    size_t atA = 0, atB = 0;
+    for (;;) {
+        std::string_view lineA = nextLineNotBlank(a, atA);
+        std::string_view lineB = nextLineNotBlank(b, atB);
+        if (lineA != lineB)
+            return false;
+        if (lineA.empty())
+            return true;
+    }
 }
 
 }  // namespace
@@ -35,7 +50,7 @@ bool SettleRestoredFile(std::string_view savedCopy, std::string_view target, Sam
     if (platform::readWholeFile(savedCopy, saved) != 0 || platform::readWholeFile(target, now) != 0)
         return false;
     if (saved != now) {
-        if (sameness == Sameness::Bytes || withoutBlankLines(saved) != withoutBlankLines(now))
+        if (sameness == Sameness::Bytes || !sameButBlankLines(saved, now))
             return false;
         // Only blank lines differ (one that came before a removed section,
         // say): the frozen bytes read the same and leave nothing behind.
