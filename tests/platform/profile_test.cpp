@@ -129,6 +129,7 @@ TEST_F(ProfileTest, ReadsTheKeysOfEverySectionAsTheSingleCalls)
                 EXPECT_EQ(sections.value(s, k).value_or("###"), read(names[s], keys[k]))
                     << from << ": " << names[s] << "/" << keys[k];
         EXPECT_EQ(sections.value(0, 1), "New") << from;
+        EXPECT_EQ(sections.value(1, 1), "New") << from;  // the first of duplicate sections
         EXPECT_EQ(sections.value(6, 1), "Later") << from;  // "~esc~later"
     };
     expectAsSingleCalls("memory");
