@@ -63,6 +63,12 @@ void AddAnalysisError(std::string_view message, bool showBox)
         common::ErrorBox("Error", message);
 }
 
+void AddNotCompared(std::string_view message)
+{
+    current.notCompared.emplace_back(message);
+    AddAnalysisError(message, false);
+}
+
 void AddFileError(std::string_view path, int errorNumber)
 {
     AddAnalysisError(std::string(path) + " - " + common::ErrorText(errorNumber), false);

@@ -48,6 +48,9 @@ struct AnalysisRun {
     // A write of the protocol, a result file or the report failed (a full
     // disk): the run must not leave a protocol.
     bool writeFailed = false;
+    // What the run could not compare at all (a drive whose table is
+    // damaged, a saved copy that is), each with the reason.
+    std::vector<std::string> notCompared;
 };
 
 // The run under way; the driver sets it up before the comparisons start.
@@ -57,6 +60,9 @@ AnalysisRun& run();
 // message to the report; with a box the message is also shown (caption
 // "Error", stop icon).
 void AddAnalysisError(std::string_view message, bool showBox);
+// Records, as an error without a box, a part of the machine that the run
+// could not compare at all; the run then ends "done with errors".
+void AddNotCompared(std::string_view message);
 // path + " - " + the error text of the number, without a box.
 void AddFileError(std::string_view path, int errorNumber);
 

@@ -17,6 +17,7 @@
 #include "platform/program_start.h"
 #include "store/compare_state.h"
 #include "store/compare_state_check.h"
+#include "store/file_proof.h"
 #include "store/protocol_end.h"
 #include "store/protocol_names.h"
 #include "store/staged_file.h"
@@ -40,6 +41,17 @@ std::string mirror(std::string_view section, std::string_view key)
     return platform::readProfileString(section, key, kAbsent, run().mirrorPath);
 }
 
+// A saved copy is compared only when it is the one the freeze made: a
+// damaged one would report changes the installation never made.
+bool savedCopyUsable(const std::string& savedCopy, const std::string& file)
+{
+    std::string problem = store::SavedCopyProblem(savedCopy);
+    if (problem.empty())
+        return true;
+    AddNotCompared(problem + ". " + file + " was not compared.");
+    return false;
+}
+
 // One of AUTOEXEC.BAT, CONFIG.SYS, SYSTEM.INI, WIN.INI.
 void compareFixed(std::string_view section, std::string_view aliasKey, std::string_view fileKey,
                   std::string_view displayName, Compare compare)
@@ -57,6 +69,8 @@ void compareFixed(std::string_view section, std::string_view aliasKey, std::stri
         AddAnalysisError("Mirror.INI file heavily damaged!", true);
         return;
     }
+    if (!savedCopyUsable(alias, file))
+        return;
     compare(alias, file, displayName);
 }
 
@@ -81,6 +95,8 @@ void compareList(std::string_view section, std::string_view heading, Compare com
             run().report.line();
             run().report.line(heading);
         }
+        if (!savedCopyUsable(alias, file))
+            continue;
         compare(alias, file, "");
     }
 }
@@ -153,6 +169,7 @@ AnalysisResult CompareSystemState()
     state.staged = true;
     state.resultFiles.clear();
     state.writeFailed = false;
+    state.notCompared.clear();
     lastNumber = number;
     lastReport = state.protocolStem + ".TXT";
     platform::forgetProfiles();
@@ -222,6 +239,13 @@ AnalysisResult CompareSystemState()
                 platform::deleteFile(file);
         }
     } else {
+        if (!state.notCompared.empty()) {
+            std::string text = "The analysis is done with errors. These parts were not compared, and nothing of "
+                               "them is in the protocol:";
+            for (const std::string& part : state.notCompared)
+                text += "\n" + part;
+            common::ShowError(text);
+        }
         platform::startProgram("notepad " + state.protocolStem, platform::ShowNormal);
     }
     state.staged = false;
@@ -238,6 +262,11 @@ int LastProtocolNumber()
 std::string LastReportPath()
 {
     return lastReport;
+}
+
+const std::vector<std::string>& LastNotCompared()
+{
+    return run().notCompared;
 }
 
 }  // namespace analyze

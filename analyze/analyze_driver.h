@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace analyze {
 
@@ -24,5 +25,8 @@ AnalysisResult CompareSystemState();
 // its report.
 int LastProtocolNumber();
 std::string LastReportPath();
+// What the last run could not compare at all, each with the reason: a run
+// that left something out is done with errors.
+const std::vector<std::string>& LastNotCompared();
 
 }  // namespace analyze

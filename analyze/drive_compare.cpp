@@ -15,6 +15,8 @@
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/content_index.h"
+#include "store/file_proof.h"
 #include "store/drive_table.h"
 #include "store/program_data.h"
 #include "store/protocol_names.h"
@@ -154,10 +156,17 @@ public:
     }
 
     // Puts the keys held for the current file on the disk.
+    // The file's proof goes into the protocol beside its name: the protocol's
+    // end mark then vouches for the result file too.
     void finish()
     {
-        if (batch_ && batch_->commit() != 0)
+        if (!batch_)
+            return;
+        std::string bytes;
+        if (batch_->commit() != 0 || platform::readWholeFile(path_, bytes) != 0)
             run().writeFailed = true;
+        else
+            WriteProtocol("DriveINIs", "Proof" + std::to_string(listing_), store::FileProofText(bytes));
         batch_.reset();
     }
 
@@ -234,7 +243,7 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
     if (table.error()) {
         // Without its table the drive cannot be compared: taking every file
         // for new would offer to erase the whole drive.
-        AddAnalysisError(tablePath + " - " + platform::TableErrorText(table.error()), false);
+        AddNotCompared(table.problem() + ". Drive " + std::string(1, letter) + ": was not compared.");
         return false;
     }
     return true;
@@ -574,6 +583,11 @@ void CompareDrive(std::string_view tableFileName)
     OldDrive old;
     if (!readTable(store::CompareStateDirectory() + "\\" + std::string(tableFileName), letter, checksums, old))
         return;
+    // The drive is compared all the same (its table proves what is new),
+    // but what its index held cannot come back.
+    if (std::string problem = store::ContentIndexProblem(store::CompareStateDirectory(), letter); !problem.empty())
+        AddNotCompared(problem + ": the kept contents of drive " + std::string(1, letter)
+                       + ": cannot be restored.");
     // What the uninstall weighs the files it would erase against.
     size_t frozenFiles = 0;
     for (const OldEntry& entry : old.entries)

@@ -81,6 +81,7 @@ void ContentKeeper::finish()
         AddFreezeError(path, error);
         return;
     }
+    RecordFileProof(path);
     // Through the freeze's writer, so that a failed write leaves the compare
     // state incomplete; a drive noted already is not noted again.
     std::array<bool, 24> drives{};

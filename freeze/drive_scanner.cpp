@@ -267,6 +267,8 @@ bool FreezeDrive(char letter, std::string_view tablePath)
         if (int renameError = store::PutStagedFileInPlace(tablePath)) {
             AddFreezeError(std::string(tablePath), renameError);
             written = false;
+        } else {
+            RecordFileProof(tablePath);
         }
     } else {
         written = false;

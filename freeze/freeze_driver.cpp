@@ -82,6 +82,7 @@ void SaveMonitoredFile(std::string_view path, std::string_view actionText, std::
     }
     WriteMirror(section, fileKey, path);
     WriteMirror(section, fileAliasKey, *alias);
+    RecordFileProof(*alias);
 }
 
 int FreezeSystemState()

@@ -1,8 +1,11 @@
 #include "freeze/freeze_errors.h"
 
 #include "common/error_text.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/file_proof.h"
 
 #include <string>
 
@@ -30,6 +33,16 @@ void ResetMirrorWrites()
 bool MirrorWritesFailed()
 {
     return writeFailed;
+}
+
+void RecordFileProof(std::string_view path)
+{
+    std::string bytes;
+    if (platform::readWholeFile(path, bytes) != 0) {
+        writeFailed = true;
+        return;
+    }
+    WriteMirror(store::kProofSection, platform::fileNameOf(path), store::FileProofText(bytes));
 }
 
 void AddFreezeErrorText(std::string_view message)

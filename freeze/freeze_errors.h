@@ -22,6 +22,13 @@ bool WriteMirror(std::string_view section, std::string_view key, std::string_vie
 void ResetMirrorWrites();
 bool MirrorWritesFailed();
 
+// Records in [Proof] the length and checksum of a file the freeze has just
+// written into the compare-state directory (a saved copy, a drive table, a
+// content index), by which every later reader knows it is that file. A
+// file that cannot be read back counts as a failed write: the compare state
+// is not marked complete.
+void RecordFileProof(std::string_view path);
+
 // Appends subject + " - " + the error text of the number to [Errors] of
 // the current compare state's Mirror.INI.
 void AddFreezeError(std::string_view subject, int errorNumber);

@@ -299,6 +299,12 @@ int TableReader::open(std::string_view dosPath)
     return TableOk;
 }
 
+bool TableReader::whole() const
+{
+    return !fields_.empty() && content_.size() == headerSize_ + static_cast<uint64_t>(records_) * recordSize_ + 1
+           && content_.back() == '\x1A';
+}
+
 int TableReader::read(uint32_t index, std::vector<std::string>& values, bool* deleted)
 {
     if (fields_.empty())

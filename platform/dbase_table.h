@@ -98,6 +98,11 @@ public:
     int read(uint32_t index, std::vector<std::string>& values, bool* deleted = nullptr);
     // The field's text with trailing blanks removed.
     static std::string trimmed(std::string_view text);
+    // The bytes of the open table, as read.
+    const std::string& bytes() const { return content_; }
+    // Whether the open table is exactly the header, the records its count
+    // names and the end mark (as CheckTableWhole asks of a file).
+    bool whole() const;
 
 private:
     std::string content_;

@@ -55,7 +55,8 @@ int RunAnalyzeCommand(const std::string& name, bool view, bool json)
     } else {
         std::printf("%s\n", analyze::LastReportPath().c_str());
     }
-    return ExitDone;
+    // "No changes" of a drive that was never compared is no clean machine.
+    return analyze::LastNotCompared().empty() ? ExitDone : ExitDoneWithErrors;
 }
 
 }  // namespace shell

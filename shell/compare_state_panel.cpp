@@ -62,9 +62,11 @@ void MainWindow::ShowCompareStateInfo()
     QString comment = DisplayText(info.comment);
     comment.replace("\r\n", "\n");
     if (!list_.selectedText().empty()) {
-        store::CompareStateCheck check = store::CheckCompareState();
+        store::CompareStateCheck check = store::CheckCompareState(store::CheckDepth::Files);
         if (!check.usable())
             comment = DisplayText("Cannot be used: " + check.problem + ".") + "\n" + comment;
+        for (const std::string& damaged : check.damagedFiles)
+            comment = DisplayText("Damaged, left out: " + damaged + ".") + "\n" + comment;
     }
     commentLine_->setText(comment);
 }

@@ -75,10 +75,10 @@ int RunListCommand(bool json)
     for (const std::string& name : list.names()) {
         store::currentCompareState() = name + ".CMP";
         store::CompareStateInfo info = store::ReadCompareStateInfo();
-        store::CompareStateCheck check = store::CheckCompareState();
+        store::CompareStateCheck check = store::CheckCompareState(store::CheckDepth::Files);
         if (json) {
             const char* health = check.health == store::CompareStateHealth::Incomplete ? "incomplete"
-                                 : check.health == store::CompareStateHealth::Damaged  ? "damaged"
+                                 : !check.tag().empty()                                 ? "damaged"
                                                                                        : "usable";
             entries.push_back({name, info.dateLine, info.comment, store::CompareStateDirectory() + "\\", health});
             continue;

@@ -42,6 +42,11 @@ int RunStoreCommand(bool check)
         std::printf("%s cannot be read (%s); nothing is swept until it can.\n", use.unreadable.c_str(),
                     common::ErrorText(use.error).c_str());
     }
+    // An index that is missing or damaged is as lost as a damaged object:
+    // the files it named cannot come back.
+    std::vector<std::string> indexProblems = store::AllContentIndexProblems();
+    for (const std::string& problem : indexProblems)
+        std::printf("%s\n", problem.c_str());
     if (!check)
         return ExitDone;
     size_t damaged = 0;
@@ -54,7 +59,7 @@ int RunStoreCommand(bool check)
         }
     }
     std::printf("Checked %zu objects: %zu damaged.\n", files.size(), damaged);
-    return damaged ? ExitDoneWithErrors : ExitDone;
+    return damaged || !indexProblems.empty() || !known ? ExitDoneWithErrors : ExitDone;
 }
 
 }  // namespace shell

@@ -2,8 +2,13 @@
 
 #include "common/text_file.h"
 #include "platform/dbase_table.h"
+#include "platform/dos_path.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/content_index.h"
+#include "store/drive_table.h"
+#include "store/file_proof.h"
+#include "store/monitored_files.h"
 
 #include <cstdio>
 
@@ -24,6 +29,41 @@ CompareStateCheck problem(CompareStateHealth health, std::string text)
     return {health, std::move(text)};
 }
 
+// Each file of the compare state that a later step trusts, read whole and
+// checked as its reader checks it.
+std::vector<std::string> damagedFiles()
+{
+    std::vector<std::string> damaged;
+    for (const auto& [letter, table] : MonitoredDriveTables()) {
+        DriveTableReader reader;
+        if (reader.open(table, letter) != 0)
+            damaged.push_back(reader.problem());
+    }
+    for (std::string& problem : ContentIndexProblems(CompareStateDirectory()))
+        damaged.push_back(std::move(problem));
+    auto copies = [&](std::string_view section, std::initializer_list<FixedEntry> fixed) {
+        for (const MonitoredFile& entry : MonitoredFiles(section, fixed)) {
+            if (!entry.alias)
+                continue;
+            std::string copy = CompareStateDirectory() + "\\" + platform::fileNameOf(*entry.alias);
+            if (std::string problem = SavedCopyProblem(copy); !problem.empty())
+                damaged.push_back(std::move(problem));
+        }
+    };
+    copies("Textfiles", {{"Autoexec", "ALIASAuto"}, {"Config", "ALIASConfig"}});
+    copies("INI-Files", {{"SystemINI", "ALIASSystemINI"}, {"WinINI", "ALIASWinINI"}});
+    copies("SaveFiles", {});
+    return damaged;
+}
+
+CompareStateCheck withFiles(CheckDepth depth)
+{
+    CompareStateCheck check;
+    if (depth == CheckDepth::Files)
+        check.damagedFiles = damagedFiles();
+    return check;
+}
+
 }  // namespace
 
 std::string CompareStateCheck::tag() const
@@ -34,11 +74,11 @@ std::string CompareStateCheck::tag() const
     case CompareStateHealth::Damaged:
         return "(damaged)";
     default:
-        return "";
+        return damagedFiles.empty() ? "" : "(damaged)";
     }
 }
 
-CompareStateCheck CheckCompareState()
+CompareStateCheck CheckCompareState(CheckDepth depth)
 {
     std::string mirror = MirrorIniPath();
     if (!common::FileExists(mirror))
@@ -48,7 +88,7 @@ CompareStateCheck CheckCompareState()
     if (mark != kAbsent && !marked)
         return problem(CompareStateHealth::Incomplete, "its freeze did not finish");
     if (marked)
-        return {};  // a table damaged since is the analysis's to report, drive by drive
+        return withFiles(depth);  // a table damaged since is the analysis's to report, drive by drive
     if (platform::readProfileString("Comment", "Comment", kAbsent, mirror) == kAbsent)
         return problem(CompareStateHealth::Damaged, "its Mirror.INI is empty or damaged");
     for (int i = 1;; ++i) {
@@ -62,7 +102,7 @@ CompareStateCheck CheckCompareState()
             return problem(CompareStateHealth::Incomplete,
                            "its freeze did not finish (the drive table " + table + " is not whole)");
     }
-    return {};
+    return withFiles(depth);
 }
 
 std::string UnusableCompareStateText(const CompareStateCheck& check)
@@ -80,7 +120,8 @@ std::string IncompleteFreezeText()
 
 bool MarkCompareStateStarted()
 {
-    return platform::writeProfileString(kFreezeSection, kCompleteKey, "-", MirrorIniPath());
+    return platform::writeProfileString(kFreezeSection, kCompleteKey, "-", MirrorIniPath())
+           && platform::writeProfileString(kFreezeSection, kProofKindKey, kProofKind, MirrorIniPath());
 }
 
 bool MarkCompareStateComplete()

@@ -16,6 +16,7 @@
 // out by the analysis, drive by drive.)
 
 #include <string>
+#include <vector>
 
 namespace store {
 
@@ -31,14 +32,24 @@ enum class CompareStateHealth {
 struct CompareStateCheck {
     CompareStateHealth health = CompareStateHealth::Usable;
     std::string problem;  // what is wrong, empty when usable
+    // With the files checked too: each drive table, content index or saved
+    // copy that is not the one its freeze wrote, and why. The analysis
+    // leaves out what they stand for and compares the rest.
+    std::vector<std::string> damagedFiles;
 
     bool usable() const { return health == CompareStateHealth::Usable; }
-    // "(incomplete)" or "(damaged)" for lists; empty when usable.
+    // "(incomplete)" or "(damaged)" for lists (also for a usable compare
+    // state with damaged files); empty when it is whole.
     std::string tag() const;
 };
 
+enum class CheckDepth {
+    Marks,  // Mirror.INI and its marks: what the analysis and the uninstall ask first
+    Files,  // also every file a later step trusts, read whole (lists)
+};
+
 // Checks the current compare state.
-CompareStateCheck CheckCompareState();
+CompareStateCheck CheckCompareState(CheckDepth depth = CheckDepth::Marks);
 
 // The box text that refuses to work on the current compare state NAME.
 std::string UnusableCompareStateText(const CompareStateCheck& check);

@@ -1,13 +1,18 @@
 #include "store/content_index.h"
 
+#include "common/error_text.h"
 #include "platform/directory_search.h"
+#include "platform/dos_error.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
+#include "platform/profile.h"
 #include "platform/safe_write.h"
+#include "store/file_proof.h"
 #include "store/program_options.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -101,6 +106,10 @@ int ContentIndex::read(std::string_view dosPath)
     std::string content;
     if (int error = platform::readWholeFile(dosPath, content))
         return error;
+    // Only the very index the freeze wrote says what a file's contents are.
+    ProofState proof = CheckFileProof(dosPath, content);
+    if (proof == ProofState::Missing || proof == ProofState::Mismatch)
+        return kDamagedIndex;
     size_t start = 0;
     bool first = true;
     while (start < content.size()) {
@@ -241,6 +250,46 @@ bool FindContentUse(ContentUse& use)
         }
     }
     return true;
+}
+
+std::string ContentIndexProblem(std::string_view compareStateDirectory, char letter)
+{
+    std::string directory(compareStateDirectory);
+    std::array<bool, 24> kept{};
+    ReadDriveList(platform::readProfileString("Drives", "KeepContents", "", directory + "\\Mirror.INI"), kept);
+    std::string path = ContentIndexPath(directory, letter);
+    ContentIndex index;
+    int error = index.read(path);
+    if (error == 0 || (error == platform::FileNotFound && !kept[static_cast<size_t>(letter - 'C')]))
+        return "";
+    return UnusableIndexText(path, error);
+}
+
+std::vector<std::string> ContentIndexProblems(std::string_view compareStateDirectory)
+{
+    std::vector<std::string> problems;
+    for (char letter = 'C'; letter <= 'Z'; ++letter)
+        if (std::string problem = ContentIndexProblem(compareStateDirectory, letter); !problem.empty())
+            problems.push_back(std::move(problem));
+    return problems;
+}
+
+std::vector<std::string> AllContentIndexProblems()
+{
+    std::vector<std::string> directories;
+    compareStateDirectories(directories);
+    std::vector<std::string> problems;
+    for (const std::string& directory : directories) {
+        std::string name = platform::fileNameOf(directory);
+        for (const std::string& problem : ContentIndexProblems(directory))
+            problems.push_back(name.substr(0, name.find('.')) + ": " + problem);
+    }
+    return problems;
+}
+
+std::string UnusableIndexText(std::string_view path, int error)
+{
+    return "The content index " + platform::fileNameOf(path) + " cannot be used (" + common::ErrorText(error) + ")";
 }
 
 size_t SweepContentStore()

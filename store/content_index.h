@@ -62,6 +62,9 @@ inline constexpr int kDamagedIndex = 13;  // the DOS "invalid data"
 
 inline constexpr const char* kContentStoreName = "TWSTORE";
 
+// "The content index C.KEP cannot be used (<error text>)".
+std::string UnusableIndexText(std::string_view path, int error);
+
 // Where the content store of the work path lives, and the index of a drive
 // in a compare-state directory.
 std::string ContentStoreFolder();
@@ -84,6 +87,17 @@ struct ContentUse {
     int error = 0;
 };
 bool FindContentUse(ContentUse& use);
+
+// What is wrong with the content indexes of a compare-state directory:
+// one text for each drive its freeze kept contents of ([Drives]
+// KeepContents of its Mirror.INI) whose index is missing, unreadable or
+// damaged, and for each other index there that is damaged.
+std::vector<std::string> ContentIndexProblems(std::string_view compareStateDirectory);
+// The same for one drive; empty when its index is whole or was never kept.
+std::string ContentIndexProblem(std::string_view compareStateDirectory, char letter);
+// The same for every compare state of the work path, each text led by the
+// compare state's name.
+std::vector<std::string> AllContentIndexProblems();
 
 // Removes the objects that no compare state's index names any more. Safe
 // to stop at any point: what is left is removed by the next sweep. Does

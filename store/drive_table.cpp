@@ -1,6 +1,7 @@
 #include "store/drive_table.h"
 
 #include "platform/dos_path.h"
+#include "store/file_proof.h"
 
 #include <optional>
 
@@ -32,9 +33,22 @@ int DriveTableReader::open(std::string_view tablePath, char letter)
 {
     record_ = 0;
     directory_ = std::string(1, letter) + ":\\";
+    path_ = tablePath;
+    problem_.clear();
     error_ = table_.open(tablePath);
     if (error_)
         return error_;
+    // Only the very table the freeze wrote decides what is new. A table of
+    // an earlier version, which recorded no proof, must at least be whole.
+    ProofState proof = CheckFileProof(tablePath, table_.bytes());
+    if (proof == ProofState::NotRecorded && !table_.whole()) {
+        problem_ = platform::fileNameOf(tablePath) + " is damaged: its size does not match its record count";
+        return error_ = platform::TableDamaged;
+    }
+    if (proof != ProofState::Proven && proof != ProofState::NotRecorded) {
+        problem_ = ProofProblemText(tablePath, proof);
+        return error_ = platform::TableDamaged;
+    }
     // The fields by name, in whatever order the table has them.
     const char* const wanted[] = {"Name", "Size", "Date", "Attr", "CRC"};
     size_t* const indexes[] = {&name_, &size_, &date_, &attr_, &crc_};
@@ -50,6 +64,13 @@ int DriveTableReader::open(std::string_view tablePath, char letter)
             error_ = platform::TableDamaged;
     }
     return error_;
+}
+
+std::string DriveTableReader::problem() const
+{
+    if (!problem_.empty())
+        return problem_;
+    return path_ + " - " + platform::TableErrorText(error_);
 }
 
 bool DriveTableReader::next(DriveRecord& record)

@@ -37,11 +37,16 @@ struct DriveRecord {
 
 class DriveTableReader {
 public:
-    // Opens the table of drive `letter`; 0 or the table error.
+    // Opens the table of drive `letter`; 0 or the table error. A table
+    // that is not the one its freeze wrote (store/file_proof.h) is refused
+    // as damaged: nothing of it is read.
     int open(std::string_view tablePath, char letter);
     // The next record; false at the end or on an error (`error` tells).
     bool next(DriveRecord& record);
     int error() const { return error_; }
+    // What is wrong with the table in words, after an error: the path and
+    // the table error, or "C.DBF is damaged: ..." for a failed proof.
+    std::string problem() const;
 
 private:
     platform::TableReader table_;
@@ -49,6 +54,8 @@ private:
     size_t name_ = 0, size_ = 0, date_ = 0, attr_ = 0, crc_ = 0;
     uint32_t record_ = 0;
     std::string directory_;  // with its trailing backslash
+    std::string path_;       // the table's DOS path
+    std::string problem_;    // why it was refused, when its proof failed
     int error_ = 0;
 };
 

@@ -3,12 +3,14 @@
 #include "common/error_text.h"
 #include "common/user_interface.h"
 #include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
 #include "platform/look_ahead_eraser.h"
 #include "platform/machine.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
+#include "store/file_proof.h"
 #include "store/protocol_names.h"
 #include "uninstall/new_entry_proof.h"
 #include "uninstall/restore_failures.h"
@@ -129,6 +131,10 @@ bool DriveUndo::restorable(const std::string& path) const
 // what the analysis saw of it; true when it can be restored.
 bool DriveUndo::noteKept(const std::string& path, char status, const std::string& resultFile)
 {
+    if (const std::string* problem = path.empty() ? nullptr : kept_.unusableIndex(path[0])) {
+        lostWithIndex_[*problem].push_back(path);
+        return false;
+    }
     bool missing = false;
     const store::KeptFile* file = kept_.find(path, &missing);
     if (missing)
@@ -165,18 +171,28 @@ bool DriveUndo::noteKept(const std::string& path, char status, const std::string
 namespace {
 
 // The result files a protocol lists, by name; a name with a path in it is
-// refused: a result file lies in the compare state's directory itself.
-std::vector<std::string> ResultFileNames(std::string_view protocolPath, std::vector<std::string>& refused)
+// refused: a result file lies in the compare state's directory itself. A
+// file whose bytes are not those the protocol's proof of it names goes to
+// `damaged` (protocols of earlier versions hold no proofs).
+std::vector<std::string> ResultFileNames(std::string_view protocolPath, std::vector<std::string>& refused,
+                                         std::vector<std::string>& damaged)
 {
     std::vector<std::string> names;
     for (int n = 1;; ++n) {
         std::string value = platform::readProfileString("DriveINIs", "File" + std::to_string(n), kAbsent, protocolPath);
         if (value == kAbsent)
             break;
-        if (value.empty() || value.find_first_of("\\/:") != std::string::npos || value == "." || value == "..")
+        if (value.empty() || value.find_first_of("\\/:") != std::string::npos || value == "." || value == "..") {
             refused.push_back(value);
+            continue;
+        }
+        std::string proof = platform::readProfileString("DriveINIs", "Proof" + std::to_string(n), kAbsent, protocolPath);
+        std::string bytes;
+        int error = proof == kAbsent ? 0 : platform::readWholeFile(store::CompareStateDirectory() + "\\" + value, bytes);
+        if (proof != kAbsent && error != platform::FileNotFound && (error != 0 || !store::MatchesProof(bytes, proof)))
+            damaged.push_back(value);
         else
-            names.push_back(value);
+            names.push_back(value);  // one that is gone is reported as such when it is read
     }
     return names;
 }
@@ -341,10 +357,18 @@ bool DriveUndo::build(std::string_view protocolPath)
     groupEntries_.clear();
     restorable_.clear();
     missing_.clear();
+    lostWithIndex_.clear();
     kept_.load();
     platform::ProfileBatch reading;  // each result file checked against the disk once
-    std::vector<std::string> refused;
-    std::vector<std::string> resultFiles = ResultFileNames(protocolPath, refused);
+    std::vector<std::string> refused, damagedFiles;
+    std::vector<std::string> resultFiles = ResultFileNames(protocolPath, refused, damagedFiles);
+    if (!damagedFiles.empty()) {
+        common::ErrorBox(kCaption, PathListText("These drive result files are damaged: their bytes are not "
+                                                "those their analysis recorded. Nothing was changed; analyze again:",
+                                                damagedFiles));
+        damaged_ = true;
+        return true;
+    }
     damaged_ = !refused.empty();
     if (resultFiles.empty()) {
         tellRefused(refused);
@@ -369,6 +393,9 @@ bool DriveUndo::build(std::string_view protocolPath)
     keepWhatIsNotProven(groups);
     if (!missing_.empty())
         common::NoticeBox(kCaption, PathListText(kNotInStoreText, missing_));
+    // As with a damaged object, but for every file the index held.
+    for (const auto& [problem, paths] : lostWithIndex_)
+        RestoreFailed(kCaption, PathListText(problem + ": these files cannot be restored and are kept as they are:", paths));
     TakeGroups(groups, list_, groupEntries_);
     return true;
 }

@@ -72,6 +72,7 @@ private:
     std::vector<size_t> groupEntries_;  // where each group row's entry is in list_
     std::map<std::string, KeptContents::Expected> restorable_;  // by the path as spelled: case twins are two files
     std::vector<std::string> missing_;
+    std::map<std::string, std::vector<std::string>> lostWithIndex_;  // by why the index is unusable
     bool damaged_ = false;
 };
 

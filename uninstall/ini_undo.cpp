@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "store/file_proof.h"
 #include "store/monitored_files.h"
 #include "uninstall/restore_failures.h"
 #include "uninstall/settle_restored.h"
@@ -350,6 +351,14 @@ private:
 
 void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePath, const std::string& savedCopy)
 {
+    // A file with changes is rebuilt from its saved copy: only from the copy
+    // its freeze made.
+    if (platform::countProfileKeys(savedCopy, protocolPath) > 0) {
+        if (std::string problem = store::SavedCopyProblem(savedCopy); !problem.empty()) {
+            RestoreFailed("Error", problem + ". " + livePath + " is not restored.");
+            return;
+        }
+    }
     auto protocol = [&](const std::string& key) { return platform::readProfileString(savedCopy, key, kAbsent, protocolPath); };
     if (platform::equalsIgnoreCase(platform::readProfileString(savedCopy, "Action", "", protocolPath), "Deleted")) {
         list_.push_back({'D', '-', livePath});

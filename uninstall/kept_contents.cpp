@@ -33,16 +33,28 @@ int makeFolders(const std::string& path)
 void KeptContents::load()
 {
     indexes_.clear();
+    unusable_.clear();
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
         store::ContentIndex index;
-        if (index.read(store::ContentIndexPath(store::CompareStateDirectory(), letter)) == 0 && !index.empty())
-            indexes_.emplace(letter, std::move(index));
+        if (index.read(store::ContentIndexPath(store::CompareStateDirectory(), letter)) == 0) {
+            if (!index.empty())
+                indexes_.emplace(letter, std::move(index));
+        } else if (std::string problem = store::ContentIndexProblem(store::CompareStateDirectory(), letter);
+                   !problem.empty()) {
+            unusable_.emplace(letter, std::move(problem));
+        }
     }
     if (!indexes_.empty())
         objects_.open(store::ContentStoreFolder(), platform::ContentObjects::Access::Read);
     // As the analysis decides it; the protocol does not record it.
     checksumsCompared_ = store::options().crcCheck && store::options().crcUse;
     tableHoldsChecksums_ = platform::readProfileString("Drives", "CRCCheck", "", store::MirrorIniPath()) == "+";
+}
+
+const std::string* KeptContents::unusableIndex(char letter) const
+{
+    auto it = unusable_.find(platform::toUpperAscii(letter));
+    return it == unusable_.end() ? nullptr : &it->second;
 }
 
 const store::KeptFile* KeptContents::find(std::string_view fullPath, bool* missing) const

@@ -19,9 +19,14 @@ namespace uninstall {
 
 class KeptContents {
 public:
-    // Reads the content indexes of the current compare state.
+    // Reads the content indexes of the current compare state. An index
+    // that its freeze wrote but that is missing or damaged now is noted as
+    // unusable: nothing of it is trusted.
     void load();
-    bool any() const { return !indexes_.empty(); }
+    bool any() const { return !indexes_.empty() || !unusable_.empty(); }
+    // Why the index of a drive cannot be used ("C.KEP cannot be used:
+    // ..."); nothing when it can, or when the drive kept nothing.
+    const std::string* unusableIndex(char letter) const;
 
     // What the analysis saw of a changed file now (its New keys, else the
     // frozen values), read from its drive result file.
@@ -44,6 +49,7 @@ public:
 
 private:
     std::map<char, store::ContentIndex> indexes_;
+    std::map<char, std::string> unusable_;  // by drive letter: why its index cannot be used
     // The analysis compared checksums (both options on): a changed file
     // without a new checksum still has the one its drive table holds.
     bool checksumsCompared_ = false;

@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "store/file_proof.h"
 #include "store/monitored_files.h"
 #include "uninstall/restore_failures.h"
 
@@ -17,6 +18,7 @@ namespace uninstall {
 namespace {
 
 constexpr const char* kAbsent = "###";
+constexpr int kDamagedCopy = 13;  // the DOS "invalid data"
 
 std::string mirrorValue(const std::string& key)
 {
@@ -31,6 +33,9 @@ int copyBack(const std::string& savedCopy, const std::string& target)
     std::string content;
     if (int error = platform::readWholeFile(savedCopy, content))
         return error;
+    // Only the bytes the freeze saved go back.
+    if (!store::SavedCopyProblem(savedCopy, content).empty())
+        return kDamagedCopy;
     if (int error = platform::replaceWholeFile(target, content))
         return error;
     uint32_t stamp = 0;
@@ -49,6 +54,7 @@ void SavedFilesUndo::build(std::string_view protocolPath)
     platform::ProfileBatch reading;  // the protocol checked against the disk once
     protocolPath_ = std::string(protocolPath);
     list_.clear();
+    notPossible_.clear();
     // Row n of the list is File<n+1>: the list has no gaps.
     for (const store::MonitoredFile& entry : store::MonitoredFiles("SaveFiles")) {
         // Without its saved copy an entry has nothing to restore.
@@ -56,7 +62,15 @@ void SavedFilesUndo::build(std::string_view protocolPath)
                                          : std::string("NoChanges");
         std::string file = entry.file.value_or(kAbsent);
         char status = action == "Changed" ? 'x' : action == "Deleted" ? '-' : ' ';
-        list_.push_back({'N', status, platform::fileNameOf(file)});
+        // A damaged saved copy cannot be restored: said now, so that the
+        // list and a dry run show it as the uninstall will do it.
+        if (status != ' ') {
+            if (std::string problem = store::SavedCopyProblem(*entry.alias); !problem.empty()) {
+                RestoreFailed("Error", problem + ". " + file + " cannot be restored from it.");
+                notPossible_.insert(list_.size());
+            }
+        }
+        list_.push_back({notPossible_.count(list_.size()) ? 'n' : 'N', status, platform::fileNameOf(file)});
         list_.push_back({'O', status, file});
     }
 }
@@ -69,7 +83,7 @@ std::vector<Row> SavedFilesUndo::rows() const
         Row row{entry.text};
         if (entry.status == '-' || entry.status == 'x') {
             row.status = entry.status == '-' ? ChangeStatus::Deleted : ChangeStatus::Changed;
-            row.choice = RestoreChoice::Restore;
+            row.choice = notPossible_.count(i) ? RestoreChoice::NotPossible : RestoreChoice::Restore;
         }
         rows.push_back(row);
     }
@@ -115,7 +129,7 @@ void SavedFilesUndo::storeChoices(const std::vector<Row>& rows)
             RestoreFailed("Error", "Fatal list box error!");
             continue;
         }
-        list_[i * 2].kind = rows[i].choice == RestoreChoice::Restore ? 'N' : 'n';
+        list_[i * 2].kind = rows[i].choice == RestoreChoice::Restore && !notPossible_.count(i * 2) ? 'N' : 'n';
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "uninstall/change_list.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,7 @@ public:
 private:
     std::string protocolPath_;
     ChangeList list_;
+    std::set<size_t> notPossible_;  // the list entries of files whose saved copy is damaged
 };
 
 }  // namespace uninstall

@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/safe_write.h"
 #include "store/compare_state.h"
+#include "store/file_proof.h"
 #include "store/monitored_files.h"
 #include "uninstall/restore_failures.h"
 #include "uninstall/settle_restored.h"
@@ -309,6 +310,14 @@ void TextUndo::build(std::string_view protocolPath)
                 deleted.push_back(value);
             }
             status = added.empty() && deleted.empty() ? ' ' : 'x';
+        }
+        // A file to rebuild is rebuilt from its saved copy: only from the
+        // copy its freeze made.
+        if (status != ' ' || restoreUnchanged) {
+            if (std::string problem = store::SavedCopyProblem(savedCopy); !problem.empty()) {
+                RestoreFailed("Error", problem + ". " + file + " is not restored.");
+                return;
+            }
         }
         list_.push_back({status != ' ' || restoreUnchanged ? 'D' : 'd', status, file});
         list_.push_back({'A', ' ', aliasName});

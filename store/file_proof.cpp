@@ -1,0 +1,76 @@
+#include "store/file_proof.h"
+
+#include "common/error_text.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/profile.h"
+#include "store/compare_state.h"
+#include "store/compare_state_check.h"
+#include "store/protocol_end.h"
+
+#include <cstdio>
+
+namespace store {
+
+namespace {
+
+constexpr const char* kAbsent = "###";
+
+ProofState checkProof(const std::string& mirror, std::string_view name, std::string_view bytes)
+{
+    if (platform::readProfileString(kFreezeSection, kProofKindKey, kAbsent, mirror) == kAbsent)
+        return ProofState::NotRecorded;
+    std::string proof = platform::readProfileString(kProofSection, name, kAbsent, mirror);
+    if (proof == kAbsent)
+        return ProofState::Missing;
+    return MatchesProof(bytes, proof) ? ProofState::Proven : ProofState::Mismatch;
+}
+
+}  // namespace
+
+std::string FileProofText(std::string_view bytes)
+{
+    char crc[12];
+    std::snprintf(crc, sizeof(crc), "%08X", Crc32(bytes));
+    return std::to_string(bytes.size()) + " " + crc;
+}
+
+bool MatchesProof(std::string_view bytes, std::string_view proof)
+{
+    return proof == FileProofText(bytes);
+}
+
+ProofState CheckFileProof(std::string_view path, std::string_view bytes)
+{
+    return checkProof(platform::directoryOf(path) + "\\Mirror.INI", platform::fileNameOf(path), bytes);
+}
+
+std::string ProofProblemText(std::string_view path, ProofState state)
+{
+    std::string name = platform::fileNameOf(path);
+    switch (state) {
+    case ProofState::Missing:
+        return name + " is damaged: its compare state records no length and checksum for it";
+    case ProofState::Mismatch:
+        return name + " is damaged: its length and checksum are not those its freeze recorded";
+    default:
+        return "";
+    }
+}
+
+std::string SavedCopyProblem(std::string_view path)
+{
+    std::string bytes;
+    if (int error = platform::readWholeFile(path, bytes))
+        return platform::fileNameOf(path) + " cannot be read (" + common::ErrorText(error) + ")";
+    return SavedCopyProblem(path, bytes);
+}
+
+std::string SavedCopyProblem(std::string_view path, std::string_view bytes)
+{
+    // Against the current compare state: whatever path Mirror.INI gave the
+    // copy, its bytes must be those this compare state's freeze saved.
+    return ProofProblemText(path, checkProof(MirrorIniPath(), platform::fileNameOf(path), bytes));
+}
+
+}  // namespace store
