@@ -187,6 +187,65 @@ TEST_F(DamagedFiles, ADamagedSavedCopyIsNeitherComparedNorRestored)
     EXPECT_EQ(readHostFile(temp.hostC("WINDOWS/WIN.INI")), live);
 }
 
+// A content index that is missing or damaged is as lost as a damaged object:
+// every report names it and ends with errors, and nothing of it is restored.
+TEST_F(DamagedFiles, AMissingOrDamagedContentIndexIsNamedAndRestoresNothing)
+{
+    std::string options = readHostFile(temp.hostC("TIDEWL/TIDEWL.INI"));
+    options.insert(options.find("CRCCheck=+\r\n") + 12, "KeepContents=C\r\n");
+    writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+    temp.writeC("OLDAPP/OLD.DAT", "the old program's data");
+    ASSERT_EQ(run({"freeze", "older"}), shell::ExitDone);
+    temp.writeC("OLDAPP/LATER.DAT", "kept by the second freeze only");
+    std::string olderIndex = readHostFile(temp.hostC("TIDEWL/OLDER.CMP/C.KEP"));
+
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;  // empty text: the file is removed
+    };
+    std::vector<Case> cases = {
+        {"cut in half", [](std::string& t) { t.resize(t.size() / 2); }},
+        {"removed", [](std::string& t) { t.clear(); }},
+        {"one digit of a size", [](std::string& t) { t[t.find('\n') + 42] ^= 0x01; }},
+        {"another compare state's index", [&](std::string& t) { t = olderIndex; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+        std::filesystem::remove(temp.hostC("OLDAPP/OLD.DAT"));  // what the installer deleted
+        install();
+        std::string index = readHostFile(state("C.KEP"));
+        c.damage(index);
+        if (index.empty())
+            std::filesystem::remove(state("C.KEP"));
+        else
+            writeHostFile(state("C.KEP"), index);
+
+        EXPECT_NE(capture({"list"}).out.find("(damaged)"), std::string::npos);
+        Output check = capture({"store", "--check"});
+        EXPECT_EQ(check.code, shell::ExitDoneWithErrors) << check.out;
+        EXPECT_NE(check.out.find("BEFORE: The content index C.KEP cannot be used ("), std::string::npos) << check.out;
+        EXPECT_EQ(check.out.find("Unknown error number"), std::string::npos) << check.out;
+
+        Output analysis = capture({"analyze"});
+        EXPECT_EQ(analysis.code, shell::ExitDoneWithErrors) << analysis.err;
+        EXPECT_NE(analysis.err.find("The content index C.KEP cannot be used"), std::string::npos) << analysis.err;
+
+        Output dryRun = capture({"uninstall", "--dry-run"});
+        EXPECT_EQ(dryRun.code, shell::ExitDoneWithErrors) << dryRun.err;
+        EXPECT_NE(dryRun.err.find("C.KEP cannot be used"), std::string::npos) << dryRun.err;
+        Output uninstall = capture({"uninstall"});
+        EXPECT_EQ(uninstall.code, shell::ExitDoneWithErrors) << uninstall.err;
+        EXPECT_NE(uninstall.err.find("C.KEP cannot be used"), std::string::npos) << uninstall.err;
+        EXPECT_NE(uninstall.err.find("C:\\OLDAPP\\OLD.DAT"), std::string::npos) << uninstall.err;
+        EXPECT_FALSE(std::filesystem::exists(temp.hostC("OLDAPP/OLD.DAT")));  // nothing unproven came back
+        EXPECT_FALSE(std::filesystem::exists(temp.hostC("NEWAPP/APP.EXE")));  // the table still proves what is new
+
+        freshState();
+        temp.writeC("OLDAPP/OLD.DAT", "the old program's data");
+    }
+}
+
 // One random change to the table per run, then the whole round: no frozen
 // file is ever erased. (tests/fault/table_damage.py makes a thousand runs.)
 TEST_F(DamagedFiles, NoRandomChangeToTheTableErasesAFrozenFile)
