@@ -21,14 +21,18 @@ namespace freeze {
 
 namespace {
 
-// Names a saved copy must not take: the descriptor and the drive tables
-// that this freeze writes after the copies.
+// Names a saved copy must not take: the descriptor, and the drive tables
+// and content indexes that this freeze writes after the copies (each file's
+// proof is recorded under its name).
 std::set<std::string> reservedNames()
 {
     std::set<std::string> names = {"MIRROR.INI"};
-    for (char letter = 'C'; letter <= 'Z'; ++letter)
+    for (char letter = 'C'; letter <= 'Z'; ++letter) {
         if (store::options().driveMonitored(letter))
             names.insert(std::string(1, letter) + ".DBF");
+        if (store::options().contentsKept(letter))
+            names.insert(std::string(1, letter) + ".KEP");
+    }
     return names;
 }
 

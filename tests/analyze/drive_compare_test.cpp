@@ -5,6 +5,7 @@
 #include "platform/dos_attributes.h"
 #include "platform/dos_time.h"
 #include "platform/file_ops.h"
+#include "store/file_proof.h"
 #include "support/unreadable_folder.h"
 
 using namespace analyze;
@@ -21,6 +22,23 @@ protected:
         for (const auto& [key, value] : keys(section, "C:\\WORK\\BEFORE.CMP\\" + std::string(file)))
             text += key + "=" + value + ";";
         return text;
+    }
+    // The result files [DriveINIs] lists; the proof beside each must be
+    // the file's own.
+    Keys resultFiles()
+    {
+        Keys files, all = keys("DriveINIs");
+        for (const auto& [key, value] : all) {
+            if (key.rfind("File", 0) != 0)
+                continue;
+            files.push_back({key, value});
+            std::string proofKey = "Proof" + key.substr(4), proof;
+            for (const auto& [otherKey, otherValue] : all)
+                if (otherKey == proofKey)
+                    proof = otherValue;
+            EXPECT_EQ(proof, store::FileProofText(temp.readC("WORK/BEFORE.CMP/" + value))) << value;
+        }
+        return files;
     }
     std::string driveReport()
     {
@@ -44,7 +62,7 @@ TEST_F(DriveCompareTest, FindsNewChangedAndDeletedEntries)
     platform::setFileStamp("C:\\KEEP.TXT", platform::packDosDateTime({1994, 4, 3, 14, 5, 8}));
 
     CompareDrive("C.DBF");
-    EXPECT_EQ(keys("DriveINIs"), (Keys{{"File1", "DRIV0001.INI"}}));
+    EXPECT_EQ(resultFiles(), (Keys{{"File1", "DRIV0001.INI"}}));
     EXPECT_EQ(drive("C:\\B.TXT"), "Action=New;");
     EXPECT_EQ(drive("C:\\NEWAPP"), "Action=NewDIR;");
     EXPECT_EQ(drive("C:\\NEWAPP\\APP.EXE"), "Action=New;");
@@ -120,7 +138,7 @@ TEST_F(DriveCompareTest, MovesToTheNextResultFileAfter64512Bytes)
         temp.writeC("MANY/FILE" + std::to_string(i) + ".TXT", "x");
     temp.writeC("WORK/BEFORE.CMP/DRIV0002.INI", "[held by another protocol]\r\n");
     CompareDrive("C.DBF");
-    Keys listed = keys("DriveINIs");
+    Keys listed = resultFiles();
     ASSERT_GE(listed.size(), 2u);
     EXPECT_EQ(listed[0].second, "DRIV0001.INI");
     EXPECT_EQ(listed[1].second, "DRIV0003.INI");  // an existing number is skipped
@@ -307,7 +325,7 @@ TEST_F(DriveCompareTest, NamesDifferingOnlyInCaseKeepTheirOwnEntries)
     temp.writeC("README.TXT", "changed");
     temp.writeC("readme.txt", "new");
     CompareDrive("C.DBF");
-    EXPECT_EQ(keys("DriveINIs"), (Keys{{"File1", "DRIV0001.INI"}, {"File2", "DRIV0002.INI"}}));
+    EXPECT_EQ(resultFiles(), (Keys{{"File1", "DRIV0001.INI"}, {"File2", "DRIV0002.INI"}}));
     std::string first = drive("C:\\README.TXT"), second = drive("C:\\readme.txt", "DRIV0002.INI");
     if (first == "Action=New;")
         std::swap(first, second);  // the walk met readme.txt first

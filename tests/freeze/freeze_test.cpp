@@ -363,8 +363,9 @@ TEST_F(FreezeTest, WritesNothingButTheCommentWhenNothingIsMonitored)
 {
     store::WriteComment("c");
     EXPECT_EQ(FreezeSystemState(), kFreezeDone);
-    // and the mark that the freeze finished
-    EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/Mirror.INI"), "[Comment]\r\nComment=c\r\n[Freeze]\r\nComplete=+\r\n");
+    // and the marks that the freeze finished and proved what it wrote
+    EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/Mirror.INI"),
+              "[Comment]\r\nComment=c\r\n[Freeze]\r\nComplete=+\r\nProof=CRC-32\r\n");
 }
 
 TEST_F(FreezeTest, NumbersDrivesInLetterOrder)

@@ -246,6 +246,21 @@ TEST_F(DamagedFiles, AMissingOrDamagedContentIndexIsNamedAndRestoresNothing)
     }
 }
 
+// A saved copy never takes the name of an index the freeze writes after it:
+// the index would replace the copy, and its proof the copy's.
+TEST_F(DamagedFiles, ASavedCopyNeverTakesTheNameOfAContentIndex)
+{
+    std::string options = readHostFile(temp.hostC("TIDEWL/TIDEWL.INI"));
+    options.insert(options.find("CRCCheck=+\r\n") + 12, "KeepContents=C\r\n");
+    options += "[Copyfiles]\r\nFile1=C:\\C.KEP\r\n";
+    writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+    temp.writeC("C.KEP", "the user's own file");
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    EXPECT_EQ(readHostFile(state("C______A.KEP")), "the user's own file");
+    EXPECT_NE(capture({"list"}).out.find("BEFORE"), std::string::npos);
+    EXPECT_EQ(capture({"list"}).out.find("(damaged)"), std::string::npos);
+}
+
 // One random change to the table per run, then the whole round: no frozen
 // file is ever erased. (tests/fault/table_damage.py makes a thousand runs.)
 TEST_F(DamagedFiles, NoRandomChangeToTheTableErasesAFrozenFile)
