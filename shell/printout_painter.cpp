@@ -138,7 +138,7 @@ std::optional<QByteArray> PrintoutPdf(LinePrintout& printout, const store::Print
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
         if (!PreparePrintout(writer, printout, font, screenDpiY)) {
-            *error = kNoRoomText;
+            *error = printout.noRoomText();
             return std::nullopt;
         }
         PaintResult result = PaintPrintout(writer, printout, font, screenDpiY);

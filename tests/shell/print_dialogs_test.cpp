@@ -24,8 +24,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -211,6 +213,66 @@ private slots:
         QVERIFY(store::optionsSession().printOptionsChanged);
     }
 
+    // The font dialog starts on the family the print font's name gives on
+    // this machine (an alias such as Courier resolved), in its style and
+    // size, and offers fixed-pitch fonts only: the printout lays columns
+    // out by the average character width. OK without a change keeps the
+    // print font as it was, its name included.
+    void fontDialogStartsFromThePrintFont_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<int>("points");
+        QTest::newRow("the default Courier 10") << "Courier" << 10 << 400 << 8;
+        QTest::newRow("DejaVu Sans Mono 10") << "DejaVu Sans Mono" << 10 << 400 << 8;
+        QTest::newRow("DejaVu Sans Mono bold, 16 pixels") << "DejaVu Sans Mono" << -16 << 700 << 12;
+    }
+
+    void fontDialogStartsFromThePrintFont()
+    {
+        QFETCH(QString, face);
+        QFETCH(int, height);
+        QFETCH(int, weight);
+        QFETCH(int, points);
+        start();
+        store::PrintFont& font = store::options().printFont;
+        font.faceName = face.toStdString();
+        font.height = static_cast<int16_t>(height);
+        font.weight = static_cast<int16_t>(weight);
+        const store::PrintFont before = font;
+        QFont asked(face);
+        asked.setStyleHint(QFont::TypeWriter);
+        const QString family = QFontInfo(asked).family();
+        QFont shown;
+        bool fixedPitchOnly = false;
+        QString faceShown;
+        ModalDriver driver;
+        driver.on<PageLayoutDialog>([&](PageLayoutDialog* dialog) {
+            press(dialog, 113);
+            faceShown = Control<QLabel>(dialog, 115)->text();
+            press(dialog, IdCancel);
+        });
+        driver.on<QFontDialog>([&](QFontDialog* dialog) {
+            shown = dialog->currentFont();
+            fixedPitchOnly = dialog->testOption(QFontDialog::MonospacedFonts);
+            dialog->accept();
+        });
+        window->action(CmPageLayout)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(shown.family(), family);
+        QCOMPARE(shown.weight(), QFont::Weight(weight));
+        QVERIFY(!shown.italic());
+        QCOMPARE(shown.pointSize(), points);
+        QVERIFY(fixedPitchOnly);
+        QCOMPARE(faceShown, family);
+        QCOMPARE(font.faceName, before.faceName);
+        QCOMPARE(font.height, before.height);
+        QCOMPARE(font.weight, before.weight);
+        QCOMPARE(font.italic, before.italic);
+        QVERIFY(!store::optionsSession().printOptionsChanged);
+    }
+
     // Cancel keeps the settings as they were, but the font chosen in the
     // font dialog stays.
     void cancelKeepsTheSettingsButNotTheFont()
@@ -219,6 +281,9 @@ private slots:
         store::ProgramOptions& o = store::options();
         o.leftMargin = 8;
         o.headerText = "old";
+        // A proportional font from an older options file; the dialog
+        // offers fixed-pitch fonts only.
+        o.printFont.faceName = "DejaVu Sans";
         QString shownBefore, shownAfter;
         ModalDriver driver;
         driver.on<PageLayoutDialog>([&](PageLayoutDialog* dialog) {
@@ -230,7 +295,7 @@ private slots:
             press(dialog, IdCancel);
         });
         driver.on<QFontDialog>([](QFontDialog* dialog) {
-            QFont font("DejaVu Sans");
+            QFont font("DejaVu Sans Mono");
             font.setPointSize(12);
             font.setBold(true);
             dialog->setCurrentFont(font);
@@ -240,10 +305,10 @@ private slots:
         QVERIFY(driver.done());
         QCOMPARE(o.leftMargin, 8);
         QCOMPARE(o.headerText, std::string("old"));
-        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans"));
+        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans Mono"));
         QCOMPARE(o.printFont.height, int16_t(-16));  // 12 points at 96 dots per inch
         QCOMPARE(o.printFont.weight, int16_t(700));
-        QCOMPARE(shownAfter, QString("DejaVu Sans"));
+        QCOMPARE(shownAfter, QString("DejaVu Sans Mono"));
         QVERIFY(shownBefore != shownAfter);
         // the font in use must be offered for saving
         QVERIFY(store::optionsSession().printOptionsChanged);
@@ -257,7 +322,7 @@ private slots:
         driver.on<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
         window->action(CmPageLayout)->trigger();
         QVERIFY(driver.done());
-        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans"));
+        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans Mono"));
         QVERIFY(!store::optionsSession().printOptionsChanged);
     }
 
@@ -321,6 +386,34 @@ private slots:
         window->action(CmPrint)->trigger();
         QVERIFY(driver.done());
         QCOMPARE(previewPages, 1);
+    }
+
+    // Setup printer after printing into a PDF file: the page setup opens
+    // for the PDF pages without a word on standard error.
+    void printerSetupOfAPdfPrinterSaysNothing()
+    {
+        start();
+        QPrinter& printer = PrinterOf(*window);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString((machine->folder() / "printed.pdf").string()));
+        static QStringList warnings;
+        warnings.clear();
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (text.contains("QPageSetupDialog") || text.contains("non-native"))
+                warnings << text;
+        });
+        bool shown = false;
+        ModalDriver driver;
+        driver.on<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+            shown = true;
+            dialog->reject();
+        });
+        window->action(CmPrinterSetup)->trigger();
+        qInstallMessageHandler(previous);
+        QVERIFY(driver.done());
+        QVERIFY(shown);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
     }
 
     // F1 in either dialog opens its topic, as its Help button does.
