@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/page_layout_dialog.h"
 #include "shell/print_commands.h"
+#include "shell/print_font_choice.h"
 #include "shell/print_query_dialog.h"
 #include "shell/qt_user_interface.h"
 #include "store/program_options.h"
@@ -271,6 +272,69 @@ private slots:
         QCOMPARE(font.weight, before.weight);
         QCOMPARE(font.italic, before.italic);
         QVERIFY(!store::optionsSession().printOptionsChanged);
+    }
+
+    // What the user changed in the font dialog replaces the print font's
+    // field; what was left as it was keeps its stored form: the name as
+    // written (an alias stays an alias) and the height in pixels. A family
+    // is stored and shown without the foundry the font database adds.
+    void chosenFontKeepsWhatWasLeftAsItWas_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("nothing changed") << "DejaVu Sans Mono" << "Book" << 8 << "Courier" << 10 << 400 << false;
+        QTest::newRow("the size") << "DejaVu Sans Mono" << "Book" << 12 << "Courier" << -16 << 400 << false;
+        QTest::newRow("the style") << "DejaVu Sans Mono" << "Bold Oblique" << 8 << "Courier" << 10 << 700 << true;
+        QTest::newRow("the family, with its foundry")
+            << "Nimbus Mono PS [urw]" << "Book" << 8 << "Nimbus Mono PS" << 10 << 400 << false;
+    }
+
+    void chosenFontKeepsWhatWasLeftAsItWas()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, style);
+        QFETCH(int, points);
+        QFETCH(QString, face);
+        QFETCH(int, height);
+        QFETCH(int, weight);
+        QFETCH(bool, italic);
+        store::PrintFont current;  // "Courier", 10 pixels, 400
+        QFont start("DejaVu Sans Mono");
+        start.setStyleName("Book");
+        start.setPointSize(8);
+        QFont chosen(family);
+        chosen.setStyleName(style);
+        chosen.setWeight(style.startsWith("Bold") ? QFont::Bold : QFont::Normal);
+        chosen.setItalic(style.endsWith("Oblique"));
+        chosen.setPointSize(points);
+        store::PrintFont result = ChosenPrintFont(current, start, chosen);
+        QCOMPARE(QString::fromStdString(result.faceName), face);
+        QCOMPARE(int(result.height), height);
+        QCOMPARE(int(result.weight), weight);
+        QCOMPARE(result.italic != 0, italic);
+        QCOMPARE(SamePrintFont(result, current), face == "Courier" && height == 10 && weight == 400 && !italic);
+    }
+
+    void familyNamesWithoutFoundry_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with foundry") << "Nimbus Mono PS [urw]" << "Nimbus Mono PS";
+        QTest::newRow("without") << "DejaVu Sans Mono" << "DejaVu Sans Mono";
+        QTest::newRow("brackets inside") << "Odd [x] Mono" << "Odd [x] Mono";
+        QTest::newRow("only brackets") << "[urw]" << "[urw]";
+    }
+
+    void familyNamesWithoutFoundry()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, shown);
+        QCOMPARE(FamilyName(family), shown);
     }
 
     // Cancel keeps the settings as they were, but the font chosen in the
