@@ -16,6 +16,7 @@
 #include "shell/page_layout_dialog.h"
 #include "shell/print_commands.h"
 #include "shell/print_font_choice.h"
+#include "shell/printout_painter.h"
 #include "shell/print_query_dialog.h"
 #include "shell/qt_user_interface.h"
 #include "store/program_options.h"
@@ -23,12 +24,14 @@
 #include "uninstall/windows/analysis_choice_dialog.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -335,6 +338,39 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QString, shown);
         QCOMPARE(FamilyName(family), shown);
+    }
+
+    // A proportional print font from an older options file: a full row of
+    // its widest letters still fits between the margins, since the
+    // printout lays its columns out in cells of one width.
+    void aProportionalFontStaysOnThePage_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::newRow("proportional") << "DejaVu Sans";
+        QTest::newRow("fixed pitch") << "DejaVu Sans Mono";
+    }
+
+    void aProportionalFontStaysOnThePage()
+    {
+        QFETCH(QString, face);
+        store::PrintFont font;
+        font.faceName = face.toStdString();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        PrintLayout layout;
+        LinePrintout printout("wide", {QString(300, 'W'), QString(300, 'M')}, layout);
+        QVERIFY(PreparePrintout(writer, printout, font, 96));
+        QFontMetrics metrics(DeviceFont(font, writer.logicalDpiY(), 96), &writer);
+        int room = writer.width() - (layout.leftMargin + layout.rightMargin) * metrics.averageCharWidth();
+        QVERIFY(room > 0);
+        for (QChar letter : {QChar('W'), QChar('M'), QChar('m')})
+            QVERIFY2(metrics.horizontalAdvance(QString(printout.charactersPerLine(), letter)) <= room,
+                     qPrintable(QString(letter)));
+        // A fixed-pitch font keeps its columns as wide as its letters.
+        if (face == "DejaVu Sans Mono")
+            QCOMPARE(printout.charactersPerLine(), writer.width() / metrics.averageCharWidth() - 12);
     }
 
     // Cancel keeps the settings as they were, but the font chosen in the
