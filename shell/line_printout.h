@@ -37,8 +37,9 @@ struct PrintLayout {
 
 PrintLayout PrintLayoutOf(const store::ProgramOptions& options);
 
-// The printable page and the print font's line height and average
-// character width, in the printer's pixels.
+// The printable page and the print font's line height and character cell
+// width (the average character width of a fixed-pitch font), in the
+// printer's pixels.
 struct PageMetrics {
     int pageWidth = 0;
     int pageHeight = 0;

@@ -96,8 +96,8 @@ void PageLayoutDialog::chooseFont()
     store::ProgramOptions& o = store::options();
     QFontDialog dialog(this);
     dialog.setWindowTitle("Font");
-    // The printout lays its columns out by the average character width,
-    // so a proportional font would run off the page.
+    // The printout lays text out in character cells of one width, which
+    // only a fixed-pitch font fills evenly.
     dialog.setOption(QFontDialog::MonospacedFonts);
     QFont start = FontDialogStart(o.printFont);
     dialog.setCurrentFont(start);
