@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -59,6 +60,28 @@ int FileReplacement::beginHost(const std::string& hostPath, FolderLinks links)
         return error;
     }
     return NoError;
+}
+
+HostTarget checkHostTarget(const std::string& hostPath)
+{
+    HostTarget result;
+    std::filesystem::path path(hostPath);
+    result.folder = path.parent_path().string();
+    struct stat status;
+    if (::stat(hostPath.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            result.problem = HostTarget::IsFolder;
+        return result;
+    }
+    if (result.folder.empty())
+        return result;
+    if (::stat(result.folder.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            result.problem = HostTarget::NoFolder;
+    } else if (!S_ISDIR(status.st_mode)) {
+        result.problem = HostTarget::FolderIsFile;
+    }
+    return result;
 }
 
 int replaceWholeFile(std::string_view dosPath, std::string_view content)

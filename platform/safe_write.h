@@ -34,6 +34,15 @@ private:
     StagedFile staged_;
 };
 
+// What stands in the way of a new file at a host path the user named, for
+// telling the user why beginHost refused it: the path is a folder, its
+// folder does not exist, or that folder is a file.
+struct HostTarget {
+    enum Problem { None, IsFolder, NoFolder, FolderIsFile } problem = None;
+    std::string folder;  // the folder the file would go into
+};
+HostTarget checkHostTarget(const std::string& hostPath);
+
 // Returns 0 or a DOS error number (101 for a full disk); on failure the
 // file is as it was and no temporary file is left behind.
 int replaceWholeFile(std::string_view dosPath, std::string_view content);

@@ -187,7 +187,8 @@ void DosFileDialog::onOk()
     store::TypedName typed = store::ReadTypedName(typedBytes(), directory_, rules);
     switch (typed.kind) {
     case store::TypedName::Refused:
-        common::ShowNote(typed.message);
+        // The dialog stays open for a better name: a notice, not an error.
+        common::NoticeBox("Note", typed.message);
         name_->setFocus();
         return;
     case store::TypedName::Patterns:

@@ -37,7 +37,7 @@ bool LinePrintout::setPrintParameters(const PageMetrics& metrics)
     next_ = {};
     knownPage_ = 1;
     knownStart_ = {};
-    if (metrics.lineHeight <= 0 || metrics.charWidth <= 0)
+    if (metrics.lineHeight <= 0 || metrics.charWidth <= 0 || !negativeSetting().first.isEmpty())
         return false;
     rowsOnPage_ = metrics.pageHeight / metrics.lineHeight;
     // In 64 bits: the margins come from the options file as they are.
@@ -57,6 +57,44 @@ bool LinePrintout::setPrintParameters(const PageMetrics& metrics)
         rows += line.size() / charactersPerLine_ + 1;
     pageEstimate_ = static_cast<int>(std::min<long long>(rows / linesPerPage_ + 1, INT_MAX));
     return true;
+}
+
+namespace {
+
+// The options file's numbers are read as unsigned 16-bit values, so a
+// margin written as -5 arrives as 65531: such a value is the negative
+// number it was written as.
+int writtenValue(int value)
+{
+    return value > 32767 && value <= 65535 ? value - 65536 : value;
+}
+
+}  // namespace
+
+std::pair<QString, int> LinePrintout::negativeSetting() const
+{
+    const std::pair<const char*, int> settings[] = {
+        {"the left margin", layout_.leftMargin},
+        {"the right margin", layout_.rightMargin},
+        {"the top margin", layout_.topMargin},
+        {"the bottom margin", layout_.bottomMargin},
+        {"the distance between header and text", layout_.useHeader ? layout_.spaceHead : 0},
+        {"the distance between text and footer", layout_.useFooter ? layout_.spaceFoot : 0},
+    };
+    for (const auto& [name, value] : settings)
+        if (writtenValue(value) < 0)
+            return {name, writtenValue(value)};
+    return {};
+}
+
+QString LinePrintout::noRoomText() const
+{
+    auto [name, value] = negativeSetting();
+    if (!name.isEmpty())
+        return QString("The page layout cannot be used: %1 is %2, and margins and distances must not be negative.")
+            .arg(name)
+            .arg(value);
+    return "The page layout leaves no room for text: make the margins, the distances or the font smaller.";
 }
 
 int LinePrintout::textRow() const

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace shell {
 
 struct PrintLayout {
@@ -35,8 +37,9 @@ struct PrintLayout {
 
 PrintLayout PrintLayoutOf(const store::ProgramOptions& options);
 
-// The printable page and the print font's line height and average
-// character width, in the printer's pixels.
+// The printable page and the print font's line height and character cell
+// width (the average character width of a fixed-pitch font), in the
+// printer's pixels.
 struct PageMetrics {
     int pageWidth = 0;
     int pageHeight = 0;
@@ -60,9 +63,12 @@ public:
     const QStringList& lines() const { return lines_; }
 
     // Lines per page and characters per line from the page and the font.
-    // False when the margins, header and footer leave no row or no column
-    // for text (nothing can be printed then).
+    // False when a margin or distance in use is negative, or when the
+    // margins, header and footer leave no row or no column for text
+    // (nothing can be printed then).
     bool setPrintParameters(const PageMetrics& metrics);
+    // What the user is told when setPrintParameters refused the layout.
+    QString noRoomText() const;
     int linesPerPage() const { return linesPerPage_; }
     int charactersPerLine() const { return charactersPerLine_; }
 
@@ -94,6 +100,9 @@ private:
     qsizetype printedRows(const QString& line) const;
     Position pageStart(int page) const;
     Position nextPageStart(Position start) const;
+    // The first margin or distance in use that is negative: its name and
+    // value; an empty name when there is none.
+    std::pair<QString, int> negativeSetting() const;
 
     QString title_;
     QStringList lines_;

@@ -4,6 +4,7 @@
 #include "shell/commands.h"
 #include "shell/controls.h"
 #include "shell/display_text.h"
+#include "shell/print_font_choice.h"
 #include "shell/printout_painter.h"
 #include "store/program_options.h"
 
@@ -77,7 +78,7 @@ QString PageLayoutDialog::ScreenFaceName()
 {
     if (!QGuiApplication::primaryScreen())
         return "??";
-    return QFontInfo(ScreenFont(store::options().printFont)).family().left(30);
+    return FamilyName(QFontInfo(ScreenFont(store::options().printFont)).family()).left(30);
 }
 
 void PageLayoutDialog::updateEnabling()
@@ -93,11 +94,19 @@ void PageLayoutDialog::updateEnabling()
 void PageLayoutDialog::chooseFont()
 {
     store::ProgramOptions& o = store::options();
-    QFontDialog dialog(ScreenFont(o.printFont), this);
+    QFontDialog dialog(this);
     dialog.setWindowTitle("Font");
+    // The printout lays text out in character cells of one width, which
+    // only a fixed-pitch font fills evenly.
+    dialog.setOption(QFontDialog::MonospacedFonts);
+    QFont start = FontDialogStart(o.printFont);
+    dialog.setCurrentFont(start);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    o.printFont = PrintFontOf(dialog.selectedFont(), o.printFont);
+    store::PrintFont chosen = ChosenPrintFont(o.printFont, start, dialog.selectedFont());
+    if (SamePrintFont(chosen, o.printFont))
+        return;
+    o.printFont = chosen;
     // The font is in use from now on, also when this dialog is cancelled,
     // so it must be offered for saving at the end.
     store::optionsSession().printOptionsChanged = true;

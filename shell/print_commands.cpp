@@ -88,7 +88,7 @@ void printOn(QPrinter& printer, LinePrintout& printout)
 {
     const store::PrintFont& font = store::options().printFont;
     if (!PreparePrintout(printer, printout, font, ScreenDpiY())) {
-        common::ShowError(kNoRoomText);
+        common::ShowError(FileText(printout.noRoomText()));
         return;
     }
     bool range = printer.printRange() == QPrinter::PageRange;
@@ -118,7 +118,7 @@ void print(MainWindow& window)
     printer.setDocName(document->title);
     printer.setPrintRange(QPrinter::AllPages);
     if (!PreparePrintout(printer, printout, store::options().printFont, ScreenDpiY())) {
-        common::ShowError(kNoRoomText);
+        common::ShowError(FileText(printout.noRoomText()));
         return;
     }
     if (query.preview()) {
@@ -134,6 +134,29 @@ void print(MainWindow& window)
     dialog.setMinMax(1, printout.pageEstimate());
     if (dialog.exec() == QDialog::Accepted)
         printOn(printer, printout);
+}
+
+// Qt warns on standard error whenever its page setup dialog gets a printer
+// that prints into a PDF file, although on this platform the dialog sets
+// up the PDF file's pages as well as a printer's; that one warning is
+// kept back while the dialog is made.
+QtMessageHandler passedOn = nullptr;
+
+void withoutPdfPrinterWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith("QPageSetupDialog: Cannot be used on non-native printers"))
+        return;
+    passedOn(type, context, text);
+}
+
+std::unique_ptr<QPageSetupDialog> pageSetupDialog(QPrinter& printer, MainWindow& window)
+{
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        return std::make_unique<QPageSetupDialog>(&printer, &window);
+    passedOn = qInstallMessageHandler(withoutPdfPrinterWarning);
+    auto dialog = std::make_unique<QPageSetupDialog>(&printer, &window);
+    qInstallMessageHandler(passedOn);
+    return dialog;
 }
 
 }  // namespace
@@ -157,8 +180,8 @@ void RunPrintMenuCommand(MainWindow& window, int command)
         break;
     }
     case CmPrinterSetup: {
-        QPageSetupDialog dialog(&PrinterOf(window), &window);
-        dialog.exec();
+        std::unique_ptr<QPageSetupDialog> dialog = pageSetupDialog(PrinterOf(window), window);
+        dialog->exec();
         break;
     }
     default:

@@ -36,6 +36,25 @@ void startGuiApplication()
     new QGuiApplication(argc, argv);
 }
 
+// Why the PDF file could not be written, in the words of the user's path
+// where the error number alone would mislead ("File access denied" for a
+// folder, "File not found" for a missing folder).
+std::string writeProblem(const std::string& file, int error)
+{
+    platform::HostTarget target = platform::checkHostTarget(file);
+    switch (target.problem) {
+    case platform::HostTarget::IsFolder:
+        return file + " is a folder: name a file for the PDF document.";
+    case platform::HostTarget::NoFolder:
+        return file + " cannot be made: the folder " + target.folder + " does not exist.";
+    case platform::HostTarget::FolderIsFile:
+        return file + " cannot be made: " + target.folder + " is a file, not a folder.";
+    case platform::HostTarget::None:
+        break;
+    }
+    return file + " - " + common::ErrorText(error);
+}
+
 }  // namespace
 
 int WritePdf(const char* title, const DocumentLines& lines, const std::string& file)
@@ -61,7 +80,7 @@ int WritePdf(const char* title, const DocumentLines& lines, const std::string& f
     if (!error)
         error = output.commit();
     if (error) {
-        common::ShowError(file + " - " + common::ErrorText(error));
+        common::ShowError(writeProblem(file, error));
         return ExitCouldNotRun;
     }
     std::printf("%s: %d page%s\n", file.c_str(), pages, pages == 1 ? "" : "s");

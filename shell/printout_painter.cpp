@@ -3,6 +3,7 @@
 #include "shell/display_text.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -36,11 +37,25 @@ QFont styledFont(const store::PrintFont& font)
     return result;
 }
 
+// The width of one character cell. A fixed-pitch font's characters are
+// all its average width. A proportional font (only an older options file
+// names one: the font dialog offers fixed-pitch fonts only) gets cells as
+// wide as its widest character, so that a full row never runs off the page.
+int cellWidth(const QFont& font, const QFontMetrics& metrics)
+{
+    int width = metrics.averageCharWidth();
+    if (QFontInfo(font).fixedPitch())
+        return width;
+    for (char16_t c = 32; c < 256; ++c)
+        if (c < 127 || c >= 160)
+            width = std::max(width, metrics.horizontalAdvance(QChar(c)));
+    return width;
+}
+
 class PainterSurface : public PrintSurface {
 public:
-    PainterSurface(QPainter& painter, const QFontMetrics& metrics)
-        : painter_(painter), lineHeight_(metrics.height()), charWidth_(metrics.averageCharWidth()),
-          ascent_(metrics.ascent())
+    PainterSurface(QPainter& painter, const QFontMetrics& metrics, int charWidth)
+        : painter_(painter), lineHeight_(metrics.height()), charWidth_(charWidth), ascent_(metrics.ascent())
     {
     }
 
@@ -95,8 +110,9 @@ store::PrintFont PrintFontOf(const QFont& font, const store::PrintFont& previous
 
 bool PreparePrintout(QPaintDevice& device, LinePrintout& printout, const store::PrintFont& font, int screenDpiY)
 {
-    QFontMetrics metrics(DeviceFont(font, device.logicalDpiY(), screenDpiY), &device);
-    return printout.setPrintParameters({device.width(), device.height(), metrics.height(), metrics.averageCharWidth()});
+    QFont deviceFont = DeviceFont(font, device.logicalDpiY(), screenDpiY);
+    QFontMetrics metrics(deviceFont, &device);
+    return printout.setPrintParameters({device.width(), device.height(), metrics.height(), cellWidth(deviceFont, metrics)});
 }
 
 PaintResult PaintPrintout(QPagedPaintDevice& device, LinePrintout& printout, const store::PrintFont& font,
@@ -109,7 +125,8 @@ PaintResult PaintPrintout(QPagedPaintDevice& device, LinePrintout& printout, con
     result.started = true;
     QFont deviceFont = DeviceFont(font, device.logicalDpiY(), screenDpiY);
     painter.setFont(deviceFont);
-    PainterSurface surface(painter, QFontMetrics(deviceFont, &device));
+    QFontMetrics metrics(deviceFont, &device);
+    PainterSurface surface(painter, metrics, cellWidth(deviceFont, metrics));
     TemplateClock clock = CurrentTemplateClock();
     first = std::max(first, 1);
     last = last > 0 ? last : printout.pageEstimate();
@@ -138,7 +155,7 @@ std::optional<QByteArray> PrintoutPdf(LinePrintout& printout, const store::Print
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
         if (!PreparePrintout(writer, printout, font, screenDpiY)) {
-            *error = kNoRoomText;
+            *error = printout.noRoomText();
             return std::nullopt;
         }
         PaintResult result = PaintPrintout(writer, printout, font, screenDpiY);

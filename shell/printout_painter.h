@@ -53,8 +53,4 @@ PaintResult PaintPrintout(QPagedPaintDevice& device, LinePrintout& printout, con
 std::optional<QByteArray> PrintoutPdf(LinePrintout& printout, const store::PrintFont& font, int screenDpiY,
                                       int* pages, QString* error);
 
-// What the user is told when the margins leave no room.
-inline constexpr const char* kNoRoomText =
-    "The page layout leaves no room for text: make the margins, the distances or the font smaller.";
-
 }  // namespace shell

@@ -533,3 +533,24 @@ TEST_F(SetupWindowTest, ThePictureOfTheSetupDirectoryIsStretchedOverTheBackgroun
 }
 
 }  // namespace
+
+// The default button Install wears the heavy black frame of a default
+// button on all four sides; End has only the raised edge of a button.
+TEST_F(SetupWindowTest, InstallIsTheDefaultButtonWithItsHeavyFrame)
+{
+    open({"EXIT="});
+    ASSERT_TRUE(dialog());
+    QTest::qWait(1);
+    EXPECT_TRUE(button(105)->isDefault());
+    EXPECT_FALSE(button(106)->isDefault());
+    // The colours of the outermost ring of pixels: its four sides' middles.
+    auto ring = [](QPushButton* button) {
+        QImage image = button->grab().toImage();
+        int w = image.width(), h = image.height();
+        return std::vector<QColor>{image.pixelColor(w / 2, 0), image.pixelColor(0, h / 2),
+                                   image.pixelColor(w / 2, h - 1), image.pixelColor(w - 1, h / 2)};
+    };
+    for (const QColor& colour : ring(button(105)))
+        EXPECT_EQ(colour, QColor(Qt::black)) << colour.name().toStdString();
+    EXPECT_NE(ring(button(106)).front(), QColor(Qt::black));
+}

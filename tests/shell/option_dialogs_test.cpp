@@ -523,6 +523,19 @@ private slots:
         QStringList drives, directories, files, shownAfterNote;
         QString current;
         ModalDriver driver;
+        // A refused name is a notice: the dialog stays open for a better
+        // one. Caption and exclamation icon of each refusal box.
+        QStringList refusals;
+        auto refusal = [&](const QString& text) {
+            driver.then([&refusals, text](QWidget* window) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                if (!box || !box->text().contains(text))
+                    return false;
+                refusals << box->windowTitle() + (box->icon() == QMessageBox::Warning ? " !" : " ?");
+                box->button(QMessageBox::Ok)->click();
+                return true;
+            });
+        };
         driver.on<IniFilesDialog>([](IniFilesDialog* dialog) {
             press(dialog, 118);
             press(dialog, IdOk);
@@ -534,16 +547,16 @@ private slots:
             current = Control<QLabel>(dialog, resources::CurrentDirectoryText)->text();
             testing_support::ChooseInFileDialog(dialog, {"Q:\\OUTSIDE.INI"});
         });
-        driver.answer("is on no drive of this machine.", QMessageBox::Ok);
+        refusal("is on no drive of this machine.");
         driver.on<DosFileDialog>([&](DosFileDialog* dialog) {
             // Still open after the note; a host path is a DOS path on C: here.
             testing_support::ChooseInFileDialog(dialog, {QString::fromStdString(outside.string())});
         });
-        driver.answer("Path not found.", QMessageBox::Ok);
+        refusal("Path not found.");
         driver.on<DosFileDialog>([&](DosFileDialog* dialog) {
             testing_support::ChooseInFileDialog(dialog, {"..\\SYSTEM.INI", "progman.ini"});
         });
-        driver.answer("File not found.", QMessageBox::Ok);
+        refusal("File not found.");
         driver.on<DosFileDialog>([&](DosFileDialog* dialog) {
             testing_support::ChooseInFileDialog(dialog, {"..\\DOS"});
             shownAfterNote = items(dialog, resources::FileList);
@@ -560,6 +573,7 @@ private slots:
         QCOMPARE(directories, QStringList({"C:\\", "  WINDOWS", "    SYSTEM"}));
         QVERIFY2(files.contains("WIN.INI") && files.contains("PROGMAN.INI"), qPrintable(files.join(',')));
         QVERIFY(shownAfterNote.isEmpty());  // C:\DOS has no INI file
+        QCOMPARE(refusals, QStringList({"Note !", "Note !", "Note !"}));
         for (const QStringList& shown : {drives, directories, files})
             for (const QString& entry : shown)
                 QVERIFY2(!entry.contains('/'), qPrintable(entry));

@@ -122,9 +122,32 @@ TEST(PrintCommand, DocumentsAsLines)
 TEST(PrintCommand, PdfThatCannotBeMade)
 {
     TempMachine temp(TempMachine::Layout::Demo);
+    // A folder where the file should go, and a folder that is not there:
+    // the message says which.
     std::filesystem::path nowhere = temp.folder() / "no" / "such" / "folder" / "out.pdf";
-    EXPECT_EQ(run(temp, {"print", "options", "--pdf", nowhere.string()}), shell::ExitCouldNotRun);
+    std::filesystem::path folder = temp.folder() / "printouts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::path file = temp.folder() / "file";
+    testing_support::writeHostFile(file, "kept");
+    struct Case {
+        std::filesystem::path pdf;
+        std::string said;
+    };
+    for (const Case& c : std::vector<Case>{
+             {nowhere, "the folder " + nowhere.parent_path().string() + " does not exist"},
+             {folder, folder.string() + " is a folder"},
+             {file / "out.pdf", file.string() + " is a file, not a folder"},
+         }) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(temp, {"print", "options", "--pdf", c.pdf.string()}), shell::ExitCouldNotRun);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("File not found"), std::string::npos) << said;
+        EXPECT_EQ(said.find("File access denied"), std::string::npos) << said;
+    }
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_EQ(testing_support::readHostFile(file), "kept");
 
     // Margins that leave no room: an error, and the old file stays.
     std::filesystem::path out = temp.folder() / "out.pdf";
@@ -135,6 +158,27 @@ TEST(PrintCommand, PdfThatCannotBeMade)
     EXPECT_EQ(run(temp, {"print", "options", "--pdf", out.string()}), shell::ExitCouldNotRun);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no room for text"), std::string::npos);
     EXPECT_EQ(testing_support::readHostFile(out), "old");
+
+    // A negative margin or distance is not one to make smaller: the message
+    // names it. (Each command leaves no machine current.)
+    for (const auto& [key, named] : std::vector<std::pair<std::string, std::string>>{
+             {"LeftMargin", "the left margin is -5"},
+             {"BottomMargin", "the bottom margin is -5"},
+             {"SpaceHead", "the distance between header and text is -5"},
+         }) {
+        platform::Machine::setCurrent(&temp.machine());
+        platform::writeProfileString("Print", "LeftMargin", "8", kOptionsFile);
+        platform::writeProfileString("Print", "BottomMargin", "1", kOptionsFile);
+        platform::writeProfileString("Print", "UseHeader", "+", kOptionsFile);
+        platform::writeProfileString("Print", key, "-5", kOptionsFile);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(temp, {"print", "options", "--pdf", out.string()}), shell::ExitCouldNotRun);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(named), std::string::npos) << said;
+        EXPECT_NE(said.find("must not be negative"), std::string::npos) << said;
+        EXPECT_EQ(said.find("smaller"), std::string::npos) << said;
+        EXPECT_EQ(testing_support::readHostFile(out), "old");
+    }
 }
 
 // The demo machine after a freeze, the sample package's installation and

@@ -15,6 +15,8 @@
 #include "shell/main_window.h"
 #include "shell/page_layout_dialog.h"
 #include "shell/print_commands.h"
+#include "shell/print_font_choice.h"
+#include "shell/printout_painter.h"
 #include "shell/print_query_dialog.h"
 #include "shell/qt_user_interface.h"
 #include "store/program_options.h"
@@ -22,10 +24,14 @@
 #include "uninstall/windows/analysis_choice_dialog.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -211,6 +217,162 @@ private slots:
         QVERIFY(store::optionsSession().printOptionsChanged);
     }
 
+    // The font dialog starts on the family the print font's name gives on
+    // this machine (an alias such as Courier resolved), in its style and
+    // size, and offers fixed-pitch fonts only: the printout lays columns
+    // out by the average character width. OK without a change keeps the
+    // print font as it was, its name included.
+    void fontDialogStartsFromThePrintFont_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<int>("points");
+        QTest::newRow("the default Courier 10") << "Courier" << 10 << 400 << 8;
+        QTest::newRow("DejaVu Sans Mono 10") << "DejaVu Sans Mono" << 10 << 400 << 8;
+        QTest::newRow("DejaVu Sans Mono bold, 16 pixels") << "DejaVu Sans Mono" << -16 << 700 << 12;
+    }
+
+    void fontDialogStartsFromThePrintFont()
+    {
+        QFETCH(QString, face);
+        QFETCH(int, height);
+        QFETCH(int, weight);
+        QFETCH(int, points);
+        start();
+        store::PrintFont& font = store::options().printFont;
+        font.faceName = face.toStdString();
+        font.height = static_cast<int16_t>(height);
+        font.weight = static_cast<int16_t>(weight);
+        const store::PrintFont before = font;
+        QFont asked(face);
+        asked.setStyleHint(QFont::TypeWriter);
+        const QString family = QFontInfo(asked).family();
+        QFont shown;
+        bool fixedPitchOnly = false;
+        QString faceShown;
+        ModalDriver driver;
+        driver.on<PageLayoutDialog>([&](PageLayoutDialog* dialog) {
+            press(dialog, 113);
+            faceShown = Control<QLabel>(dialog, 115)->text();
+            press(dialog, IdCancel);
+        });
+        driver.on<QFontDialog>([&](QFontDialog* dialog) {
+            shown = dialog->currentFont();
+            fixedPitchOnly = dialog->testOption(QFontDialog::MonospacedFonts);
+            dialog->accept();
+        });
+        window->action(CmPageLayout)->trigger();
+        QVERIFY(driver.done());
+        QCOMPARE(shown.family(), family);
+        QCOMPARE(shown.weight(), QFont::Weight(weight));
+        QVERIFY(!shown.italic());
+        QCOMPARE(shown.pointSize(), points);
+        QVERIFY(fixedPitchOnly);
+        QCOMPARE(faceShown, family);
+        QCOMPARE(font.faceName, before.faceName);
+        QCOMPARE(font.height, before.height);
+        QCOMPARE(font.weight, before.weight);
+        QCOMPARE(font.italic, before.italic);
+        QVERIFY(!store::optionsSession().printOptionsChanged);
+    }
+
+    // What the user changed in the font dialog replaces the print font's
+    // field; what was left as it was keeps its stored form: the name as
+    // written (an alias stays an alias) and the height in pixels. A family
+    // is stored and shown without the foundry the font database adds.
+    void chosenFontKeepsWhatWasLeftAsItWas_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("nothing changed") << "DejaVu Sans Mono" << "Book" << 8 << "Courier" << 10 << 400 << false;
+        QTest::newRow("the size") << "DejaVu Sans Mono" << "Book" << 12 << "Courier" << -16 << 400 << false;
+        QTest::newRow("the style") << "DejaVu Sans Mono" << "Bold Oblique" << 8 << "Courier" << 10 << 700 << true;
+        QTest::newRow("the family, with its foundry")
+            << "Nimbus Mono PS [urw]" << "Book" << 8 << "Nimbus Mono PS" << 10 << 400 << false;
+    }
+
+    void chosenFontKeepsWhatWasLeftAsItWas()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, style);
+        QFETCH(int, points);
+        QFETCH(QString, face);
+        QFETCH(int, height);
+        QFETCH(int, weight);
+        QFETCH(bool, italic);
+        store::PrintFont current;  // "Courier", 10 pixels, 400
+        QFont start("DejaVu Sans Mono");
+        start.setStyleName("Book");
+        start.setPointSize(8);
+        QFont chosen(family);
+        chosen.setStyleName(style);
+        chosen.setWeight(style.startsWith("Bold") ? QFont::Bold : QFont::Normal);
+        chosen.setItalic(style.endsWith("Oblique"));
+        chosen.setPointSize(points);
+        store::PrintFont result = ChosenPrintFont(current, start, chosen);
+        QCOMPARE(QString::fromStdString(result.faceName), face);
+        QCOMPARE(int(result.height), height);
+        QCOMPARE(int(result.weight), weight);
+        QCOMPARE(result.italic != 0, italic);
+        QCOMPARE(SamePrintFont(result, current), face == "Courier" && height == 10 && weight == 400 && !italic);
+    }
+
+    void familyNamesWithoutFoundry_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with foundry") << "Nimbus Mono PS [urw]" << "Nimbus Mono PS";
+        QTest::newRow("without") << "DejaVu Sans Mono" << "DejaVu Sans Mono";
+        QTest::newRow("brackets inside") << "Odd [x] Mono" << "Odd [x] Mono";
+        QTest::newRow("only brackets") << "[urw]" << "[urw]";
+    }
+
+    void familyNamesWithoutFoundry()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, shown);
+        QCOMPARE(FamilyName(family), shown);
+    }
+
+    // A proportional print font from an older options file: a full row of
+    // its widest letters still fits between the margins, since the
+    // printout lays its columns out in cells of one width.
+    void aProportionalFontStaysOnThePage_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::newRow("proportional") << "DejaVu Sans";
+        QTest::newRow("fixed pitch") << "DejaVu Sans Mono";
+    }
+
+    void aProportionalFontStaysOnThePage()
+    {
+        QFETCH(QString, face);
+        store::PrintFont font;
+        font.faceName = face.toStdString();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        PrintLayout layout;
+        LinePrintout printout("wide", {QString(300, 'W'), QString(300, 'M')}, layout);
+        QVERIFY(PreparePrintout(writer, printout, font, 96));
+        QFontMetrics metrics(DeviceFont(font, writer.logicalDpiY(), 96), &writer);
+        int room = writer.width() - (layout.leftMargin + layout.rightMargin) * metrics.averageCharWidth();
+        QVERIFY(room > 0);
+        for (QChar letter : {QChar('W'), QChar('M'), QChar('m')})
+            QVERIFY2(metrics.horizontalAdvance(QString(printout.charactersPerLine(), letter)) <= room,
+                     qPrintable(QString(letter)));
+        // A fixed-pitch font keeps its columns as wide as its letters.
+        if (face == "DejaVu Sans Mono")
+            QCOMPARE(printout.charactersPerLine(), writer.width() / metrics.averageCharWidth() - 12);
+    }
+
     // Cancel keeps the settings as they were, but the font chosen in the
     // font dialog stays.
     void cancelKeepsTheSettingsButNotTheFont()
@@ -219,6 +381,9 @@ private slots:
         store::ProgramOptions& o = store::options();
         o.leftMargin = 8;
         o.headerText = "old";
+        // A proportional font from an older options file; the dialog
+        // offers fixed-pitch fonts only.
+        o.printFont.faceName = "DejaVu Sans";
         QString shownBefore, shownAfter;
         ModalDriver driver;
         driver.on<PageLayoutDialog>([&](PageLayoutDialog* dialog) {
@@ -230,7 +395,7 @@ private slots:
             press(dialog, IdCancel);
         });
         driver.on<QFontDialog>([](QFontDialog* dialog) {
-            QFont font("DejaVu Sans");
+            QFont font("DejaVu Sans Mono");
             font.setPointSize(12);
             font.setBold(true);
             dialog->setCurrentFont(font);
@@ -240,10 +405,10 @@ private slots:
         QVERIFY(driver.done());
         QCOMPARE(o.leftMargin, 8);
         QCOMPARE(o.headerText, std::string("old"));
-        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans"));
+        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans Mono"));
         QCOMPARE(o.printFont.height, int16_t(-16));  // 12 points at 96 dots per inch
         QCOMPARE(o.printFont.weight, int16_t(700));
-        QCOMPARE(shownAfter, QString("DejaVu Sans"));
+        QCOMPARE(shownAfter, QString("DejaVu Sans Mono"));
         QVERIFY(shownBefore != shownAfter);
         // the font in use must be offered for saving
         QVERIFY(store::optionsSession().printOptionsChanged);
@@ -257,7 +422,7 @@ private slots:
         driver.on<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
         window->action(CmPageLayout)->trigger();
         QVERIFY(driver.done());
-        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans"));
+        QCOMPARE(o.printFont.faceName, std::string("DejaVu Sans Mono"));
         QVERIFY(!store::optionsSession().printOptionsChanged);
     }
 
@@ -321,6 +486,34 @@ private slots:
         window->action(CmPrint)->trigger();
         QVERIFY(driver.done());
         QCOMPARE(previewPages, 1);
+    }
+
+    // Setup printer after printing into a PDF file: the page setup opens
+    // for the PDF pages without a word on standard error.
+    void printerSetupOfAPdfPrinterSaysNothing()
+    {
+        start();
+        QPrinter& printer = PrinterOf(*window);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString((machine->folder() / "printed.pdf").string()));
+        static QStringList warnings;
+        warnings.clear();
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (text.contains("QPageSetupDialog") || text.contains("non-native"))
+                warnings << text;
+        });
+        bool shown = false;
+        ModalDriver driver;
+        driver.on<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+            shown = true;
+            dialog->reject();
+        });
+        window->action(CmPrinterSetup)->trigger();
+        qInstallMessageHandler(previous);
+        QVERIFY(driver.done());
+        QVERIFY(shown);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
     }
 
     // F1 in either dialog opens its topic, as its Help button does.
