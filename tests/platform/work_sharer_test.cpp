@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -39,7 +43,33 @@ TEST(WorkSharer, StopsWhenTheCallerSaysSo)
     const size_t count = 10000;
     std::vector<std::atomic<int>> done(count);
     int calls = 0;
-    sharer.run(count, [&](size_t i) { done[i].fetch_add(1); }, [&] { return ++calls < 3; });
+    // The helper's first item waits for the caller's stop, so that a fast
+    // helper cannot finish every item before the caller first asks (bounded,
+    // so a fault fails the test rather than hanging it); its later items,
+    // claimed in the instant before the stop takes hold, take a millisecond
+    // each, so that instant could not hold the thousands left.
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool stop = false;
+    auto job = [&](size_t i) {
+        if (WorkSharer::onHelper()) {
+            std::unique_lock lock(mutex);
+            if (stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            else
+                stopped.wait_for(lock, std::chrono::seconds(20), [&] { return stop; });
+        }
+        done[i].fetch_add(1);
+    };
+    auto between = [&] {
+        if (++calls < 3)
+            return true;
+        std::lock_guard lock(mutex);
+        stop = true;
+        stopped.notify_all();
+        return false;
+    };
+    sharer.run(count, job, between);
     size_t doneCount = 0;
     for (size_t i = 0; i < count; ++i) {
         ASSERT_LE(done[i].load(), 1);
