@@ -300,7 +300,8 @@ ResolvedPath Machine::resolveSpelled(std::string_view dosPath) const
 {
     ResolvedPath result = resolve(dosPath);
     DosPathParts parts = parseDosPath(fullPath(dosPath));
-    if (parts.names.empty() || (result.error != NoError && result.error != FileNotFound && result.error != AccessDenied))
+    bool lastNameLooked = result.error == NoError || result.error == FileNotFound || result.error == AccessDenied;
+    if (parts.names.empty() || !lastNameLooked)
         return result;
     fs::path spelled = result.host.parent_path() / parts.names.back();
     if (spelled == result.host)

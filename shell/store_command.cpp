@@ -35,7 +35,8 @@ int RunStoreCommand(bool check)
         if (figures.saved() >= 0) {
             std::printf("Space saved by sharing and compression: %lld bytes", static_cast<long long>(figures.saved()));
             if (figures.keptBytes)
-                std::printf(" (%.1f%%)", 100.0 * static_cast<double>(figures.saved()) / static_cast<double>(figures.keptBytes));
+                std::printf(" (%.1f%%)",
+                            100.0 * static_cast<double>(figures.saved()) / static_cast<double>(figures.keptBytes));
             std::printf("\n");
         } else {
             std::printf("Space saved by sharing and compression: none (the objects take %lld bytes more than the "

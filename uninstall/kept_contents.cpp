@@ -81,8 +81,9 @@ bool KeptContents::restoredAlready(const store::KeptFile& file, const platform::
     int error = objects_.read(file.id, file.size, [&](const unsigned char* data, size_t size) {
         mine.resize(size);
         size_t got = 0;
-        bool same = present.read(mine.data(), size, got) == 0 && got == size && std::memcmp(mine.data(), data, size) == 0;
-        return same ? 0 : kDiffers;
+        if (present.read(mine.data(), size, got) != 0 || got != size)
+            return kDiffers;
+        return std::memcmp(mine.data(), data, size) == 0 ? 0 : kDiffers;
     });
     unsigned char more = 0;
     size_t got = 0;

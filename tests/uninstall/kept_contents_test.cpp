@@ -288,7 +288,8 @@ TEST(KeptContents, ARerunFindsWhatAStoppedRunPutBack)
          shell::ExitDoneWithErrors, uninstall::kChangedSinceText},
     };
     const std::string changed = kSystem + "COMMDLG.DLL", deleted = kSystem + "LZEXPAND.DLL";
-    const std::string changedPath = "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL", deletedPath = "C:\\WINDOWS\\SYSTEM\\LZEXPAND.DLL";
+    const std::string changedPath = "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL";
+    const std::string deletedPath = "C:\\WINDOWS\\SYSTEM\\LZEXPAND.DLL";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempMachine temp(TempMachine::Layout::Demo);
