@@ -28,7 +28,7 @@ int RunStoreCommand(bool check)
     store::ContentFigures figures = store::FigureContentStore(files, use);
     auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
     std::printf("Content store: %s\n", folder.c_str());
-    std::printf("Objects: %zu\n", files.size());
+    std::printf("Objects: %llu\n", number(figures.objects));
     std::printf("Store size: %llu bytes\n", number(figures.storeBytes));
     if (known) {
         std::printf("Files kept: %llu (%llu bytes)\n", number(figures.keptFiles), number(figures.keptBytes));
