@@ -46,6 +46,16 @@ int DosFile::open(std::string_view dosPath, Mode mode)
     return openHost(resolved.host, mode);
 }
 
+int DosFile::openSpelled(std::string_view dosPath)
+{
+    close();
+    ResolvedPath resolved = Machine::current().resolveSpelled(dosPath);
+    if (resolved.error)
+        return resolved.error;
+    beforeHostFileUse(resolved.host.string(), false);
+    return openHost(resolved.host, Mode::Read);
+}
+
 int DosFile::openHost(const std::filesystem::path& host, Mode mode)
 {
     close();

@@ -36,6 +36,9 @@ public:
 
     // Opens a DOS path; returns 0 or the DOS error number.
     int open(std::string_view dosPath, Mode mode);
+    // Opens for reading the file of a DOS path whose last name is taken as
+    // spelled (Machine::resolveSpelled), not another spelling of it.
+    int openSpelled(std::string_view dosPath);
     // The same for a host path that the caller already resolved.
     int openHost(const std::filesystem::path& host, Mode mode);
     // Opens a file of the folder a directory tree stands in, for reading;

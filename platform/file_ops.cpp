@@ -17,9 +17,9 @@ namespace platform {
 
 namespace {
 
-int resolveExisting(std::string_view dosPath, ResolvedPath& resolved, struct stat& st)
+int resolveExisting(std::string_view dosPath, ResolvedPath& resolved, struct stat& st, bool spelled = false)
 {
-    resolved = Machine::current().resolve(dosPath);
+    resolved = spelled ? Machine::current().resolveSpelled(dosPath) : Machine::current().resolve(dosPath);
     if (resolved.error)
         return resolved.error;
     if (::stat(resolved.host.c_str(), &st) != 0)
@@ -60,11 +60,13 @@ int eraseName(const std::filesystem::path& host, bool directory)
 
 }  // namespace
 
-int getFileStatus(std::string_view dosPath, FileStatus& status)
+namespace {
+
+int fileStatus(std::string_view dosPath, FileStatus& status, bool spelled)
 {
     ResolvedPath resolved;
     struct stat st {};
-    if (int error = resolveExisting(dosPath, resolved, st))
+    if (int error = resolveExisting(dosPath, resolved, st, spelled))
         return error;
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         return AccessDenied;
@@ -73,6 +75,18 @@ int getFileStatus(std::string_view dosPath, FileStatus& status)
     status.stamp = dosStampFromHostTime(st.st_mtime);
     status.attributes = hostAttributes(resolved.host, st);
     return NoError;
+}
+
+}  // namespace
+
+int getFileStatus(std::string_view dosPath, FileStatus& status)
+{
+    return fileStatus(dosPath, status, false);
+}
+
+int getSpelledFileStatus(std::string_view dosPath, FileStatus& status)
+{
+    return fileStatus(dosPath, status, true);
 }
 
 int getAttributes(std::string_view dosPath, uint8_t& attributes)

@@ -18,6 +18,9 @@ struct FileStatus {
 };
 
 int getFileStatus(std::string_view dosPath, FileStatus& status);
+// The same for the last name as spelled (Machine::resolveSpelled): where
+// the host tells case, another spelling of it is another file.
+int getSpelledFileStatus(std::string_view dosPath, FileStatus& status);
 int getAttributes(std::string_view dosPath, uint8_t& attributes);
 int setAttributes(std::string_view dosPath, uint8_t attributes);
 int getFileStamp(std::string_view dosPath, uint32_t& stamp);

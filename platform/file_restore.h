@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -19,8 +20,12 @@ using ByteWriter = std::function<int(const unsigned char* data, size_t size)>;
 using ByteProducer = std::function<int(const ByteWriter& write)>;
 
 // Returns 0 or a DOS error; after an error the target is untouched and no
-// temporary file is left. The target's folder must exist.
+// temporary file is left. The target's folder must exist. The target is
+// the last name as spelled (Machine::resolveSpelled): where the host tells
+// case, a file of another spelling is another file and is left alone.
+// The file gets `modifyTimeNs` (host time in nanoseconds) when it is known
+// and falls on `stamp`, else the time of the stamp.
 int placeFile(std::string_view dosPath, const ByteProducer& produce, uint32_t stamp, uint8_t attributes,
-              Placement placement);
+              Placement placement, std::optional<int64_t> modifyTimeNs = std::nullopt);
 
 }  // namespace platform

@@ -296,6 +296,61 @@ ResolvedPath Machine::resolveOpening(std::string_view dosPath, int flags, int* o
     return result;
 }
 
+ResolvedPath Machine::resolveSpelled(std::string_view dosPath) const
+{
+    ResolvedPath result = resolve(dosPath);
+    DosPathParts parts = parseDosPath(fullPath(dosPath));
+    bool lastNameLooked = result.error == NoError || result.error == FileNotFound || result.error == AccessDenied;
+    if (parts.names.empty() || !lastNameLooked)
+        return result;
+    fs::path spelled = result.host.parent_path() / parts.names.back();
+    if (spelled == result.host)
+        return result;
+    // resolve found another spelling of the last name.
+    struct stat st {};
+    result.host = spelled;
+    if (::lstat(spelled.c_str(), &st) != 0)
+        result.error = FileNotFound;
+    else
+        result.error = S_ISLNK(st.st_mode) ? AccessDenied : NoError;
+    return result;
+}
+
+int Machine::otherSpellings(std::string_view dosPath, std::vector<std::string>& dosPaths) const
+{
+    dosPaths.clear();
+    DosPathParts parts = parseDosPath(fullPath(dosPath));
+    if (parts.names.empty())
+        return NoError;
+    std::string name = parts.names.back();
+    parts.names.pop_back();
+    std::string folder = joinDosPath(parts.drive, parts.names);
+    ResolvedPath resolved = resolve(folder);
+    if (resolved.error)
+        return resolved.error == FileNotFound ? int(PathNotFound) : resolved.error;
+    int fd = openWithoutLinks(resolved.host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP || errno == ENOTDIR ? int(PathNotFound) : dosErrorFromErrno(errno);
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return dosErrorFromErrno(errno);
+    }
+    std::string folded = toUpperAscii(name);
+    if (!folder.empty() && folder.back() != '\\')
+        folder += '\\';
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string hostName = entry->d_name;
+        if (hostName != name && toUpperAscii(hostName) == folded)
+            dosPaths.push_back(folder + hostName);
+        errno = 0;
+    }
+    int error = errno ? dosErrorFromErrno(errno) : int(NoError);
+    ::closedir(dir);
+    return error;
+}
+
 std::optional<std::string> Machine::dosPathOf(const fs::path& hostPath) const
 {
     std::error_code ec;

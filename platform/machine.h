@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -60,6 +61,17 @@ public:
     // the host path where it would be created, with error 2. A link on the
     // way gives error 3, a link as the last name error 5.
     ResolvedPath resolve(std::string_view dosPath) const;
+    // resolve, with the last name only as spelled: on a host that tells
+    // case, a file whose name differs from it only in case is another file
+    // (`readme` beside `README`), and the spelled name that is not there
+    // gives error 2 with its host path. A host that folds case finds the
+    // other spelling under this name itself.
+    ResolvedPath resolveSpelled(std::string_view dosPath) const;
+    // The full DOS paths of the entries of a path's folder whose names
+    // equal its last name without regard to case but are not spelled as it
+    // is. 0, 3 when the folder is not there, or the DOS error of a folder
+    // that cannot be listed (then none can be ruled out).
+    int otherSpellings(std::string_view dosPath, std::vector<std::string>& dosPaths) const;
     // Resolves a path that exists and opens it without links (O_PATH and
     // `flags`), in one walk where the names are there as given. Returns the
     // descriptor, or -1 with resolved.error or errno telling why.

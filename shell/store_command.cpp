@@ -5,6 +5,7 @@
 #include "shell/command_line.h"
 #include "shell/session.h"
 #include "store/compare_state_list.h"
+#include "store/content_figures.h"
 #include "store/content_index.h"
 
 #include <cstdio>
@@ -22,22 +23,32 @@ int RunStoreCommand(bool check)
         return ExitDone;
     }
     std::vector<platform::ContentObjects::ObjectFile> files = objects.list();
-    uint64_t stored = 0;
-    for (const auto& file : files)
-        stored += file.diskBytes;
     store::ContentUse use;
     bool known = store::FindContentUse(use);
+    store::ContentFigures figures = store::FigureContentStore(files, use);
+    auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
     std::printf("Content store: %s\n", folder.c_str());
-    std::printf("Objects: %zu\n", files.size());
-    std::printf("Store size: %llu bytes\n", static_cast<unsigned long long>(stored));
+    std::printf("Objects: %llu\n", number(figures.objects));
+    std::printf("Store size: %llu bytes\n", number(figures.storeBytes));
     if (known) {
-        std::printf("Files kept: %llu (%llu bytes)\n", static_cast<unsigned long long>(use.files),
-                    static_cast<unsigned long long>(use.bytes));
-        long long saved = static_cast<long long>(use.bytes) - static_cast<long long>(stored);
-        std::printf("Space saved by sharing and compression: %lld bytes", saved);
-        if (use.bytes)
-            std::printf(" (%.1f%%)", 100.0 * static_cast<double>(saved) / static_cast<double>(use.bytes));
-        std::printf("\n");
+        std::printf("Files kept: %llu (%llu bytes)\n", number(figures.keptFiles), number(figures.keptBytes));
+        if (figures.saved() >= 0) {
+            std::printf("Space saved by sharing and compression: %lld bytes", static_cast<long long>(figures.saved()));
+            if (figures.keptBytes)
+                std::printf(" (%.1f%%)",
+                            100.0 * static_cast<double>(figures.saved()) / static_cast<double>(figures.keptBytes));
+            std::printf("\n");
+        } else {
+            std::printf("Space saved by sharing and compression: none (the objects take %lld bytes more than the "
+                        "files)\n",
+                        -static_cast<long long>(figures.saved()));
+        }
+        if (figures.unnamedObjects)
+            std::printf("Objects no compare state names: %llu (%llu bytes); deleting a compare state sweeps them.\n",
+                        number(figures.unnamedObjects), number(figures.unnamedBytes));
+        if (figures.goneFiles)
+            std::printf("Files whose kept contents are gone: %llu (%llu bytes)\n", number(figures.goneFiles),
+                        number(figures.goneBytes));
     } else {
         std::printf("%s cannot be read (%s); nothing is swept until it can.\n", use.unreadable.c_str(),
                     common::ErrorText(use.error).c_str());

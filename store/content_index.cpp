@@ -243,7 +243,9 @@ bool FindContentUse(ContentUse& use)
             if (int error = index.read(path))
                 return unreadable(path, error);
             for (const KeptFile& file : index.files()) {
-                use.objects.insert(file.id);
+                ObjectUse& object = use.objects[file.id];
+                ++object.files;
+                object.bytes += file.size;
                 ++use.files;
                 use.bytes += file.size;
             }

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,12 +74,16 @@ std::string ContentIndexPath(std::string_view compareStateDirectory, char letter
 ContentIndex LatestContentIndex(char letter, std::string_view exceptDirectory);
 
 // What the compare states of the work path keep: every object an index
-// names, and the bytes of all files they keep (shared ones counted each
-// time). False when the work path, a compare-state directory or an index
-// cannot be read whole (`unreadable` and `error` say which and why): then
-// no object can be known unused.
+// names with the files kept in it, and the bytes of all files they keep
+// (shared ones counted each time). False when the work path, a
+// compare-state directory or an index cannot be read whole (`unreadable`
+// and `error` say which and why): then no object can be known unused.
+struct ObjectUse {
+    uint64_t files = 0;
+    uint64_t bytes = 0;
+};
 struct ContentUse {
-    std::set<std::string> objects;
+    std::map<std::string, ObjectUse> objects;
     uint64_t files = 0;
     uint64_t bytes = 0;
     std::string unreadable;

@@ -6,9 +6,12 @@
 #include "platform/dos_path.h"
 #include "platform/file_ops.h"
 #include "platform/file_restore.h"
+#include "platform/machine.h"
 #include "platform/profile.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
+
+#include <cstring>
 
 namespace uninstall {
 
@@ -77,14 +80,57 @@ const store::KeptFile* KeptContents::find(std::string_view fullPath, bool* missi
     return file;
 }
 
+bool KeptContents::restoredAlready(const store::KeptFile& file, const platform::FileStatus& now) const
+{
+    if (now.directory || now.size != file.size || now.stamp != file.stamp || now.attributes != file.attributes)
+        return false;
+    platform::DosFile present;
+    if (present.openSpelled(file.path) != 0)
+        return false;
+    // Byte for byte against the object, which the read proves itself.
+    constexpr int kDiffers = -1;
+    std::vector<unsigned char> mine;
+    int error = objects_.read(file.id, file.size, [&](const unsigned char* data, size_t size) {
+        mine.resize(size);
+        size_t got = 0;
+        if (present.read(mine.data(), size, got) != 0 || got != size)
+            return kDiffers;
+        return std::memcmp(mine.data(), data, size) == 0 ? 0 : kDiffers;
+    });
+    unsigned char more = 0;
+    size_t got = 0;
+    return error == 0 && present.read(&more, 1, got) == 0 && got == 0;
+}
+
+int KeptContents::nameTaken(const store::KeptFile& file) const
+{
+    platform::FileStatus now;
+    if (platform::getSpelledFileStatus(file.path, now) == 0)
+        return platform::FileExistsAlready;
+    std::vector<std::string> others;
+    int error = platform::Machine::current().otherSpellings(file.path, others);
+    if (error == platform::PathNotFound)
+        return 0;  // its folder is made again
+    if (error)
+        return error;
+    auto index = indexes_.find(platform::toUpperAscii(file.path[0]));
+    for (const std::string& other : others)
+        if (index == indexes_.end() || !index->second.find(other))
+            return platform::FileExistsAlready;
+    return 0;
+}
+
 int KeptContents::restore(const store::KeptFile& file, char status, const Expected& expected, std::string& why)
 {
     platform::FileStatus now;
-    int present = platform::getFileStatus(file.path, now);
+    int present = platform::getSpelledFileStatus(file.path, now);
+    if (present == 0 && restoredAlready(file, now))
+        return 0;
     if (status == '-') {
-        if (present == 0) {
-            why = kBackAgainText;
-            return platform::FileExistsAlready;
+        if (int error = nameTaken(file)) {
+            if (error == platform::FileExistsAlready)
+                why = kBackAgainText;
+            return error;
         }
         if (int error = makeFolders(file.path))
             return error;
@@ -99,7 +145,7 @@ int KeptContents::restore(const store::KeptFile& file, char status, const Expect
         if (same && crcKnown) {
             // The analysis read the contents: they must still be those.
             platform::DosFile present;
-            int error = present.open(file.path, platform::DosFile::Mode::Read);
+            int error = present.openSpelled(file.path);
             same = !error && freeze::FileCrc(present, &error) == crc && !error;
         }
         if (!same) {
@@ -118,7 +164,8 @@ int KeptContents::restore(const store::KeptFile& file, char status, const Expect
         return error;
     };
     int error = platform::placeFile(file.path, produce, file.stamp, file.attributes,
-                                    status == '-' ? platform::Placement::New : platform::Placement::Replace);
+                                    status == '-' ? platform::Placement::New : platform::Placement::Replace,
+                                    file.state.modifyTimeNs);
     if (error == platform::kDamagedObject)
         why = kDamagedText;
     else if (error == platform::FileExistsAlready)

@@ -5,9 +5,13 @@
 // whose object the store still holds. A restore writes only bytes proven
 // to be the frozen file's (the object's hash and size, and the checksum
 // the freeze took of them) and only over what the analysis saw: a file
-// that changed again since, or a deleted one that is back, is kept.
+// that changed again since, or a deleted one that is back, is kept. A file
+// that already holds its kept bytes (put back by a run that was stopped)
+// counts as restored. Where the host tells case, twins such as `readme`
+// and `README` are two files, each put back to its own name.
 
 #include "platform/content_objects.h"
+#include "platform/file_ops.h"
 #include "store/content_index.h"
 
 #include <map>
@@ -48,6 +52,15 @@ public:
     int restore(const store::KeptFile& file, char status, const Expected& expected, std::string& why);
 
 private:
+    // Whether the present file of the kept one's name (as spelled) holds
+    // exactly its kept bytes, stamp and attributes: one that an earlier,
+    // stopped run put back already.
+    bool restoredAlready(const store::KeptFile& file, const platform::FileStatus& now) const;
+    // Why a deleted file's name is taken: a file of exactly that name, or
+    // one of another spelling that was no kept file of its own (the DOS
+    // view finds it under this name). 0 when the name is free.
+    int nameTaken(const store::KeptFile& file) const;
+
     std::map<char, store::ContentIndex> indexes_;
     std::map<char, std::string> unusable_;  // by drive letter: why its index cannot be used
     // The analysis compared checksums (both options on): a changed file

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using testing_support::TempMachine;
 using namespace platform;
 namespace fs = std::filesystem;
@@ -33,6 +35,45 @@ TEST(Machine, AnExactNameWinsOverAFoldedOne)
     EXPECT_EQ(temp.machine().resolve("C:\\Win.Ini").host, temp.hostC("Win.Ini"));
     // No exact match: the first folded match in byte order, every time.
     EXPECT_EQ(temp.machine().resolve("C:\\wIN.INI").host, temp.hostC("WIN.INI"));
+}
+
+// Putting a kept file back to its own name must neither see nor touch a
+// file of another spelling: the last name is taken as spelled, and the
+// other spellings in its folder are named so that the caller can judge
+// them. The folders on the way are found as ever.
+TEST(Machine, TheSpelledLastNameIsNotAnotherSpellingOfIt)
+{
+    TempMachine temp;
+    temp.writeC("Twins/readme", "lower");
+    temp.writeC("Twins/README", "upper");
+    temp.writeC("Twins/Only.txt", "one");
+    struct Case {
+        const char* path;
+        int error;
+        const char* host;
+        std::vector<std::string> others;
+    };
+    const Case cases[] = {
+        {"C:\\TWINS\\readme", 0, "Twins/readme", {"C:\\TWINS\\README"}},
+        {"C:\\TWINS\\README", 0, "Twins/README", {"C:\\TWINS\\readme"}},
+        {"C:\\TWINS\\ReadMe", FileNotFound, "Twins/ReadMe", {"C:\\TWINS\\README", "C:\\TWINS\\readme"}},
+        {"C:\\TWINS\\ONLY.TXT", FileNotFound, "Twins/ONLY.TXT", {"C:\\TWINS\\Only.txt"}},
+        {"C:\\TWINS\\Only.txt", 0, "Twins/Only.txt", {}},
+        {"C:\\TWINS\\NONE.TXT", FileNotFound, "Twins/NONE.TXT", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ResolvedPath resolved = temp.machine().resolveSpelled(c.path);
+        EXPECT_EQ(resolved.error, c.error);
+        EXPECT_EQ(resolved.host, temp.hostC(c.host));
+        std::vector<std::string> others;
+        EXPECT_EQ(temp.machine().otherSpellings(c.path, others), 0);
+        std::sort(others.begin(), others.end());
+        EXPECT_EQ(others, c.others);
+    }
+    std::vector<std::string> others;
+    EXPECT_EQ(temp.machine().otherSpellings("C:\\NODIR\\README", others), PathNotFound);
+    EXPECT_EQ(temp.machine().resolveSpelled("C:\\NODIR\\README").error, PathNotFound);
 }
 
 TEST(Machine, SeesNamesMadeRightAfterALookupFoundNone)

@@ -7,6 +7,7 @@
 #include "platform/content_objects.h"
 #include "platform/dos_attributes.h"
 #include "platform/dos_error.h"
+#include "platform/dos_file.h"
 #include "platform/file_ops.h"
 #include "platform/profile.h"
 #include "shell/command_line.h"
@@ -23,7 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <fcntl.h>
 #include <map>
+#include <random>
+#include <sys/stat.h>
 
 using testing_support::TempMachine;
 namespace fs = std::filesystem;
@@ -260,6 +265,113 @@ TEST(KeptContents, WhatCannotBeProvenIsKeptAndTold)
     }
 }
 
+// An uninstall stopped after it put some kept files back leaves them as
+// frozen while the analysis still lists them: a re-run counts a file that
+// holds exactly its kept bytes, date and attributes as restored. A file
+// that only looks like it (the kept size and date, other bytes) is the
+// user's and stays.
+TEST(KeptContents, ARerunFindsWhatAStoppedRunPutBack)
+{
+    enum class Before { FullRun, RunThenOneUndone, LookAlikeBack, LookAlikeChanged };
+    struct Case {
+        Before before;
+        const char* name;
+        int exit;
+        const char* told;  // nullptr: no box at all
+    };
+    const Case cases[] = {
+        {Before::FullRun, "every file put back", shell::ExitDone, nullptr},
+        {Before::RunThenOneUndone, "the deleted file put back, the changed one not yet", shell::ExitDone, nullptr},
+        {Before::LookAlikeBack, "a deleted file back with other bytes of its size and date", shell::ExitDoneWithErrors,
+         uninstall::kBackAgainText},
+        {Before::LookAlikeChanged, "a changed file with other bytes of the frozen size and date",
+         shell::ExitDoneWithErrors, uninstall::kChangedSinceText},
+    };
+    const std::string changed = kSystem + "COMMDLG.DLL", deleted = kSystem + "LZEXPAND.DLL";
+    const std::string changedPath = "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL";
+    const std::string deletedPath = "C:\\WINDOWS\\SYSTEM\\LZEXPAND.DLL";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempMachine temp(TempMachine::Layout::Demo);
+        ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+        keepContentsOfC(temp);
+        std::map<std::string, FileState> frozen = {{changed, stateOf(temp, changedPath, changed)},
+                                                   {deleted, stateOf(temp, deletedPath, deleted)}};
+        std::map<std::string, fs::file_time_type> frozenTime = {{changed, fs::last_write_time(temp.hostC(changed))},
+                                                                {deleted, fs::last_write_time(temp.hostC(deleted))}};
+        ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+
+        temp.writeC(changed, "a newer library of another size");
+        fs::file_time_type installedTime = fs::last_write_time(temp.hostC(changed));
+        fs::remove(temp.hostC(deleted));
+        ASSERT_EQ(run(temp, {"analyze"}), shell::ExitDone);
+
+        // The frozen bytes but one, with the frozen date: the user's file.
+        std::map<std::string, FileState> expected = frozen;
+        auto lookAlike = [&](const std::string& relative) {
+            std::string bytes = frozen[relative].bytes;
+            bytes[bytes.size() / 2] ^= 0x40;
+            temp.writeC(relative, bytes);
+            fs::last_write_time(temp.hostC(relative), frozenTime[relative]);
+            expected[relative].bytes = bytes;
+        };
+        switch (c.before) {
+        case Before::FullRun: ASSERT_EQ(run(temp, {"uninstall"}), shell::ExitDone); break;
+        case Before::RunThenOneUndone:
+            ASSERT_EQ(run(temp, {"uninstall"}), shell::ExitDone);
+            temp.writeC(changed, "a newer library of another size");
+            fs::last_write_time(temp.hostC(changed), installedTime);
+            break;
+        case Before::LookAlikeBack: lookAlike(deleted); break;
+        case Before::LookAlikeChanged: lookAlike(changed); break;
+        }
+        std::string rerun = runCaptured(temp, {"uninstall"}, c.exit);
+        for (const char* text : {uninstall::kBackAgainText, uninstall::kChangedSinceText, uninstall::kDamagedText}) {
+            bool told = c.told && std::string(text) == c.told;
+            EXPECT_EQ(rerun.find(text) != std::string::npos, told) << text << "\n" << rerun;
+        }
+        EXPECT_EQ(stateOf(temp, changedPath, changed), expected[changed]);
+        EXPECT_EQ(stateOf(temp, deletedPath, deleted), expected[deleted]);
+    }
+}
+
+// A restored file gets the modification time the freeze recorded to the
+// nanosecond, not just its two-second DOS stamp: 10:00:01.5 comes back as
+// 10:00:01.5, not as 10:00:00.
+TEST(KeptContents, RestoredFilesGetTheirRecordedTimeExactly)
+{
+    for (bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "changed");
+        TempMachine temp(TempMachine::Layout::Demo);
+        ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+        keepContentsOfC(temp);
+        temp.writeC("TIMES/HALF.TXT", "frozen at one and a half seconds past ten");
+        std::tm local{};
+        local.tm_year = 2024 - 1900;
+        local.tm_mon = 2;
+        local.tm_mday = 5;
+        local.tm_hour = 10;
+        local.tm_sec = 1;
+        local.tm_isdst = -1;
+        const struct timespec frozen = {std::mktime(&local), 500000000};
+        const struct timespec times[2] = {{0, UTIME_OMIT}, frozen};
+        ASSERT_EQ(::utimensat(AT_FDCWD, temp.hostC("TIMES/HALF.TXT").c_str(), times, 0), 0);
+        ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+
+        if (deleted)
+            fs::remove(temp.hostC("TIMES/HALF.TXT"));
+        else
+            temp.writeC("TIMES/HALF.TXT", "installed");
+        ASSERT_EQ(run(temp, {"analyze"}), shell::ExitDone);
+        runCaptured(temp, {"uninstall"});
+        struct stat st {};
+        ASSERT_EQ(::stat(temp.hostC("TIMES/HALF.TXT").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, frozen.tv_sec);
+        EXPECT_EQ(st.st_mtim.tv_nsec, frozen.tv_nsec);
+        EXPECT_EQ(temp.readC("TIMES/HALF.TXT"), "frozen at one and a half seconds past ten");
+    }
+}
+
 // Compare states share the store: a second freeze of the unchanged drive
 // adds no object, and deleting a compare state removes only the objects no
 // other one uses.
@@ -314,6 +426,66 @@ TEST(KeptContents, CompareStatesShareTheStoreAndDeletingOneSweepsItsObjects)
     }
 }
 
+// `store` sets the files the indexes keep against the objects that hold
+// them. A freeze that failed before writing its index leaves objects no
+// index names, and an object can be lost: neither may turn the saving
+// into nonsense (a negative figure); each is counted and told apart.
+TEST(KeptContents, StoreFiguresCountOnlyFilesAndObjectsThatMeet)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+    keepContentsOfC(temp);
+    ASSERT_EQ(run(temp, {"freeze", "first"}), shell::ExitDone);
+    auto savedLine = [](const std::string& stats) {
+        size_t at = stats.find("Space saved by sharing and compression: ");
+        return at == std::string::npos ? std::string() : stats.substr(at, stats.find('\n', at) - at);
+    };
+    std::string stats = runCaptured(temp, {"store"});
+    ASSERT_NE(savedLine(stats), "") << stats;
+    EXPECT_EQ(savedLine(stats).find('-'), std::string::npos) << stats;
+    EXPECT_EQ(stats.find("no compare state names"), std::string::npos) << stats;
+
+    // What a failed freeze leaves: an object (of bytes that do not
+    // compress) that no index names.
+    std::string noise(3000000, '\0');
+    std::mt19937 random(7);
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    temp.writeC("NOISE.BIN", noise);
+    platform::Machine::setCurrent(&temp.machine());
+    {
+        platform::ContentObjects objects;
+        ASSERT_EQ(objects.open("C:\\TIDEWL\\TWSTORE", platform::ContentObjects::Access::Write), 0);
+        platform::DosFile file;
+        ASSERT_EQ(file.open("C:\\NOISE.BIN", platform::DosFile::Mode::Read), 0);
+        platform::KeptObject kept;
+        ASSERT_EQ(objects.keep(file, nullptr, kept), 0);
+    }
+    platform::Machine::setCurrent(nullptr);
+    fs::path orphan;
+    for (const fs::path& object : objectFiles(temp))
+        if (temp.readC("TIDEWL/FIRST.CMP/C.KEP").find(object.stem().string()) == std::string::npos)
+            orphan = object;
+    ASSERT_FALSE(orphan.empty());
+    stats = runCaptured(temp, {"store"});
+    EXPECT_EQ(savedLine(stats).find('-'), std::string::npos) << stats;
+    EXPECT_NE(stats.find("Objects no compare state names: 1 (" + std::to_string(fs::file_size(orphan))
+                         + " bytes); deleting a compare state sweeps them.\n"),
+              std::string::npos)
+        << stats;
+
+    // An object an index names is lost: its file is not kept any more.
+    fs::path lost = objectOf(temp, "FIRST", "C:\\WINDOWS\\SYSTEM\\COMMDLG.DLL");
+    ASSERT_FALSE(lost.empty());
+    fs::remove(lost);
+    std::string after = runCaptured(temp, {"store"});
+    EXPECT_EQ(savedLine(after).find('-'), std::string::npos) << after;
+    EXPECT_NE(after.find("Files whose kept contents are gone: 1 ("
+                         + std::to_string(temp.readC(kSystem + "COMMDLG.DLL").size()) + " bytes)\n"),
+              std::string::npos)
+        << after;
+}
+
 // A compare state, or its index, that a listing of its folder passes over
 // (an entry of a damaged disk) may name any object: the sweep removes
 // nothing then, and everything once it can read them all again.
@@ -347,15 +519,31 @@ TEST(KeptContents, TheSweepRemovesNothingWhileAFolderIsListedInPart)
 }
 
 // On a host that tells case, `readme` and `README` of one folder are two
-// files with two kept contents: a changed twin comes back with its own
-// bytes, never the other's. A deleted twin's name finds the other twin (DOS
-// names find host names without regard to case), so it is not made again.
-TEST(KeptContents, CaseTwinsComeBackEachWithItsOwnBytes)
+// files with two kept contents: each comes back to its own name with its
+// own bytes, whichever of them changed or went. A name is taken only by a
+// file of exactly that name, or by a case variant that was no file of its
+// own when frozen (the DOS view finds it under this name): such a file is
+// the user's and stays.
+TEST(KeptContents, CaseTwinsComeBackEachToItsOwnName)
 {
     const std::map<std::string, std::string> twins = {{"TWINS/readme", "the lower-case twin"},
                                                       {"TWINS/README", "THE UPPER-CASE TWIN, LONGER"}};
-    for (bool lowerChanged : {true, false}) {
-        SCOPED_TRACE(lowerChanged ? "readme changed" : "README changed");
+    enum class Then { Nothing, UserMakesExactName, UserMakesOtherCase };
+    struct Case {
+        const char* name;
+        std::vector<std::string> changed, deleted;
+        Then then;
+    };
+    const Case cases[] = {
+        {"readme changed, README deleted", {"TWINS/readme"}, {"TWINS/README"}, Then::Nothing},
+        {"README changed, readme deleted", {"TWINS/README"}, {"TWINS/readme"}, Then::Nothing},
+        {"both deleted", {}, {"TWINS/readme", "TWINS/README"}, Then::Nothing},
+        {"README deleted, then the user's README", {}, {"TWINS/README"}, Then::UserMakesExactName},
+        {"both deleted, then the user's ReadMe", {}, {"TWINS/readme", "TWINS/README"},
+         Then::UserMakesOtherCase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempMachine temp(TempMachine::Layout::Demo);
         ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
         keepContentsOfC(temp);
@@ -368,15 +556,36 @@ TEST(KeptContents, CaseTwinsComeBackEachWithItsOwnBytes)
             EXPECT_EQ(objectOf(temp, "AGAIN", path), objectOf(temp, "BEFORE", path)) << path;
         EXPECT_NE(objectOf(temp, "BEFORE", "C:\\TWINS\\readme"), objectOf(temp, "BEFORE", "C:\\TWINS\\README"));
 
-        std::string changed = lowerChanged ? "TWINS/readme" : "TWINS/README";
-        std::string deleted = lowerChanged ? "TWINS/README" : "TWINS/readme";
-        temp.writeC(changed, "installed");
-        fs::remove(temp.hostC(deleted));
+        for (const std::string& name : c.changed)
+            temp.writeC(name, "installed");
+        for (const std::string& name : c.deleted)
+            fs::remove(temp.hostC(name));
         ASSERT_EQ(run(temp, {"analyze", "before"}), shell::ExitDone);
-        std::string uninstall = runCaptured(temp, {"uninstall", "before"}, shell::ExitDoneWithErrors);
-        EXPECT_EQ(temp.readC(changed), twins.at(changed));
-        EXPECT_FALSE(fs::exists(temp.hostC(deleted)));
-        EXPECT_NE(uninstall.find(uninstall::kBackAgainText), std::string::npos) << uninstall;
+
+        std::map<std::string, std::string> expected = twins;
+        switch (c.then) {
+        case Then::Nothing: break;
+        case Then::UserMakesExactName:
+            temp.writeC("TWINS/README", "the user's own README");
+            expected["TWINS/README"] = "the user's own README";
+            break;
+        case Then::UserMakesOtherCase:
+            // No file of its own when frozen: the DOS view finds it under
+            // either twin's name, so neither is made beside it.
+            temp.writeC("TWINS/ReadMe", "the user's own ReadMe");
+            expected.erase("TWINS/readme");
+            expected.erase("TWINS/README");
+            expected["TWINS/ReadMe"] = "the user's own ReadMe";
+            break;
+        }
+        bool kept = c.then != Then::Nothing;
+        std::string uninstall =
+            runCaptured(temp, {"uninstall", "before"}, kept ? shell::ExitDoneWithErrors : shell::ExitDone);
+        EXPECT_EQ(uninstall.find(uninstall::kBackAgainText) != std::string::npos, kept) << uninstall;
+        std::map<std::string, std::string> present;
+        for (const auto& entry : fs::directory_iterator(temp.hostC("TWINS")))
+            present["TWINS/" + entry.path().filename().string()] = testing_support::readHostFile(entry.path());
+        EXPECT_EQ(present, expected);
     }
 }
 
