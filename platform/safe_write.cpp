@@ -61,6 +61,13 @@ int FileReplacement::beginHost(const std::string& hostPath, FolderLinks links)
     return NoError;
 }
 
+int FileReplacement::readBack(DosFile& file) const
+{
+    if (staged_.temporaryName().empty())
+        return InvalidHandle;
+    return file.openInFolder(staged_.folder(), staged_.temporaryName());
+}
+
 int replaceWholeFile(std::string_view dosPath, std::string_view content)
 {
     FileReplacement replacement;
