@@ -33,6 +33,7 @@ enum CopyCode : int {
     WriteFailed = 8,
     SourceNotClosed = 9,
     TargetNotClosed = 10,
+    NameNotKept = 11,  // a general error: the name would lose a character
 };
 
 // Copies into a temporary file beside the target, `out`, which the caller
@@ -188,6 +189,14 @@ void CommandCopy(ScriptRun& run, const std::string& line)
             break;
         }
     }
+    // Blanks pad the name (up to the checksum column) and are dropped; any
+    // other character that normalising drops would make the line copy
+    // another file, under another name, than the one it gives.
+    std::string written;
+    for (char c : argument.substr(0, bracket))
+        if (c != ' ' && c != '\t')
+            written += c;
+    bool kept = FirstUnkeptCharacter(written).empty();
     if (bracket != std::string::npos) {
         name = NormaliseText(argument.substr(0, bracket));
         given = NormaliseText(argument.substr(bracket + 1));
@@ -198,16 +207,16 @@ void CommandCopy(ScriptRun& run, const std::string& line)
     }
     services.ShowStatus(run.text(28) + name + run.text(29));
 
-    std::string from = state.source + name;
-    std::string to = state.current + name;
-    if (!state.overwrite && platform::Machine::current().resolve(to).exists()
+    std::string from = state.source + (kept ? name : written);
+    std::string to = state.current + (kept ? name : written);
+    if (kept && !state.overwrite && platform::Machine::current().resolve(to).exists()
         && !services.AskBox(run.text(30) + "\r\n" + to + "\r\n" + run.text(31), InformationBoxKind))
         return;
 
     uint16_t sum = 0;
     platform::FileReplacement out;
     CompressedCopy compressed;
-    int code = copyFile(run, from, to, sum, out);
+    int code = kept ? copyFile(run, from, to, sum, out) : NameNotKept;
     if (code == CopyDone && !readCompressedCopy(name, to, out, compressed))
         code = TargetNotOpened;
     if (code == CopyDone && compressed.expanded.empty() && out.commit())

@@ -114,6 +114,22 @@ INSTANTIATE_TEST_SUITE_P(Flags, MissingSourceTest,
                                            MissingSourceCase{{"SETIGNORE", "RESETBOX"}, 0, false, ""},
                                            MissingSourceCase{{"SETIGNORE", "RESETIGNORE"}, 4, true, ")"}));
 
+// Blanks pad a COPY line (the checksum column) and are dropped from the
+// name; a name with another character that normalising would drop fails
+// as a copy instead of copying another file over one of that other name
+// (CAF.TXT for CAFÉ.TXT).
+TEST_F(CopyCommandTest, ANameThatNormalisingWouldChangeFailsWith4)
+{
+    f.temp.writeC("PKG/CAF.TXT", "another package file");
+    f.temp.writeC("APP/CAF.TXT", "the user's own");
+    EXPECT_EQ(f.run({"COPY=CAF\xC3\x89.TXT      [0000]", "STATUS=not reached"}), RunCopyFailed);
+    ASSERT_EQ(f.window.boxes.size(), 1u);
+    EXPECT_EQ(f.window.boxes[0].text, "Fehler beim Kopieren von\r\n\r\nC:\\PKG\\CAF\xC3\x89.TXT\r\nnach\r\n"
+                                      "C:\\APP\\CAF\xC3\x89.TXT\r\n\r\n(allgemeiner Fehler)");
+    EXPECT_EQ(f.temp.readC("APP/CAF.TXT"), "the user's own");
+    EXPECT_EQ(targetFiles(), std::vector<std::string>{"CAF.TXT"});
+}
+
 TEST_F(CopyCommandTest, OverwriteQuestionWhenTheFlagIsOff)
 {
     f.temp.writeC("PKG/APP.INI", "new");
