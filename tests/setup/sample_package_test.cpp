@@ -180,8 +180,8 @@ std::map<std::string, std::string> driveC(const TempMachine& machine)
 // A target that the script's path rules would spell otherwise (they keep
 // no character above 127, no blank, no bracket) is refused before the run:
 // a message on the error stream names the character, the exit status is 2
-// and nothing on the machine changes. Run, C:\Café would install into
-// C:\Caf and C:\日本 into the root C:\, over a README.TXT of the user's.
+// and nothing on the machine changes. Otherwise C:\Café would install
+// into C:\Caf, and C:\日本 into the root C:\ over a README.TXT there.
 TEST_F(SamplePackageTest, TheBatchFormRefusesATargetTheScriptWouldSpellOtherwise)
 {
     struct Case {
