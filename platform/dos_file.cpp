@@ -108,10 +108,15 @@ int DosFile::adopt(int fd, const std::filesystem::path& host, int openFlags)
 
 int DosFile::openInFolder(const DirectoryTree& tree, std::string_view name)
 {
+    return openInFolder(tree.folderHandle(), name);
+}
+
+int DosFile::openInFolder(int folder, std::string_view name)
+{
     close();
     std::string hostName(name);
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
-    int fd = ::openat(tree.folderHandle(), hostName.c_str(), flags);
+    int fd = ::openat(folder, hostName.c_str(), flags);
     if (fd < 0)
         return errno == ELOOP ? AccessDenied : dosErrorFromErrno(errno);
     return adopt(fd, hostName, flags);

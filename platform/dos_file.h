@@ -44,6 +44,8 @@ public:
     // Opens a file of the folder a directory tree stands in, for reading;
     // a link or anything but a regular file gives 5.
     int openInFolder(const DirectoryTree& tree, std::string_view name);
+    // The same for a file of a folder held open as a host descriptor.
+    int openInFolder(int folder, std::string_view name);
 
     bool isOpen() const { return fd_ >= 0; }
     // The host descriptor, for the calls of this layer that need it.

@@ -86,11 +86,8 @@ int decode(Source& next, uint32_t size, Sink& sink)
     return 0;
 }
 
-std::string readHead(std::string_view dosPath)
+std::string readHead(DosFile& file)
 {
-    DosFile file;
-    if (file.open(dosPath, DosFile::Mode::Read))
-        return {};
     std::string head(kHeaderSize, '\0');
     size_t got = 0;
     if (file.read(head.data(), head.size(), got))
@@ -99,19 +96,20 @@ std::string readHead(std::string_view dosPath)
     return head;
 }
 
-}  // namespace
-
-bool isLzCompressed(std::string_view dosPath)
+std::string readHead(std::string_view dosPath)
 {
-    Header header;
-    return parseHeader(readHead(dosPath), header);
+    DosFile file;
+    if (file.open(dosPath, DosFile::Mode::Read))
+        return {};
+    return readHead(file);
 }
 
-std::string lzExpandedName(std::string_view dosPath)
+// GetExpandedName for a file of that name whose content begins with `head`.
+std::string expandedName(std::string_view dosPath, std::string_view head)
 {
     Header header;
     std::string name(dosPath);
-    if (!parseHeader(readHead(dosPath), header))
+    if (!parseHeader(head, header))
         return name;
     size_t base = name.find_last_of("\\:");
     base = base == std::string::npos ? 0 : base + 1;
@@ -140,6 +138,26 @@ std::string lzExpandedName(std::string_view dosPath)
                                                : std::toupper(static_cast<unsigned char>(replaced)));
     name.back() = replaced;
     return name;
+}
+
+}  // namespace
+
+bool isLzCompressed(std::string_view dosPath)
+{
+    Header header;
+    return parseHeader(readHead(dosPath), header);
+}
+
+std::string lzExpandedName(std::string_view dosPath)
+{
+    return expandedName(dosPath, readHead(dosPath));
+}
+
+std::string lzExpandedName(std::string_view dosPath, DosFile& content)
+{
+    std::string head = readHead(content);
+    content.seek(0);
+    return expandedName(dosPath, head);
 }
 
 bool lzExpandBytes(std::string_view compressed, std::string& expanded, int* error)
@@ -175,6 +193,11 @@ int64_t lzCopyFile(std::string_view sourceDosPath, std::string_view targetDosPat
     DosFile source;
     if (source.open(sourceDosPath, DosFile::Mode::Read))
         return LzBadInHandle;
+    return lzCopyFile(source, targetDosPath);
+}
+
+int64_t lzCopyFile(DosFile& source, std::string_view targetDosPath)
+{
     // The target is replaced only when the whole file is expanded; a
     // read-only target is refused as a plain copy refuses it.
     FileReplacement out;

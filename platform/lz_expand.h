@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class DosFile;
+
 // The error numbers of the library's calls.
 enum LzError : int {
     LzBadInHandle = -1,
@@ -38,6 +40,9 @@ bool isLzCompressed(std::string_view dosPath);
 // "README.TXT_" from mscompress expands to "README.TXT". A file that is not
 // compressed keeps its name.
 std::string lzExpandedName(std::string_view dosPath);
+// The same for a file that is to bear the name `dosPath` and whose content
+// is the opened file (read from its start, and left there).
+std::string lzExpandedName(std::string_view dosPath, DosFile& content);
 
 // CopyLZFile: expands a compressed file (or copies a plain one) into the
 // target. The target is written whole or not at all: the data goes to a
@@ -46,6 +51,8 @@ std::string lzExpandedName(std::string_view dosPath);
 // gives LzReadError, a full disk LzWriteError, an unknown method
 // LzUnknownAlgorithm.
 int64_t lzCopyFile(std::string_view sourceDosPath, std::string_view targetDosPath);
+// The same from an opened file, read from where it stands.
+int64_t lzCopyFile(DosFile& source, std::string_view targetDosPath);
 
 // Expands SZDD bytes held in memory; false with *error set when damaged.
 bool lzExpandBytes(std::string_view compressed, std::string& expanded, int* error = nullptr);

@@ -25,5 +25,7 @@ bool foldsTo(std::string_view name, std::string_view folded);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
 // no sequence cut short.
 bool isValidUtf8(std::string_view bytes);
+// The length of the strict UTF-8 sequence at `at`; 0 when none starts there.
+size_t utf8Length(std::string_view text, size_t at);
 
 }  // namespace platform

@@ -84,6 +84,13 @@ HostTarget checkHostTarget(const std::string& hostPath)
     return result;
 }
 
+int FileReplacement::readBack(DosFile& file) const
+{
+    if (staged_.temporaryName().empty())
+        return InvalidHandle;
+    return file.openInFolder(staged_.folder(), staged_.temporaryName());
+}
+
 int replaceWholeFile(std::string_view dosPath, std::string_view content)
 {
     FileReplacement replacement;

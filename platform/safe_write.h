@@ -5,6 +5,7 @@
 // its name only once complete. The new file keeps the old one's
 // permissions and DOS attributes.
 
+#include "platform/dos_file.h"
 #include "platform/staged_file.h"
 
 #include <cstddef>
@@ -24,6 +25,9 @@ public:
     // Returns 0 or a DOS error number (101 for a full disk).
     int write(const void* data, size_t size) { return staged_.write(data, size); }
     int write(std::string_view text) { return write(text.data(), text.size()); }
+    // Opens what is written so far for reading, before the commit (a copy
+    // that is only read and then dropped never takes the target's name).
+    int readBack(DosFile& file) const;
     // Puts the new file in place of the old one; 0 or a DOS error number.
     // After a failure nothing changed and no temporary file is left.
     int commit() { return staged_.commit(Placement::Replace); }

@@ -46,8 +46,9 @@ public:
     // The name the file gets, and the open folder it is in.
     const std::string& name() const { return name_; }
     int folder() const { return folder_; }
-    // The open temporary file.
+    // The open temporary file, and its name in folder() until the commit.
     int fd() const { return fd_; }
+    const std::string& temporaryName() const { return temporary_; }
 
     // 0 or a DOS error (101 for a full disk).
     int write(const void* data, size_t size);

@@ -33,12 +33,14 @@ enum CopyCode : int {
     WriteFailed = 8,
     SourceNotClosed = 9,
     TargetNotClosed = 10,
+    NameNotKept = 11,  // a general error: the name would lose a character
 };
 
-// Copies into a temporary file beside the target that replaces it only
-// when the copy is whole, so that a failed copy leaves neither a partial
-// file nor a damaged old one.
-int copyFile(ScriptRun& run, const std::string& from, const std::string& to, uint16_t& sum)
+// Copies into a temporary file beside the target, `out`, which the caller
+// commits to replace the target only when the copy is whole, so that a
+// failed copy leaves neither a partial file nor a damaged old one.
+int copyFile(ScriptRun& run, const std::string& from, const std::string& to, uint16_t& sum,
+             platform::FileReplacement& out)
 {
     sum = 0;
     platform::DosFile source;
@@ -55,7 +57,6 @@ int copyFile(ScriptRun& run, const std::string& from, const std::string& to, uin
     } else if (target.error != platform::FileNotFound) {
         return SizeOrCreate;
     }
-    platform::FileReplacement out;
     if (out.begin(to))
         return SizeOrCreate;
     int code = CopyDone;
@@ -78,8 +79,6 @@ int copyFile(ScriptRun& run, const std::string& from, const std::string& to, uin
     }
     if (source.close() && code == CopyDone)
         code = SourceNotClosed;
-    if (code == CopyDone && out.commit())
-        code = TargetNotClosed;
     return code;
 }
 
@@ -115,8 +114,34 @@ int copyCodeOfLzError(int64_t error)
     }
 }
 
-// Expands the copied file; false when the line is to end here.
-bool expand(ScriptRun& run, const std::string& name, const std::string& copied)
+// A compressed copy stays the marked temporary file it was copied into
+// (own_temporaries.h) and never takes its name in the target: a run killed
+// while expanding it leaves nothing that the next write into the folder
+// does not remove, and a file of that name there is not the copy's.
+struct CompressedCopy {
+    platform::DosFile content;  // the copy, read back
+    std::string expanded;       // the name it expands to
+};
+
+// Reads the copy back when its name says it may be compressed (ends in "_"
+// and has an extension); false when it cannot be read back.
+bool readCompressedCopy(const std::string& name, const std::string& to, platform::FileReplacement& out,
+                        CompressedCopy& copy)
+{
+    if (name.empty() || name.back() != '_' || platform::splitDosPath(name).extension.empty())
+        return true;
+    if (out.readBack(copy.content))
+        return false;
+    std::string expanded = platform::lzExpandedName(to, copy.content);
+    if (platform::toUpperAscii(expanded) != platform::toUpperAscii(to))
+        copy.expanded = expanded;
+    return true;
+}
+
+// Expands the copied file; false when the line is to end here. The
+// compressed copy goes in every case.
+bool expand(ScriptRun& run, const std::string& name, const std::string& copied, CompressedCopy& copy,
+            platform::FileReplacement& out)
 {
     RunState& state = run.runState();
     SetupServices& services = run.services();
@@ -126,14 +151,15 @@ bool expand(ScriptRun& run, const std::string& name, const std::string& copied)
         return false;
     }
     services.ShowStatus(run.text(35) + name + run.text(36));
-    std::string expanded = platform::lzExpandedName(copied);
-    if (platform::toUpperAscii(expanded) == platform::toUpperAscii(copied))
+    if (copy.expanded.empty())
         return true;  // not compressed: the copy is the file
+    const std::string& expanded = copy.expanded;
     if (!state.overwrite && platform::Machine::current().resolve(expanded).exists()
         && !services.AskBox(run.text(40) + "\r\n" + expanded + "\r\n" + run.text(41), InformationBoxKind))
         return false;
-    int64_t result = platform::lzCopyFile(copied, expanded);
-    platform::deleteFile(copied);
+    int64_t result = platform::lzCopyFile(copy.content, expanded);
+    copy.content.close();
+    out.abandon();
     if (result < 0) {
         run.failureBox(run.text(45) + "\r\n\r\n" + run.text(46) + "\t" + copied + "\r\n" + run.text(47) + "\t"
                            + expanded + "\r\n" + run.text(48) + "\t" + std::to_string(copyCodeOfLzError(result)),
@@ -163,6 +189,14 @@ void CommandCopy(ScriptRun& run, const std::string& line)
             break;
         }
     }
+    // Blanks pad the name (up to the checksum column) and are dropped; any
+    // other character that normalising drops would make the line copy
+    // another file, under another name, than the one it gives.
+    std::string written;
+    for (char c : argument.substr(0, bracket))
+        if (c != ' ' && c != '\t')
+            written += c;
+    bool kept = FirstUnkeptCharacter(written).empty();
     if (bracket != std::string::npos) {
         name = NormaliseText(argument.substr(0, bracket));
         given = NormaliseText(argument.substr(bracket + 1));
@@ -173,14 +207,20 @@ void CommandCopy(ScriptRun& run, const std::string& line)
     }
     services.ShowStatus(run.text(28) + name + run.text(29));
 
-    std::string from = state.source + name;
-    std::string to = state.current + name;
-    if (!state.overwrite && platform::Machine::current().resolve(to).exists()
+    std::string from = state.source + (kept ? name : written);
+    std::string to = state.current + (kept ? name : written);
+    if (kept && !state.overwrite && platform::Machine::current().resolve(to).exists()
         && !services.AskBox(run.text(30) + "\r\n" + to + "\r\n" + run.text(31), InformationBoxKind))
         return;
 
     uint16_t sum = 0;
-    int code = copyFile(run, from, to, sum);
+    platform::FileReplacement out;
+    CompressedCopy compressed;
+    int code = kept ? copyFile(run, from, to, sum, out) : NameNotKept;
+    if (code == CopyDone && !readCompressedCopy(name, to, out, compressed))
+        code = TargetNotOpened;
+    if (code == CopyDone && compressed.expanded.empty() && out.commit())
+        code = TargetNotClosed;
     if (code != CopyDone) {
         run.window().beep();
         std::string reason = run.text(code >= 2 && code <= 10 ? 47 + code : 58);
@@ -191,7 +231,7 @@ void CommandCopy(ScriptRun& run, const std::string& line)
         run.fail(RunCopyFailed);
         return;
     }
-    if (!name.empty() && name.back() == '_' && !expand(run, name, to))
+    if (!name.empty() && name.back() == '_' && !expand(run, name, to, compressed, out))
         return;
 
     std::string computed = hex4(sum);

@@ -21,8 +21,14 @@ void CommandDir(ScriptRun& run, const std::string& line)
         directory = state.current.substr(0, 2) + "\\" + path.substr(3);
     else
         directory = state.target + path + "\\";
-    directory = ReplacePlaceholders(NormaliseText(directory), {});
-    if (run.services().MakeTargetPath(directory)) {
+    // Normalising drops what the rules do not keep; a directory that would
+    // lose a character is not made at all, as the run's files would
+    // otherwise land in another one (CAF for CAFÉ, the target itself for
+    // a name of no kept character).
+    bool whole = FirstUnkeptCharacter(directory).empty();
+    if (whole)
+        directory = ReplacePlaceholders(NormaliseText(directory), {});
+    if (whole && run.services().MakeTargetPath(directory)) {
         state.current = WithBackslash(directory);
         return;
     }

@@ -57,6 +57,12 @@ int HandleInstallRequest(SetupServices& services)
             message += "\r\n\r\n" + services.text(TextEmptyDefaultDir);
         services.ShowBox(message, NoticeBoxKind);
         machine.setCurrentDirectory(state.startDirectory);
+    } else if (std::string unkept = FirstUnkeptCharacter(state.targetText); !unkept.empty()) {
+        // The run's directories would drop the character and so lie
+        // elsewhere than the target given (C:\Caf for C:\Café).
+        services.ShowBox(services.text(TextUnkeptCharacter) + unkept + "'!\r\n\r\n\"" + state.targetText + "\"",
+                         NoticeBoxKind);
+        machine.setCurrentDirectory(state.startDirectory);
     } else {
         // A target without a drive lies below the start directory, where
         // MakeTargetPath makes it; the run starts in the directory made.

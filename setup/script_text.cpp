@@ -1,5 +1,7 @@
 #include "setup/script_text.h"
 
+#include "platform/name_case.h"
+
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -61,6 +63,22 @@ std::string NormaliseText(std::string_view text)
         }
     }
     return out;
+}
+
+bool KeptInDirectory(char c)
+{
+    return c == '"' || keptOutsideQuotes(c);
+}
+
+std::string FirstUnkeptCharacter(std::string_view directory)
+{
+    for (size_t i = 0; i < directory.size(); ++i) {
+        if (KeptInDirectory(directory[i]))
+            continue;
+        size_t length = platform::utf8Length(directory, i);
+        return std::string(directory.substr(i, length == 0 ? 1 : length));
+    }
+    return {};
 }
 
 std::string Trim(std::string_view text)

@@ -12,6 +12,16 @@ namespace setup {
 // stay; the quotes and everything between them stay.
 std::string NormaliseText(std::string_view text);
 
+// Whether a character may stand in a directory that the run builds paths
+// from: what normalising keeps outside quotes, and the quote itself. Any
+// other character would be dropped from the directory the run makes, so
+// the files would land elsewhere than the directory given.
+bool KeptInDirectory(char c);
+// The first character of a directory text that is not kept, whole (all
+// bytes of its UTF-8 sequence, or the single byte where the text is no
+// UTF-8); empty when every character is kept.
+std::string FirstUnkeptCharacter(std::string_view directory);
+
 // Field `index` (from 0) of a text split at `separator` where it stands
 // outside double quotes, with leading and trailing blanks and one leading
 // and one trailing double quote removed; a field that is a single double

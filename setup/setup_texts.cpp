@@ -218,6 +218,9 @@ constexpr Entry kEntries[] = {
     {TextProgmanRefused, "Der Program Manager hat den Befehl abgelehnt: ", "The Program Manager refused the command: "},
     {TextNoTarget, "Kein Zielverzeichnis angegeben!", "No target directory specified!"},
     {TextEmptyDefaultDir, "#DEFAULTDIR im Skript nennt kein Verzeichnis.", "#DEFAULTDIR in the script names no directory."},
+    // The directory fields' box, the same in both languages, followed by
+    // the character and "'!".
+    {TextUnkeptCharacter, "Es wurde mindestens ein nicht zugelassenes Zeichen gefunden. Das erste war '", {}},
 };
 
 const std::map<int, std::string_view>& table()

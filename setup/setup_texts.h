@@ -43,6 +43,7 @@ enum ExtraText : int {
     TextProgmanRefused = 219,   // PROGMANDDE: the Program Manager refused the command
     TextNoTarget = 220,         // no target directory to install into
     TextEmptyDefaultDir = 221,  // ... because #DEFAULTDIR names none
+    TextUnkeptCharacter = 222,  // a directory holds a character that the run would drop
 };
 
 }  // namespace setup

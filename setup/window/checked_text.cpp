@@ -1,5 +1,8 @@
 #include "setup/window/checked_text.h"
 
+#include "setup/script_text.h"
+#include "setup/setup_texts.h"
+
 namespace setup_window {
 
 namespace {
@@ -50,6 +53,15 @@ QString umlautText(QChar c)
     }
 }
 
+// What the run keeps of a directory, and the umlauts, which are spelt
+// out: a directory typed with any other character would not be the one
+// the files go to.
+bool keptInField(QChar c)
+{
+    char16_t u = c.unicode();
+    return (u < 128 && setup::KeptInDirectory(static_cast<char>(u))) || !umlautText(c).isEmpty();
+}
+
 }  // namespace
 
 FieldCheck CheckedText::check(const QString& typed)
@@ -61,7 +73,7 @@ FieldCheck CheckedText::check(const QString& typed)
     }
     enum class Refusal { None, TooLong, NotAllowed } first = Refusal::None;
     int refusals = 0;
-    QChar firstRemoved;
+    QString firstRemoved;
     bool removed = false;
     auto refuse = [&](Refusal kind) {
         if (first == Refusal::None)
@@ -75,15 +87,20 @@ FieldCheck CheckedText::check(const QString& typed)
         text.truncate(kFieldMaxLength);
     }
     QString allowed;
-    for (QChar c : text) {
-        if (c.unicode() < 34) {
-            if (!removed)
-                firstRemoved = c;
-            removed = true;
-            refuse(Refusal::NotAllowed);
-        } else {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (keptInField(c)) {
             allowed += c;
+            continue;
         }
+        // A character beyond the first 65536 is two units: one refusal.
+        QString character(c);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            character += text[++i];
+        if (!removed)
+            firstRemoved = character;
+        removed = true;
+        refuse(Refusal::NotAllowed);
     }
     text = allowed;
 
@@ -123,8 +140,8 @@ FieldCheck CheckedText::check(const QString& typed)
                 result.box = QStringLiteral("Es wurden zu viele Zeichen eingegeben.\r\n\r\n(maximal %1 Zeichen zugelassen)")
                                  .arg(kFieldMaxLength);
             else
-                result.box = QStringLiteral("Es wurde mindestens ein nicht zugelassenes Zeichen gefunden. Das erste war '")
-                             + firstRemoved + QStringLiteral("'!");
+                result.box = QString::fromUtf8(setup::setupString(setup::TextUnkeptCharacter)) + firstRemoved
+                             + QStringLiteral("'!");
             refusals_ = 0;
         }
         result.setText = true;

@@ -1,10 +1,11 @@
 #pragma once
 
 // The check of the setup program's directory fields: at most 64
-// characters, every character from code 34 up, umlauts spelt out, capital
-// initials, a beep for each refused input and an information box at the
-// third refusal in a row, after which the field shows its last accepted
-// text again.
+// characters, only those the installation run keeps in its directories
+// (letters, digits, # + , - . / : = @ \ _ | and the quote) and the umlauts,
+// which are spelt out, capital initials, a beep for each refused input and
+// an information box at the third refusal in a row, after which the field
+// shows its last accepted text again.
 
 #include <QString>
 

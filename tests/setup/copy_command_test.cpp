@@ -1,10 +1,15 @@
 #include "platform/lz_expand.h"
+#include "platform/own_temporaries.h"
 #include "setup_fixture.h"
 #include "support/full_disk.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace setup;
 using setup_testing::SetupFixture;
@@ -109,6 +114,22 @@ INSTANTIATE_TEST_SUITE_P(Flags, MissingSourceTest,
                                            MissingSourceCase{{"SETIGNORE", "RESETBOX"}, 0, false, ""},
                                            MissingSourceCase{{"SETIGNORE", "RESETIGNORE"}, 4, true, ")"}));
 
+// Blanks pad a COPY line (the checksum column) and are dropped from the
+// name; a name with another character that normalising would drop fails
+// as a copy instead of copying another file over one of that other name
+// (CAF.TXT for CAFÉ.TXT).
+TEST_F(CopyCommandTest, ANameThatNormalisingWouldChangeFailsWith4)
+{
+    f.temp.writeC("PKG/CAF.TXT", "another package file");
+    f.temp.writeC("APP/CAF.TXT", "the user's own");
+    EXPECT_EQ(f.run({"COPY=CAF\xC3\x89.TXT      [0000]", "STATUS=not reached"}), RunCopyFailed);
+    ASSERT_EQ(f.window.boxes.size(), 1u);
+    EXPECT_EQ(f.window.boxes[0].text, "Fehler beim Kopieren von\r\n\r\nC:\\PKG\\CAF\xC3\x89.TXT\r\nnach\r\n"
+                                      "C:\\APP\\CAF\xC3\x89.TXT\r\n\r\n(allgemeiner Fehler)");
+    EXPECT_EQ(f.temp.readC("APP/CAF.TXT"), "the user's own");
+    EXPECT_EQ(targetFiles(), std::vector<std::string>{"CAF.TXT"});
+}
+
 TEST_F(CopyCommandTest, OverwriteQuestionWhenTheFlagIsOff)
 {
     f.temp.writeC("PKG/APP.INI", "new");
@@ -153,16 +174,22 @@ TEST_F(CopyCommandTest, AFullDiskFailsWith4AndKeepsTheOldFile)
     EXPECT_EQ(targetFiles(), std::vector<std::string>{"BIG.DAT"});
 }
 
-TEST_F(CopyCommandTest, AFullDiskDuringExpansionFailsWith39AndLeavesNothing)
+// 20000 blanks from references into the window, which starts blank:
+// smaller than 4096 bytes when compressed, larger when expanded.
+std::string compressedBlanks()
 {
-    // 20000 blanks from references into the window, which starts blank:
-    // small when compressed, too large for the disk when expanded.
     std::string compressed = platform::lzStoreBytes(std::string(20000, ' '), 'T').substr(0, 14);
     for (int produced = 0; produced < 20000; produced += 8 * 18) {
         compressed += '\0';
         for (int i = 0; i < 8; ++i)
             compressed += "\xF0\xFF";
     }
+    return compressed;
+}
+
+TEST_F(CopyCommandTest, AFullDiskDuringExpansionFailsWith39AndLeavesNothing)
+{
+    std::string compressed = compressedBlanks();
     ASSERT_LT(compressed.size(), 4096u);
     f.temp.writeC("PKG/SPACE.TX_", compressed);
     f.writeScript({"RESETCHECKSUM", "COPY=SPACE.TX_[0000]"});
@@ -173,6 +200,47 @@ TEST_F(CopyCommandTest, AFullDiskDuringExpansionFailsWith39AndLeavesNothing)
     }
     EXPECT_EQ(result, RunDecompressFailed);
     EXPECT_TRUE(targetFiles().empty());
+}
+
+// A run killed while it expands a compressed file leaves the compressed
+// copy only as a marked temporary file of its ended process, which the next
+// write into that folder removes. A file of the user's that bears the
+// compressed file's name is neither overwritten nor removed.
+TEST_F(CopyCommandTest, AKilledExpansionLeavesOnlyWhatTheNextWriteRemoves)
+{
+    std::string compressed = compressedBlanks();
+    f.temp.writeC("PKG/SPACE.TX_", compressed);
+    f.temp.writeC("PKG/NEXT.TXT", "n");
+    f.temp.writeC("APP/SPACE.TX_", "the user's own");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The expanded file grows past the limit while the compressed copy
+        // stays below it: the kernel ends the process in mid-expansion.
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        f.run({"RESETCHECKSUM", "COPY=SPACE.TX_[0000]"});
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
+    for (const std::string& name : targetFiles()) {
+        if (name != "SPACE.TX_") {
+            EXPECT_EQ(platform::OwnTemporaryProcess(name), child) << name;
+        }
+    }
+    EXPECT_EQ(f.temp.readC("APP/SPACE.TX_"), "the user's own");
+
+    EXPECT_EQ(f.run({"COPY=NEXT.TXT[006E]"}), 0) << f.window.allBoxes();
+    EXPECT_EQ(targetFiles(), (std::vector<std::string>{"NEXT.TXT", "SPACE.TX_"}));
+    EXPECT_EQ(f.temp.readC("APP/SPACE.TX_"), "the user's own");
 }
 
 TEST_F(CopyCommandTest, CompressedFilesAreExpandedUnderTheirStoredName)

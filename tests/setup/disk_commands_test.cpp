@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace setup;
@@ -43,6 +44,38 @@ TEST_F(DiskCommandsTest, DirThatCannotBeCreatedFailsWith3)
     EXPECT_EQ(g.window.boxes.at(0).text,
               "Kann das Verzeichnis\r\n\r\nC:\\APP\\FILE\\\r\n\r\nnicht anlegen!\r\n\r\n(wird ignoriert)");
     EXPECT_EQ(g.window.statuses.back(), "went on");
+}
+
+// A DIR path with a character that normalising would drop fails as a
+// directory that cannot be made, naming the path as the script gave it,
+// instead of making the current directory another one (C:\APP\CAF for
+// CAFÉ, C:\APP itself for 日本); nothing is made.
+TEST_F(DiskCommandsTest, DirThatNormalisingWouldChangeFailsWith3)
+{
+    struct Case {
+        const char* path;
+        const char* named;
+    } cases[] = {
+        {"CAF\xC3\x89", "C:\\APP\\CAF\xC3\x89\\"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "C:\\APP\\\xE6\x97\xA5\xE6\x9C\xAC\\"},
+        {"CAF\xC9", "C:\\APP\\CAF\xC9\\"},
+        {"MY(APP)", "C:\\APP\\MY(APP)\\"},
+        {"{#}SYS;TEM", "C:\\WINDOWS\\SYS;TEM"},
+    };
+    for (const Case& c : cases) {
+        SetupFixture g;
+        g.temp.writeC("PKG/A.TXT", "a");
+        EXPECT_EQ(g.run({std::string("DIR=") + c.path, "COPY=A.TXT[0061]"}), RunDirectoryFailed) << c.path;
+        ASSERT_EQ(g.window.boxes.size(), 1u) << c.path;
+        EXPECT_EQ(g.window.boxes[0].text, std::string("Kann das Verzeichnis\r\n\r\n") + c.named + "\r\n\r\nnicht anlegen!");
+        std::vector<std::string> made;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(g.temp.hostC("")))
+            made.push_back(entry.path().lexically_relative(g.temp.hostC("")).string());
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, (std::vector<std::string>{"APP", "APP/.keep", "PKG", "PKG/.keep", "PKG/A.TXT", "PKG/Install.inf",
+                                                  "WINDOWS", "WINDOWS/SYSTEM", "WINDOWS/SYSTEM/.keep"}))
+            << c.path;
+    }
 }
 
 struct SpaceCase {

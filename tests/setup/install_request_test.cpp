@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace setup;
@@ -88,6 +89,58 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"C:\\PKG", " ", "Kein Zielverzeichnis angegeben!"},
         RefusalCase{"C:\\PKG", "C:\\A:B",
                     "Mehrfache Angaben von \":\"\r\n\r\nsind in Verzeichnisnamen\r\n\r\nnicht möglich!"}));
+
+// The run builds every directory from the target by the script's path
+// rules, which keep only letters, digits and # + , - . / : = @ \ _ | (and
+// quoted text). A target with any other character would be made as typed
+// and then left for another place (C:\Caf for C:\Café, the root C:\ for
+// C:\日本): it is refused before anything is made, by a box that names the
+// character. Such a target comes from --target, #DEFAULTDIR or the batch
+// form; the fields refuse the characters as they are typed.
+TEST_F(InstallRequestTest, ATargetTheScriptWouldSpellOtherwiseIsRefused)
+{
+    struct Case {
+        const char* target;
+        const char* named;
+    } cases[] = {
+        {"C:\\Caf\xC3\xA9", "\xC3\xA9"},              // é, a Windows-1252 letter, typed as UTF-8
+        {"C:\\\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5"},  // 日本: no Windows-1252 character
+        {"C:\\Caf\xE9", "\xE9"},                      // é as the Windows-1252 byte
+        {"C:\\\xCE\xA9MEGA", "\xCE\xA9"},             // Ω: no Windows-1252 character
+        {"C:\\NEWAPP ", " "},                           // a trailing blank
+        {"C:\\MY(APP)", "("},
+        {"C:\\A B\\C", " "},
+    };
+    for (const Case& c : cases) {
+        SetupFixture g;
+        g.temp.writeC("README.TXT", "the user's own");
+        g.writeScript({"DIR=", "STATUS=running"});
+        g.state.targetText = c.target;
+        EXPECT_EQ(HandleInstallRequest(g.services), kRequestRefused) << c.target;
+        ASSERT_EQ(g.window.boxes.size(), 1u) << c.target << "\n" << g.window.allBoxes();
+        EXPECT_EQ(g.window.boxes[0].caption, "Zur Beachtung");
+        EXPECT_EQ(g.window.boxes[0].text,
+                  std::string("Es wurde mindestens ein nicht zugelassenes Zeichen gefunden. Das erste war '") + c.named
+                      + "'!\r\n\r\n\"" + c.target + "\"");
+        EXPECT_EQ(g.window.statuses, std::vector<std::string>{"Neue Eingaben erwartet."}) << c.target;
+        std::vector<std::string> root;
+        for (const auto& entry : std::filesystem::directory_iterator(g.temp.hostC("")))
+            root.push_back(entry.path().filename().string());
+        std::sort(root.begin(), root.end());
+        EXPECT_EQ(root, (std::vector<std::string>{"APP", "PKG", "README.TXT", "WINDOWS"})) << c.target;
+        EXPECT_EQ(g.temp.readC("README.TXT"), "the user's own");
+    }
+}
+
+// A target of the characters the script keeps is made and entered as typed.
+TEST_F(InstallRequestTest, ATargetOfKeptCharactersIsUsedAsTyped)
+{
+    f.temp.writeC("PKG/A.TXT", "a");
+    f.writeScript({"DIR=", "COPY=A.TXT[0061]"});
+    f.state.targetText = "C:\\Ueber-App_1.0\\V#2+@";
+    EXPECT_EQ(HandleInstallRequest(f.services), 0) << f.window.allBoxes();
+    EXPECT_EQ(f.temp.readC("Ueber-App_1.0/V#2+@/A.TXT"), "a");
+}
 
 // "#DEFAULTDIR=" without a directory leaves no target: the run is refused
 // and the box says why, rather than failing later on a drive "\".

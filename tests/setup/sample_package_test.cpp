@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,6 +165,51 @@ TEST_F(SamplePackageTest, ChangesOnlyTheMachineItInstallsOn)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(prefix.readC("windows/win.ini"), "[windows]\r\n[NewApp]\r\nDirectory=C:\\NEWAPP\\\r\n");
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), demoWinIni);
+}
+
+// Every file of drive C: with its content, to see that nothing changed.
+std::map<std::string, std::string> driveC(const TempMachine& machine)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(machine.hostC("")))
+        files[entry.path().lexically_relative(machine.hostC("")).string()] =
+            entry.is_regular_file() ? testing_support::readHostFile(entry.path()) : std::string("<folder>");
+    return files;
+}
+
+// A target that the script's path rules would spell otherwise (they keep
+// no character above 127, no blank, no bracket) is refused before the run:
+// a message on the error stream names the character, the exit status is 2
+// and nothing on the machine changes. Otherwise C:\Café would install
+// into C:\Caf, and C:\日本 into the root C:\ over a README.TXT there.
+TEST_F(SamplePackageTest, TheBatchFormRefusesATargetTheScriptWouldSpellOtherwise)
+{
+    struct Case {
+        const char* target;
+        const char* named;
+    } cases[] = {
+        {"C:\\Caf\xC3\xA9", "'\xC3\xA9'"},
+        {"C:\\\xE6\x97\xA5\xE6\x9C\xAC", "'\xE6\x97\xA5'"},
+        {"C:\\Caf\xE9", "'\xE9'"},
+        {"C:\\\xCE\xA9MEGA", "'\xCE\xA9'"},
+        {"C:\\NEWAPP ", "' '"},
+    };
+    temp.writeC("README.TXT", "the user's own");
+    std::map<std::string, std::string> before = driveC(temp);
+    std::string package = (temp.hostC("PACKAGES") / "NEWAPP").string();
+    std::string errors = (temp.folder() / "errors.txt").string();
+    for (const Case& c : cases) {
+        std::string command = std::string("'") + TIDEWELL_INSTALL_PROGRAM + "' --machine '" + temp.folder().string()
+                              + "' --package '" + package + "' --batch --target '" + c.target + "' 2>'" + errors + "'";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.target;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.target;
+        std::string said = testing_support::readHostFile(errors);
+        EXPECT_NE(said.find(std::string("nicht zugelassenes Zeichen gefunden. Das erste war ") + c.named),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(driveC(temp) == before) << c.target;
+    }
 }
 
 TEST_F(SamplePackageTest, WithoutADisplayTheWindowsPointToTheBatchForm)

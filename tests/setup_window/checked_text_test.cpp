@@ -80,7 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {k64 + "CD", true, k64, 64, ""},
                   {k64 + "E", true, k64, 64, "Es wurden zu viele Zeichen eingegeben.\r\n\r\n(maximal 64 Zeichen zugelassen)"}}},
         Sequence{"AnUmlautBeyondTheLimit", "",
-                 {{QString(63, QChar('A')) + QChar(0xE4), true, "", 0, ""}}}),
+                 {{QString(63, QChar('A')) + QChar(0xE4), true, "", 0, ""}}},
+        // What the script's path rules would drop is refused as typed: the
+        // installation would go elsewhere (C:\Caf for C:\Café).
+        Sequence{"CharactersTheScriptWouldDrop", "C:\\APP",
+                 {{"C:\\Café", true, "C:\\APP", 6, ""},
+                  {"C:\\€", true, "C:\\APP", 6, ""},
+                  {"C:\\Café", true, "C:\\APP", 6,
+                   "Es wurde mindestens ein nicht zugelassenes Zeichen gefunden. Das erste war 'é'!"},
+                  {"C:\\My(App)", true, "C:\\APP", 6, ""},
+                  {"C:\\日本", true, "C:\\APP", 6,
+                   "Es wurde mindestens ein nicht zugelassenes Zeichen gefunden. Das erste war '日'!"},
+                  {"C:\\Über-App_1.0", false, "C:\\Ueber-App_1.0", 5, ""}}}),
     [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -212,6 +212,45 @@ TEST_F(SetupWindowTest, RefusedTargetsShowTheirBoxAndLeaveTheProgramIdle)
     }
 }
 
+// A target with a character that the run's directories would drop (the
+// files of C:\Café would go to C:\Caf) is refused: given by the script or
+// --target, by the install button with a box that names the character,
+// before anything is made; typed, by the field as it is typed.
+TEST_F(SetupWindowTest, ATargetTheRunWouldSpellOtherwiseIsRefused)
+{
+    open({"#DEFAULTDIR=C:\\Caf\xC3\xA9", "EXIT="});
+    ASSERT_TRUE(dialog());
+    CheckedField* target = field(104);
+    ASSERT_EQ(target->text(), QStringLiteral("C:\\Café"));
+    const QString box = QStringLiteral(
+        "Es wurde mindestens ein nicht zugelassenes Zeichen gefunden. Das erste war 'é'!\n\n\"C:\\Café\"");
+    {
+        ModalDriver driver;
+        driver.answer(box, QMessageBox::Ok);
+        QTest::mouseClick(button(105), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return driver.done() && idle(); }));
+        ASSERT_EQ(driver.boxes().size(), 1u);
+        EXPECT_EQ(driver.boxes()[0], QStringLiteral("Zur Beachtung: ") + box);
+    }
+    QTest::qWait(1);
+    EXPECT_EQ(status(), QStringLiteral("Neue Eingaben erwartet."));
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("Caf\xC3\xA9")));
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("Caf")));
+    EXPECT_FALSE(finished);
+
+    target->clear();
+    type(target, QStringLiteral("c:\\caf"));
+    ASSERT_EQ(target->text(), QStringLiteral("C:\\Caf"));
+    ModalDriver driver;
+    driver.answer(QStringLiteral("Das erste war 'é'!"), QMessageBox::Ok);
+    for (int i = 0; i < 3; ++i)
+        type(target, QStringLiteral("é"));
+    EXPECT_EQ(target->text(), QStringLiteral("C:\\Caf"));
+    ASSERT_EQ(driver.boxes().size(), 1u);
+    EXPECT_EQ(driver.boxes()[0],
+              QStringLiteral("Information: Es wurde mindestens ein nicht zugelassenes Zeichen gefunden. Das erste war 'é'!"));
+}
+
 TEST_F(SetupWindowTest, TypedUmlautsAreSpeltOutAndInitialsMadeCapitals)
 {
     CheckedField* target = typeIntoEmptyField(104, QStringLiteral("c:\\programme\\über"));
