@@ -34,6 +34,7 @@ public:
     };
     Block blockOf(std::string_view livePath) const;
     static std::vector<Row> sectionRows(const Block& block);
+    // A key that the walk cannot restore exactly shows as not possible.
     static std::vector<Row> keyRows(const Block& block, size_t section);
     static void storeKeyChoices(Block& block, size_t section, const std::vector<Row>& rows);
     static void storeSectionChoices(Block& block, const std::vector<Row>& rows);
@@ -45,6 +46,10 @@ public:
     };
     static KeyValues keyValues(const Block& block, size_t section, size_t key);
     static void storeResult(Block& block, size_t section, size_t key, std::string_view result);
+
+    // What the walk would say of the keys it cannot restore exactly, with
+    // the choices as they stand (a dry run shows it).
+    std::vector<std::string> refusals() const;
 
     void restore();
 

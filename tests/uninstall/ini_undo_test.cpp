@@ -240,3 +240,64 @@ TEST_F(IniUndoTest, AFailureBoxShowsTheFileAsRestoredSoFar)
     EXPECT_EQ(seen, "[windows]\r\nrun=old.exe\r\n");
     EXPECT_EQ(batch.commit(), 0);
 }
+
+// A file set to don't restore is left as it is, whatever its rows say.
+TEST_F(IniUndoTest, LeavesAFileSetToDontRestoreAsItIs)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=old.exe\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\nrun=new.exe\r\n");
+    record("TopicItem0000", "windows");
+    record("ChangedItem00000000", "run");
+    record("ChangedItemD00000000", "new.exe");
+    record("ChangedItemOldD00000000", "old.exe");
+    IniUndo job;
+    job.build(kProtocol);
+    std::vector<Row> files = job.fileRows();
+    ASSERT_EQ(files.size(), 1u);
+    files[0].choice = RestoreChoice::DontRestore;
+    job.storeFileChoices(files);
+    job.restore();
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[windows]\r\nrun=new.exe\r\n");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(IniUndoTest, LeavesADeletedFileSetToDontRestoreDeleted)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=x.exe\r\n");
+    record("Action", "Deleted");
+    IniUndo job;
+    job.build(kProtocol);
+    std::vector<Row> files = job.fileRows();
+    ASSERT_EQ(files.size(), 1u);
+    files[0].choice = RestoreChoice::DontRestore;
+    job.storeFileChoices(files);
+    job.restore();
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("WINDOWS/WIN.INI")));
+}
+
+// Values and names of the machine's INI files are the files' own bytes:
+// one that looks like this program's escaped form (the marker at the
+// start, alone, or followed by each of its escapes) comes back as it was.
+TEST_F(IniUndoTest, RestoresTextsThatLookEscapedAsTheyWere)
+{
+    const char* texts[] = {"~esc~",         "~esc~\\x41", "~esc~\\\\",  "~esc~\\",      "~esc~~esc~",
+                           "~esc~\\x4",     "~esc~\\xZZ", "~esc~x41",   "~esc~\\x0D\\x0A", "a~esc~\\x41"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string saved = std::string("[windows]\r\nrun=") + text + "\r\n" + text + "=1\r\n";
+        temp.writeC("WORK/BEFORE.CMP/WIN.INI", saved);
+        temp.writeC("WINDOWS/WIN.INI", std::string("[windows]\r\nrun=new.exe\r\n") + text + "=2\r\n");
+        record("TopicItem0000", "windows");
+        record("ChangedItem00000000", "run");
+        record("ChangedItemD00000000", "new.exe");
+        record("ChangedItemOldD00000000", text);
+        record("ChangedItem00000001", text);
+        record("ChangedItemD00000001", "2");
+        record("ChangedItemOldD00000001", "1");
+        PresetDialogs dialogs;
+        EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+        EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), saved);
+        EXPECT_TRUE(ui.boxes.empty());
+        ui.boxes.clear();
+    }
+}
