@@ -17,6 +17,26 @@ protected:
         mirror("INI-Files", "ALIASWinINI", "C:\\WORK\\BEFORE.CMP\\WIN.INI");
     }
     void record(std::string_view key, std::string_view value) { protocol(kSection, key, value); }
+    // The walk with every file set to don't restore.
+    void restoreWithNoFileChosen()
+    {
+        IniUndo job;
+        job.build(kProtocol);
+        std::vector<Row> files = job.fileRows();
+        ASSERT_FALSE(files.empty());
+        for (Row& file : files)
+            file.choice = RestoreChoice::DontRestore;
+        job.storeFileChoices(files);
+        job.restore();
+    }
+    // A key of changed section `topic` whose value changed (item `item`).
+    void recordChanged(const std::string& topic, const std::string& item, std::string_view key,
+                       std::string_view now, std::string_view before)
+    {
+        record("ChangedItem" + topic + item, key);
+        record("ChangedItemD" + topic + item, now);
+        record("ChangedItemOldD" + topic + item, before);
+    }
     std::string live(std::string_view section, std::string_view key)
     {
         return platform::readProfileString(section, key, "###", "C:\\WINDOWS\\WIN.INI");
@@ -247,16 +267,8 @@ TEST_F(IniUndoTest, LeavesAFileSetToDontRestoreAsItIs)
     temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=old.exe\r\n");
     temp.writeC("WINDOWS/WIN.INI", "[windows]\r\nrun=new.exe\r\n");
     record("TopicItem0000", "windows");
-    record("ChangedItem00000000", "run");
-    record("ChangedItemD00000000", "new.exe");
-    record("ChangedItemOldD00000000", "old.exe");
-    IniUndo job;
-    job.build(kProtocol);
-    std::vector<Row> files = job.fileRows();
-    ASSERT_EQ(files.size(), 1u);
-    files[0].choice = RestoreChoice::DontRestore;
-    job.storeFileChoices(files);
-    job.restore();
+    recordChanged("0000", "0000", "run", "new.exe", "old.exe");
+    restoreWithNoFileChosen();
     EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[windows]\r\nrun=new.exe\r\n");
     EXPECT_TRUE(ui.boxes.empty());
 }
@@ -265,13 +277,7 @@ TEST_F(IniUndoTest, LeavesADeletedFileSetToDontRestoreDeleted)
 {
     temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=x.exe\r\n");
     record("Action", "Deleted");
-    IniUndo job;
-    job.build(kProtocol);
-    std::vector<Row> files = job.fileRows();
-    ASSERT_EQ(files.size(), 1u);
-    files[0].choice = RestoreChoice::DontRestore;
-    job.storeFileChoices(files);
-    job.restore();
+    restoreWithNoFileChosen();
     EXPECT_FALSE(std::filesystem::exists(temp.hostC("WINDOWS/WIN.INI")));
 }
 
@@ -288,12 +294,8 @@ TEST_F(IniUndoTest, RestoresTextsThatLookEscapedAsTheyWere)
         temp.writeC("WORK/BEFORE.CMP/WIN.INI", saved);
         temp.writeC("WINDOWS/WIN.INI", std::string("[windows]\r\nrun=new.exe\r\n") + text + "=2\r\n");
         record("TopicItem0000", "windows");
-        record("ChangedItem00000000", "run");
-        record("ChangedItemD00000000", "new.exe");
-        record("ChangedItemOldD00000000", text);
-        record("ChangedItem00000001", text);
-        record("ChangedItemD00000001", "2");
-        record("ChangedItemOldD00000001", "1");
+        recordChanged("0000", "0000", "run", "new.exe", text);
+        recordChanged("0000", "0001", text, "2", "1");
         PresetDialogs dialogs;
         EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
         EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), saved);

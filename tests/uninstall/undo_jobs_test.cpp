@@ -16,7 +16,20 @@ using namespace uninstall;
 
 namespace {
 
-using UndoJobsTest = testing_support::UninstallFixture;
+class UndoJobsTest : public testing_support::UninstallFixture {
+protected:
+    // C:\PATHS.TXT, monitored: its line x (2) replaced by b.
+    void monitorPaths()
+    {
+        temp.writeC("WORK/BEFORE.CMP/PATHS.TXT", "a\r\nx\r\nc\r\n");
+        temp.writeC("PATHS.TXT", "a\r\nb\r\nc\r\n");
+        mirror("Textfiles", "File1", "C:\\PATHS.TXT");
+        mirror("Textfiles", "ALIASFile1", "C:\\WORK\\BEFORE.CMP\\PATHS.TXT");
+        protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "OrigName", "C:\\PATHS.TXT");
+        protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "NewLine0", "2;b");
+        protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "DelLine0", "2;x");
+    }
+};
 using Texts = std::vector<std::string>;
 
 std::string rowsText(const std::vector<Row>& rows)
@@ -303,13 +316,7 @@ TEST_F(UndoJobsTest, ADamagedProtocolChangesNothing)
 
 TEST_F(UndoJobsTest, BuildsTheMergeFileAndRestoresEitherWay)
 {
-    temp.writeC("WORK/BEFORE.CMP/PATHS.TXT", "a\r\nx\r\nc\r\n");
-    temp.writeC("PATHS.TXT", "a\r\nb\r\nc\r\n");
-    mirror("Textfiles", "File1", "C:\\PATHS.TXT");
-    mirror("Textfiles", "ALIASFile1", "C:\\WORK\\BEFORE.CMP\\PATHS.TXT");
-    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "OrigName", "C:\\PATHS.TXT");
-    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "NewLine0", "2;b");
-    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "DelLine0", "2;x");
+    monitorPaths();
     for (bool defaults : {true, false}) {
         TextUndo job;
         job.build(kProtocol);
@@ -380,12 +387,7 @@ TEST_F(UndoJobsTest, ACancelInTheTextWalkLeavesTheRestAndNoMergeFiles)
 // nor deletes a file of that name, which is not the job's.
 TEST_F(UndoJobsTest, AMergeFileThatCannotBeMadeIsNamedOnceAndNeverDeleted)
 {
-    temp.writeC("WORK/BEFORE.CMP/PATHS.TXT", "a\r\nx\r\nc\r\n");
-    temp.writeC("PATHS.TXT", "a\r\nb\r\nc\r\n");
-    mirror("Textfiles", "File1", "C:\\PATHS.TXT");
-    mirror("Textfiles", "ALIASFile1", "C:\\WORK\\BEFORE.CMP\\PATHS.TXT");
-    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "NewLine0", "2;b");
-    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "DelLine0", "2;x");
+    monitorPaths();
     TextUndo job;
     {
         testing_support::FullDisk full(16);
