@@ -194,9 +194,10 @@ std::string refusalOf(const ChangeList& entries, size_t fileEntry, size_t sectio
 }
 
 // Why the recorded sections of a changed file cannot be the changes made
-// to its saved copy, in the words of a box; empty when they can. A protocol that does not fit
-// (written by an analysis that read the file otherwise) would delete the
-// user's sections, so such a file is left alone.
+// to its saved copy, in the words of a box; empty when they can. A
+// protocol that does not fit (written by an analysis that read the file
+// otherwise) would delete the user's sections, so such a file is left
+// alone.
 std::string contradiction(const ChangeList& list, size_t fileEntry)
 {
     if (list[fileEntry].status == '-' || fileEntry + 1 >= list.size() || !list[fileEntry + 1].is('A'))
