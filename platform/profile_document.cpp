@@ -578,18 +578,13 @@ std::vector<size_t> ProfileDocument::sectionsNamed(std::string_view name) const
 
 size_t ProfileDocument::entryCountIn(size_t index, std::string_view key) const
 {
-    const Section& section = sections_[index + 1];
-    const KeyPlace* place = findKey(section, folded(key));
+    std::string wanted = folded(key);
+    const KeyPlace* place = findKey(sections_[index + 1], wanted);
     if (!place)
         return 0;
-    size_t count = 0;
-    std::string wanted = folded(key);
-    for (size_t i = place->first; i < section.lines.size(); ++i) {
-        const Line& line = section.lines[i];
-        if (line.kind == Kind::Entry && line.hasValue && folded(line.name()) == wanted)
-            ++count;
-    }
-    return count;
+    // A line without a name is one with "=" (else its text is its name);
+    // the lines of any other name with "=" are those listed.
+    return wanted.empty() ? place->count : place->listed;
 }
 
 std::optional<std::string_view> ProfileDocument::keyNameIn(size_t index, std::string_view key) const
