@@ -5,6 +5,7 @@
 #include "common/text_file.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/ini_file_entries.h"
 #include "platform/name_case.h"
 #include "platform/profile.h"
 #include "platform/profile_lines.h"
@@ -379,10 +380,12 @@ void writeIniBlock(const std::string& section, std::string_view savedCopy, std::
     };
     topics("   The following topics are new:", NewTopic, NewTopicItem,
            [&](const std::string&, int t, int i, const std::string&) { return read(NewTopicItemD, t, i); });
-    // A deleted section's values are those of the saved copy.
+    // A deleted section's values are those of the saved copy, as the file
+    // holds them (it is no file of this program's, with escaped texts).
     topics("   The following topics were deleted:", DelTopic, DelTopicItem,
            [&](const std::string& name, int, int, const std::string& key) {
-               return platform::readProfileString(name, key, "", savedCopy, kValueBuffer);
+               std::string value(platform::stripProfileQuotes(platform::readIniValue(name, 0, key, savedCopy).value_or("")));
+               return value.substr(0, kValueBuffer - 1);
            });
     if (read(TopicItem, 0, kTopic) != kAbsent) {
         any = true;

@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "platform/name_case.h"
 #include "platform/profile_document.h"
+#include "platform/profile_held.h"
 #include "platform/safe_write.h"
 
 #include <cerrno>
@@ -477,6 +478,16 @@ const ProfileDocument* documentOf(std::string_view file)
 }
 
 }  // namespace
+
+const ProfileDocument* heldProfileDocument(std::string_view file)
+{
+    return documentOf(file);
+}
+
+bool editHeldProfile(std::string_view file, const std::function<ProfileDocument::Edit(ProfileDocument&)>& edit)
+{
+    return editProfile(file, edit);
+}
 
 std::string readProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                               std::string_view file, size_t bufferSize)

@@ -36,7 +36,9 @@
 // a file of size s costs about n + s, not n * s.
 //
 // Names and values that hold line breaks or other control characters are
-// stored in a reversible escaped form (profile_escape.h).
+// stored in a reversible escaped form (profile_escape.h). That form is for
+// this program's own files; the machine's INI files are read and written
+// as they stand through ini_file_entries.h.
 
 #include "platform/profile_escape.h"
 #include "platform/profile_sections.h"

@@ -16,6 +16,13 @@ std::string folded(std::string_view name)
     return nameToUpper(trimProfileBlanks(name));
 }
 
+// A value as a write stores it: without leading blanks, as the Windows call
+// writes it.
+std::string_view valueAsWritten(std::string_view value)
+{
+    return value.substr(std::min(value.size(), value.find_first_not_of(" \t\r\n\v\f\x1A")));
+}
+
 uint32_t hashOf(std::string_view foldedName)
 {
     return static_cast<uint32_t>(std::hash<std::string_view>{}(foldedName));
@@ -421,8 +428,7 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
 {
     Edit edit;
     std::string keyText(trimProfileBlanks(key));
-    // The value's leading blanks are dropped, as the Windows call does.
-    std::string_view valueText = value.substr(std::min(value.size(), value.find_first_not_of(" \t\r\n\v\f\x1A")));
+    std::string_view valueText = valueAsWritten(value);
     Section* section = findSection(sectionName);
     if (!section) {
         Section added;
@@ -464,6 +470,14 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
         return edit;
     }
 
+    return setValueInSection(*section, keyText, valueText);
+}
+
+ProfileDocument::Edit ProfileDocument::setValueInSection(Section& sectionRef, std::string_view keyText,
+                                                         std::string_view valueText)
+{
+    Edit edit;
+    Section* section = &sectionRef;
     std::string foldedKey = folded(keyText);
     if (KeyPlace* place = findKey(*section, foldedKey)) {
         KeyPlace& key = *place;
@@ -520,25 +534,76 @@ ProfileDocument::Edit ProfileDocument::deleteKey(std::string_view sectionName, s
         if (folded(section.name) != wantedSection)
             continue;
         --left;
-        KeyPlace* found = findKey(section, wantedKey);
-        if (!found)
-            continue;
-        KeyPlace& entries = *found;
-        Line& line = section.lines[entries.first];
-        if (listed(line))
-            --entries.listed;
-        line.kind = Kind::Removed;
-        if (--entries.count > 0) {
-            // The next line of that name is now the first.
-            size_t next = entries.first + 1;
-            while (section.lines[next].kind != Kind::Entry || folded(section.lines[next].name()) != wantedKey)
-                ++next;
-            entries.first = static_cast<uint32_t>(next);
-        }
-        edit.changed = true;
-        return edit;
+        edit = deleteFirstKey(section, wantedKey);
+        if (edit.changed)
+            return edit;
     }
     return edit;
+}
+
+ProfileDocument::Edit ProfileDocument::deleteFirstKey(Section& section, std::string_view wantedKey)
+{
+    Edit edit;
+    KeyPlace* found = findKey(section, wantedKey);
+    if (!found)
+        return edit;
+    KeyPlace& entries = *found;
+    Line& line = section.lines[entries.first];
+    if (listed(line))
+        --entries.listed;
+    line.kind = Kind::Removed;
+    if (--entries.count > 0) {
+        // The next line of that name is now the first.
+        size_t next = entries.first + 1;
+        while (section.lines[next].kind != Kind::Entry || folded(section.lines[next].name()) != wantedKey)
+            ++next;
+        entries.first = static_cast<uint32_t>(next);
+    }
+    edit.changed = true;
+    return edit;
+}
+
+std::vector<size_t> ProfileDocument::sectionsNamed(std::string_view name) const
+{
+    std::vector<size_t> indexes;
+    std::string wanted = folded(name);
+    auto place = firstSection_.find(wanted);
+    if (place == firstSection_.end())
+        return indexes;
+    for (size_t s = place->second.first; s < sections_.size() && indexes.size() < place->second.count; ++s)
+        if (sections_[s].firstOfName == place->second.first)
+            indexes.push_back(s - 1);
+    return indexes;
+}
+
+size_t ProfileDocument::entryCountIn(size_t index, std::string_view key) const
+{
+    std::string wanted = folded(key);
+    const KeyPlace* place = findKey(sections_[index + 1], wanted);
+    if (!place)
+        return 0;
+    // A line without a name is one with "=" (else its text is its name);
+    // the lines of any other name with "=" are those listed.
+    return wanted.empty() ? place->count : place->listed;
+}
+
+std::optional<std::string_view> ProfileDocument::keyNameIn(size_t index, std::string_view key) const
+{
+    std::string wanted = folded(key);
+    for (const Line& line : sections_[index + 1].lines)
+        if (line.kind == Kind::Entry && line.hasValue && folded(line.name()) == wanted)
+            return line.name();
+    return std::nullopt;
+}
+
+ProfileDocument::Edit ProfileDocument::setValueIn(size_t index, std::string_view key, std::string_view value)
+{
+    return setValueInSection(sections_[index + 1], trimProfileBlanks(key), valueAsWritten(value));
+}
+
+ProfileDocument::Edit ProfileDocument::deleteKeyIn(size_t index, std::string_view key)
+{
+    return deleteFirstKey(sections_[index + 1], folded(key));
 }
 
 ProfileDocument::Edit ProfileDocument::deleteSection(std::string_view sectionName)

@@ -74,6 +74,16 @@ public:
     size_t firstOfSameName(size_t index) const { return sections_[index + 1].firstOfName - 1; }
     std::optional<std::string_view> valueIn(size_t index, std::string_view key) const;
 
+    // For files where every section of a name counts, not only the first
+    // (the INI files of the machine, which Windows programs write as they
+    // like): the indexes of the sections of a name in file order; how many
+    // lines with "=" of a key name a section holds (an empty name counts:
+    // it names a line "=value"); the spelling of the first of them; and
+    // setValue and deleteKey for one section.
+    std::vector<size_t> sectionsNamed(std::string_view name) const;
+    size_t entryCountIn(size_t index, std::string_view key) const;
+    std::optional<std::string_view> keyNameIn(size_t index, std::string_view key) const;
+
     // What an edit did to the file's bytes. When `appended` is set the
     // new file is the old one followed by `appendedText`; otherwise a
     // changed document has to be written whole.
@@ -92,6 +102,9 @@ public:
     Edit deleteKey(std::string_view section, std::string_view key);
     // Removes the first section of that name with all its lines.
     Edit deleteSection(std::string_view section);
+    // The same as setValue and deleteKey, in the section of that index.
+    Edit setValueIn(size_t index, std::string_view key, std::string_view value);
+    Edit deleteKeyIn(size_t index, std::string_view key);
 
 private:
     // A removed line stays in its place, unwritten, so that no edit moves
@@ -144,6 +157,8 @@ private:
     static void take(Line& line, const ProfileLineParts& parts);
     static bool listed(const Line& line);
     Line makeEntryLine(std::string_view key, std::string_view value, std::string_view ending);
+    Edit setValueInSection(Section& section, std::string_view keyText, std::string_view valueText);
+    Edit deleteFirstKey(Section& section, std::string_view foldedKey);
     std::string_view keep(std::string text);
 
     KeyPlace* findKey(Section& section, std::string_view foldedKey) const;

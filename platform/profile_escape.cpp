@@ -94,13 +94,18 @@ bool isStoredAsItself(std::string_view storedSectionName)
     return true;
 }
 
+std::string_view stripProfileQuotes(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 std::string readStoredProfileValue(std::string_view stored)
 {
     if (startsWithMarker(stored))
         return decodeProfileText(stored);
-    if (stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') && stored.back() == stored.front())
-        return std::string(stored.substr(1, stored.size() - 2));
-    return std::string(stored);
+    return std::string(stripProfileQuotes(stored));
 }
 
 namespace {

@@ -42,6 +42,9 @@ bool isStoredAsItself(std::string_view storedSectionName);
 // A value as the file stores it, as the calls read it: decoded, or with
 // one pair of enclosing quotes stripped.
 std::string readStoredProfileValue(std::string_view stored);
+// A value without one pair of enclosing quotes ('...' or "..."), as the
+// calls read a value.
+std::string_view stripProfileQuotes(std::string_view value);
 
 // Blanks as the profile calls trim them: space, tab, CR, LF, vertical tab,
 // form feed and Ctrl+Z.

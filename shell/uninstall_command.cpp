@@ -79,6 +79,9 @@ std::optional<DryRunDialogs> collectDryRun(const std::string& protocolPath)
         dialogs.textFiles.push_back({file, file.text, plainRows(texts.lineRows(file.text))});
     uninstall::IniUndo inis;
     inis.build(protocolPath);
+    // What the walk would refuse, it says now, with the reason.
+    for (const std::string& text : inis.refusals())
+        uninstall::RestoreFailed("Error", text);
     for (const uninstall::Row& file : inis.fileRows()) {
         DryRunRow row{file, file.text, {}};
         uninstall::IniUndo::Block block = inis.blockOf(file.text);

@@ -7,6 +7,7 @@
 #include "common/user_interface.h"
 #include "platform/dos_path.h"
 #include "platform/dos_file.h"
+#include "platform/ini_file_entries.h"
 #include "platform/name_case.h"
 #include "platform/profile.h"
 #include "platform/safe_write.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace uninstall {
 
@@ -76,56 +78,144 @@ ChangeStatus statusOf(char status)
     return status == '+' ? ChangeStatus::New : status == '-' ? ChangeStatus::Deleted : ChangeStatus::Changed;
 }
 
-// How often a key stands in a section, as the profile calls match names:
-// without regard to case.
-size_t countKey(const std::string& file, const std::string& section, const std::string& key)
-{
-    return platform::countProfileKeys(profileName(section), profileName(key), file);
-}
+// Where a key stands in the sections of a name (the INI files of the
+// machine may hold a name more than once): per section, how many lines.
+struct KeyPlaces {
+    std::vector<size_t> perSection;
 
-// A value the saved copy holds; nothing when the key is not there, so that
-// no absence marker is ever written into a live file.
-std::optional<std::string> savedValue(const std::string& savedCopy, const std::string& section, const std::string& key)
-{
-    if (countKey(savedCopy, section, key) == 0)
+    size_t total() const
+    {
+        size_t sum = 0;
+        for (size_t count : perSection)
+            sum += count;
+        return sum;
+    }
+    // The first section that holds the key.
+    std::optional<size_t> first() const
+    {
+        for (size_t i = 0; i < perSection.size(); ++i)
+            if (perSection[i] > 0)
+                return i;
         return std::nullopt;
-    return platform::readProfileString(profileName(section), profileName(key), "", savedCopy);
+    }
+};
+
+KeyPlaces placesOf(const std::string& file, const std::string& section, const std::string& key)
+{
+    return {platform::countIniKeys(profileName(section), profileName(key), file)};
 }
 
 size_t countSection(const std::string& file, const std::string& section)
 {
-    std::vector<std::string> sections = platform::readProfileSectionNames(file);
-    return static_cast<size_t>(std::count_if(sections.begin(), sections.end(), [&](const std::string& s) {
-        return platform::sameName(profileName(s), profileName(section));
-    }));
+    return platform::countIniSections(profileName(section), file);
+}
+
+// A value the saved copy holds, from the first of its sections of that
+// name that holds the key; nothing when none does, so that no absence
+// marker is ever written into a live file.
+std::optional<std::string> savedValue(const std::string& savedCopy, const std::string& section, const std::string& key)
+{
+    std::optional<size_t> at = placesOf(savedCopy, section, key).first();
+    if (!at)
+        return std::nullopt;
+    return platform::readIniValue(profileName(section), *at, profileName(key), savedCopy);
 }
 
 // A deleted key is recorded in capitals; it comes back as the saved copy
 // spells it.
 std::string savedSpelling(const std::string& savedCopy, const std::string& section, const std::string& key)
 {
-    return platform::readProfileKeyName(profileName(section), profileName(key), savedCopy).value_or(key);
+    std::optional<size_t> at = placesOf(savedCopy, section, key).first();
+    std::optional<std::string> name =
+        at ? platform::readIniKeyName(profileName(section), *at, profileName(key), savedCopy) : std::nullopt;
+    return name.value_or(key);
+}
+
+// What the walk does with a key of a section that stood before the
+// installation: it deletes the key (a new one) or writes its result (a
+// changed or deleted one) in one of the sections of that name, or, when it
+// cannot do so exactly, says why in the words of a box.
+struct KeyStep {
+    std::optional<size_t> section;  // which of the sections; none: nothing to do
+    std::string refusal;
+};
+
+KeyStep planKey(const std::string& live, const std::string& savedCopy, const std::string& sectionName,
+                const std::string& keyName, bool isNew, bool valueKnown)
+{
+    std::string section = profileName(sectionName), key = profileName(keyName);
+    auto refused = [&](const std::string& why) {
+        return KeyStep{std::nullopt, "The entry " + key + " of the section [" + section
+                                         + "] can not be restored in the INI file " + live + ": " + why + "."};
+    };
+    if (!platform::fitsIniLine(section) || !platform::fitsIniLine(key))
+        return refused("its name holds a line break or Ctrl+Z");
+    KeyPlaces here = placesOf(live, section, key);
+    if (isNew) {
+        if (here.total() > 1)
+            return {std::nullopt, "The entry " + key + " can not be deleted in the INI file " + live + "!"};
+        return {here.first(), {}};
+    }
+    if (here.total() > 1)
+        return {std::nullopt, "The entry " + key + " can not be written in the INI file " + live + "!"};
+    if (!valueKnown)
+        return refused("its saved copy " + savedCopy + " holds no such key, so the value it had is not known");
+    if (here.total() == 1)
+        return {here.first(), {}};
+    // The key is gone: it goes back into the section it stood in, which is
+    // known when the file holds the sections of that name as its saved copy
+    // held them (or holds one, or none, and the key stood in the first).
+    size_t sections = countSection(live, section);
+    size_t at = placesOf(savedCopy, section, key).first().value_or(0);
+    if (at == 0 && sections <= 1)
+        return {0, {}};
+    if (sections == countSection(savedCopy, section) && at < sections)
+        return {at, {}};
+    return refused("the file holds " + std::to_string(sections) + " sections of that name and its saved copy "
+                   + std::to_string(countSection(savedCopy, section))
+                   + ", so which of them the key belongs in is not known");
+}
+
+// The step of the key entry at `key` (an 'S' entry followed by its 'V',
+// 'N' and 'E') of the section entry at `section`, in a file's block that
+// begins with its 'D' and 'A' entries; nothing to plan in a new section.
+std::optional<KeyStep> planKeyEntry(const ChangeList& entries, size_t fileEntry, size_t section, size_t key)
+{
+    if (entries[section].status == '+' || fileEntry + 1 >= entries.size() || key + 3 >= entries.size())
+        return std::nullopt;
+    return planKey(entries[fileEntry].text, entries[fileEntry + 1].text, entries[section].text, entries[key].text,
+                   entries[key].status == '+', entries[key + 3].status != '!');
+}
+
+// Why the walk would not restore a chosen key entry; empty when it would.
+std::string refusalOf(const ChangeList& entries, size_t fileEntry, size_t section, size_t key)
+{
+    std::optional<KeyStep> plan = planKeyEntry(entries, fileEntry, section, key);
+    return plan ? plan->refusal : std::string();
 }
 
 // Why the recorded sections of a changed file cannot be the changes made
-// to its saved copy; empty when they can. A protocol that does not fit
-// (written by an analysis that read the file otherwise) would delete the
-// user's sections, so such a file is left alone.
+// to its saved copy, in the words of a box; empty when they can. A
+// protocol that does not fit (written by an analysis that read the file
+// otherwise) would delete the user's sections, so such a file is left
+// alone.
 std::string contradiction(const ChangeList& list, size_t fileEntry)
 {
     if (list[fileEntry].status == '-' || fileEntry + 1 >= list.size() || !list[fileEntry + 1].is('A'))
         return {};
     const std::string& live = list[fileEntry].text;
     const std::string& savedCopy = list[fileEntry + 1].text;
+    auto leftAlone = [&](const std::string& why) { return "The INI file " + live + " is left as it is: " + why + "."; };
     for (size_t i = fileEntry + 2; i < list.size() && !list[i].is('D'); ++i) {
         if (!list[i].is('T'))
             continue;
         const std::string& section = list[i].text;
         size_t saved = countSection(savedCopy, section);
         if (list[i].status == '+' && saved > 0 && saved >= countSection(live, section))
-            return "the section [" + section + "] is recorded as new, but the saved copy holds it";
+            return leftAlone("the section [" + section + "] is recorded as new, but the saved copy holds it");
         if (list[i].status != '+' && saved == 0)
-            return "the section [" + section + "] is recorded as changed or deleted, but the saved copy does not hold it";
+            return leftAlone("the section [" + section
+                             + "] is recorded as changed or deleted, but the saved copy does not hold it");
     }
     return {};
 }
@@ -138,26 +228,6 @@ bool wholeFileChosen(const ChangeList& list, size_t fileEntry)
         if ((list[i].is('T') || list[i].is('S')) && !list[i].chosen())
             return false;
     return true;
-}
-
-// Names that hold a byte a profile file cannot hold on its line (a NUL, a
-// line break, Ctrl+Z) are stored by the profile calls in an escaped form:
-// through them such an entry of a file can be neither found nor written,
-// and writing would add a second, escaped entry. It is left alone and the
-// user told.
-bool addressable(const std::string& file, const std::string& section, const std::string& key)
-{
-    std::string sectionName = profileName(section), keyName = profileName(key);
-    bool plain = platform::encodeProfileSection(sectionName) == sectionName
-                 && (key.empty() || platform::encodeProfileKey(keyName) == keyName);
-    if (!plain) {
-        std::string shown = platform::encodeProfileSection(sectionName);
-        std::string entry = "[" + shown + "]" + (key.empty() ? "" : " " + platform::encodeProfileKey(keyName));
-        RestoreFailed("Error", "The entry " + entry + " of the INI file " + file
-                                   + " holds a NUL byte, a line break or Ctrl+Z (shown as \\xHH): it cannot be restored "
-                                     "through the profile calls. Restore it by hand.");
-    }
-    return plain;
 }
 
 // A profile write that failed (a read-only file, a full disk) is
@@ -192,7 +262,7 @@ public:
             }
             if (skipFile_)
                 continue;
-            step(entry);
+            step(i);
         }
         endFile();
         if (!common::cancelRequested())
@@ -200,24 +270,17 @@ public:
     }
 
 private:
-    void step(const ChangeEntry& entry)
+    void step(size_t i)
     {
+        const ChangeEntry& entry = list_[i];
         switch (entry.kind) {
-        case 'd':
-            common::ShowWorkFile(entry.text);
-            fileChosen_ = false;
-            break;
         case 'T':
-            enterSection(entry);
-            break;
         case 't':
-            sectionChosen_ = false;
+            enterSection(i);
             break;
         case 'S':
-            enterKey(entry);
-            break;
         case 's':
-            keyChosen_ = false;
+            enterKey(i);
             break;
         case 'E':
             writeValue(entry);
@@ -241,10 +304,14 @@ private:
 
         const ChangeEntry& entry = list_[i];
         file_ = entry.text;
+        fileEntry_ = i;
         common::ShowWorkFile(file_);
-        fileChosen_ = true;
+        // A file set to don't restore is left as it is, whole.
+        fileChosen_ = entry.kind == 'D';
+        if (!fileChosen_)
+            return;
         if (std::string reason = contradiction(list_, i); !reason.empty()) {
-            RestoreFailed("Error", "The INI file " + file_ + " is left as it is: " + reason + ".");
+            RestoreFailed("Error", reason);
             skipFile_ = true;
             return;
         }
@@ -265,48 +332,66 @@ private:
         skipFile_ = true;
     }
 
-    void enterSection(const ChangeEntry& entry)
+    void enterSection(size_t i)
     {
+        const ChangeEntry& entry = list_[i];
         section_ = profileName(entry.text);
-        sectionChosen_ = true;
+        sectionEntry_ = i;
+        sectionChosen_ = entry.kind == 'T';
         sectionNew_ = entry.status == '+';
-        if (!sectionNew_ || !fileChosen_)
+        if (!sectionNew_ || !fileChosen_ || !sectionChosen_)
             return;
         // A section of that name that stands twice may be the user's: it is
         // never removed.
         if (countSection(file_, section_) > 1)
             RestoreFailed("Error", "The entry [" + section_ + "] can not be deleted in the INI file " + file_ + "!");
-        else if (addressable(file_, section_, ""))
-            acted_ |= changed(platform::deleteProfileSection(section_, file_), file_, "[" + section_ + "]");
+        else
+            acted_ |= changed(platform::deleteIniSection(section_, file_), file_, "[" + section_ + "]");
     }
 
-    void enterKey(const ChangeEntry& entry)
+    // A new key of a section that stood before is deleted; a chosen key
+    // that the walk cannot restore exactly is shown with the reason (its
+    // row offered no choice, so it is still chosen).
+    void enterKey(size_t i)
     {
+        const ChangeEntry& entry = list_[i];
         key_ = profileName(entry.text);
-        keyChosen_ = true;
+        keyChosen_ = entry.kind == 'S';
         keyNew_ = entry.status == '+';
-        if (!keyNew_ || !fileChosen_ || !sectionChosen_ || sectionNew_)
+        keyStep_ = {};
+        if (!fileChosen_ || !sectionChosen_ || sectionNew_ || !keyChosen_)
             return;
-        if (countKey(file_, section_, key_) > 1)
-            RestoreFailed("Error", "The entry " + key_ + " can not be deleted in the INI file " + file_ + "!");
-        else if (addressable(file_, section_, key_))
-            acted_ |= changed(platform::deleteProfileKey(section_, key_, file_), file_, "[" + section_ + "] " + key_);
+        std::optional<KeyStep> plan = planKeyEntry(list_, fileEntry_, sectionEntry_, i);
+        if (!plan)
+            return;
+        if (!plan->refusal.empty()) {
+            RestoreFailed("Error", plan->refusal);
+            return;
+        }
+        if (keyNew_ && plan->section)
+            acted_ |= changed(platform::deleteIniKey(section_, *plan->section, key_, file_), file_,
+                              "[" + section_ + "] " + key_);
+        keyStep_ = *plan;
     }
 
     // The result value of a chosen key that was deleted or changed.
     void writeValue(const ChangeEntry& entry)
     {
-        if (entry.status == '!' || sectionNew_ || keyNew_ || !fileChosen_ || !sectionChosen_ || !keyChosen_)
+        // The step of its key was planned when the walk entered it.
+        if (sectionNew_ || keyNew_ || !fileChosen_ || !sectionChosen_ || !keyChosen_ || !keyStep_.section)
             return;
         // A file written back key by key keeps the first value of a key
         // that its saved copy held twice, as reading it gave.
-        if (!written_.insert({platform::nameToUpper(section_), platform::nameToUpper(key_)}).second)
+        if (!written_.insert({platform::nameToUpper(section_), *keyStep_.section, platform::nameToUpper(key_)}).second)
             return;
-        if (countKey(file_, section_, key_) > 1)
-            RestoreFailed("Error", "The entry " + key_ + " can not be written in the INI file " + file_ + "!");
-        else if (addressable(file_, section_, key_))
-            acted_ |= changed(platform::writeProfileString(section_, key_, entry.text, file_), file_,
-                              "[" + section_ + "] " + key_);
+        if (!platform::fitsIniLine(entry.text)) {
+            RestoreFailed("Error", "The entry " + key_ + " of the section [" + section_
+                                       + "] can not be written in the INI file " + file_
+                                       + ": its value holds a line break or Ctrl+Z.");
+            return;
+        }
+        acted_ |= changed(platform::writeIniValue(section_, *keyStep_.section, key_, entry.text, file_), file_,
+                          "[" + section_ + "] " + key_);
     }
 
     // The file's changes made in memory replace the file at once.
@@ -336,7 +421,9 @@ private:
     std::string file_, section_, key_;
     bool fileChosen_ = false, sectionChosen_ = false, sectionNew_ = false, keyChosen_ = false, keyNew_ = false;
     bool skipFile_ = false;  // a file left alone, or a deleted file restored whole
-    std::set<std::pair<std::string, std::string>> written_;
+    size_t fileEntry_ = 0, sectionEntry_ = 0;
+    KeyStep keyStep_;  // the plan of the key entered last
+    std::set<std::tuple<std::string, size_t, std::string>> written_;
     // A file's changes are made in memory and the file is replaced once, at
     // the end of its block (or on cancel, or before a box): a file on disk
     // is always either as it was or as the block left it.
@@ -508,18 +595,37 @@ std::vector<Row> IniUndo::keyRows(const Block& block, size_t section)
 {
     std::vector<Row> rows;
     auto [start, end] = sectionRange(block.entries, section);
-    for (size_t i = start + 1; i < end; ++i)
-        if (block.entries[i].is('S'))
-            rows.push_back({block.entries[i].text, statusOf(block.entries[i].status), ChoiceOf(block.entries[i])});
+    for (size_t i = start + 1; i < end; ++i) {
+        const ChangeEntry& entry = block.entries[i];
+        if (!entry.is('S'))
+            continue;
+        Row row{entry.text, statusOf(entry.status), ChoiceOf(entry)};
+        // A deleted file with every key chosen comes back whole.
+        if (block.entries[0].status != '-' && !refusalOf(block.entries, 0, start, i).empty())
+            row.choice = RestoreChoice::NotPossible;
+        rows.push_back(row);
+    }
     return rows;
 }
 
 void IniUndo::storeKeyChoices(Block& block, size_t section, const std::vector<Row>& rows)
 {
     auto [start, end] = sectionRange(block.entries, section);
-    if (start < end)
-        StoreChoicesByText(block.entries.begin() + static_cast<long>(start) + 1,
-                           block.entries.begin() + static_cast<long>(end), 'S', rows);
+    if (start >= end)
+        return;
+    ChangeList before(block.entries.begin() + static_cast<long>(start) + 1, block.entries.begin() + static_cast<long>(end));
+    StoreChoicesByText(block.entries.begin() + static_cast<long>(start) + 1,
+                       block.entries.begin() + static_cast<long>(end), 'S', rows);
+    // A row that offered no choice leaves its key as it was: still chosen,
+    // so that the walk says why it cannot restore it.
+    size_t row = 0;
+    for (size_t i = start + 1; i < end; ++i) {
+        if (!block.entries[i].is('S'))
+            continue;
+        if (row < rows.size() && rows[row].choice == RestoreChoice::NotPossible)
+            block.entries[i] = before[i - start - 1];
+        ++row;
+    }
 }
 
 void IniUndo::storeSectionChoices(Block& block, const std::vector<Row>& rows)
@@ -544,8 +650,10 @@ IniUndo::KeyValues IniUndo::keyValues(const Block& block, size_t section, size_t
     const std::string& live = block.entries[0].text;
     const std::string& sectionName = block.entries[sectionRange(block.entries, section).first].text;
     const std::string& keyName = block.entries[at].text;
-    if (countKey(live, sectionName, keyName) <= 1) {
-        values.now = platform::readProfileString(sectionName, keyName, "", live);
+    KeyPlaces here = placesOf(live, sectionName, keyName);
+    if (here.total() <= 1) {
+        values.now = platform::readIniValue(profileName(sectionName), here.first().value_or(0), profileName(keyName), live)
+                         .value_or("");
     } else {
         // The key stands twice: look in the file for a line with the after
         // value.
@@ -574,6 +682,32 @@ void IniUndo::storeResult(Block& block, size_t section, size_t key, std::string_
     size_t at = keyEntry(block.entries, section, key);
     if (at + 3 < block.entries.size())
         block.entries[at + 3] = {'E', ' ', std::string(result)};
+}
+
+std::vector<std::string> IniUndo::refusals() const
+{
+    std::vector<std::string> texts;
+    size_t file = 0, section = 0;
+    bool fileChosen = false, sectionChosen = false, wholeFile = false;
+    for (size_t i = 0; i < list_.size(); ++i) {
+        const ChangeEntry& entry = list_[i];
+        if (entry.is('D')) {
+            file = i;
+            fileChosen = entry.chosen();
+            wholeFile = entry.status == '-' && wholeFileChosen(list_, i);
+            if (std::string reason = fileChosen ? contradiction(list_, i) : std::string(); !reason.empty()) {
+                texts.push_back(reason);
+                fileChosen = false;
+            }
+        } else if (entry.is('T')) {
+            section = i;
+            sectionChosen = entry.chosen();
+        } else if (entry.is('S') && entry.chosen() && fileChosen && sectionChosen && !wholeFile) {
+            if (std::string text = refusalOf(list_, file, section, i); !text.empty())
+                texts.push_back(std::move(text));
+        }
+    }
+    return texts;
 }
 
 void IniUndo::restore()

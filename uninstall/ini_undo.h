@@ -1,9 +1,11 @@
 #pragma once
 
-// The third undo job: the monitored INI files are restored entry by entry
-// through the profile calls. New sections and keys are removed, deleted
-// and changed keys get their old values back; a key that stands twice in
-// its section is never touched.
+// The third undo job: the monitored INI files are restored entry by entry,
+// each key in the section of its name it stood in, names and values as the
+// files hold them (ini_file_entries.h). New sections and keys are removed,
+// deleted and changed keys get their old values back; a key that stands
+// twice in its section, or whose section cannot be told among several of
+// its name, is never touched, and the user is told which and why.
 //
 // List entries per file: 'D'/'d' the live path (status '-' the file was
 // deleted, 'x' changed), 'A' the saved copy, then 'T'/'t' sections (status
@@ -34,6 +36,7 @@ public:
     };
     Block blockOf(std::string_view livePath) const;
     static std::vector<Row> sectionRows(const Block& block);
+    // A key that the walk cannot restore exactly shows as not possible.
     static std::vector<Row> keyRows(const Block& block, size_t section);
     static void storeKeyChoices(Block& block, size_t section, const std::vector<Row>& rows);
     static void storeSectionChoices(Block& block, const std::vector<Row>& rows);
@@ -45,6 +48,11 @@ public:
     };
     static KeyValues keyValues(const Block& block, size_t section, size_t key);
     static void storeResult(Block& block, size_t section, size_t key, std::string_view result);
+
+    // What the walk would say of the keys it cannot restore exactly, and of
+    // a file it would leave alone, with the choices as they stand (a dry
+    // run shows it).
+    std::vector<std::string> refusals() const;
 
     void restore();
 

@@ -34,9 +34,11 @@ void plainBox(const std::string& text)
     RestoreFailed("Error", text, common::BoxIcon::None);
 }
 
+// The box of a merge or monitored file that could not be made: its path,
+// what the box has always said, and the error in words, each set apart.
 void creationFailure(const std::string& path, int error)
 {
-    RestoreFailed(path + "Alias name not found in MIRROR.INI!" + common::ErrorText(error), "Fatal Error");
+    RestoreFailed(path + ": Alias name not found in MIRROR.INI! (" + common::ErrorText(error) + ")", "Fatal Error");
 }
 
 // The number before the first ';' within the first ten characters; -1 when
@@ -227,6 +229,7 @@ bool TextUndo::writeMerge(const std::string& path, const std::string& lines, boo
         creationFailure(path, error);
         return false;
     }
+    made_.insert(path);
     return true;
 }
 
@@ -238,8 +241,8 @@ std::optional<std::vector<std::string>> TextUndo::readMerge(const std::string& p
         if (it == memory_.end())
             return std::nullopt;
         content = it->second;
-    } else if (platform::readWholeFile(path, content) != 0) {
-        return std::nullopt;
+    } else if (!made_.count(path) || platform::readWholeFile(path, content) != 0) {
+        return std::nullopt;  // never made: whatever has the name is no merge file of this job
     }
     std::vector<std::string> lines;
     for (common::TextPiece& piece : common::SplitTextLines(content, kMergeLineLength))
@@ -253,6 +256,10 @@ void TextUndo::deleteMerge(const std::string& path)
         memory_.erase(path);
         return;
     }
+    // Only a merge file this job made is deleted: one that could not be
+    // made is no file of ours, whatever now has its name.
+    if (made_.erase(path) == 0)
+        return;
     if (platform::deleteFile(path) != 0)
         plainBox(common::InsertName("An error occured while deleting the temp file $.", path));
 }
@@ -431,7 +438,7 @@ void TextUndo::removeMergeFiles()
             continue;
         if (where_ == MergeFiles::InMemory)
             memory_.erase(entry.text);
-        else
+        else if (made_.erase(entry.text) != 0)
             platform::deleteFile(entry.text);
         entry.kind = 't';
     }

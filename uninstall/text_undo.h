@@ -22,6 +22,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,7 @@ private:
 
     MergeFiles where_;
     std::map<std::string, std::string> memory_;  // the merge files of a dry run
+    std::set<std::string> made_;                 // the merge files this job made on the disk
     ChangeList list_;
 };
 

@@ -131,6 +131,15 @@ TEST_F(IniCompareTest, WritesTheReportBlock)
               "\r\n");
 }
 
+// A deleted section's values are shown as its saved copy holds them: one
+// that looks like this program's escaped form is no escaped text there;
+// quotes are stripped as the profile read strips them.
+TEST_F(IniCompareTest, TheReportShowsDeletedValuesAsTheFileHoldsThem)
+{
+    compare("[gone]\r\nx=~esc~\\x41\r\ny=\"quoted\"\r\n[kept]\r\nk=1\r\n", "[kept]\r\nk=1\r\n");
+    EXPECT_NE(report().find("\t[gone]\r\n\tx=~esc~\\x41\r\n\ty=quoted\r\n"), std::string::npos) << report();
+}
+
 TEST_F(IniCompareTest, AMissingFileIsDeleted)
 {
     saved("SYSTEM.INI", "[boot]\r\nshell=progman.exe\r\n");

@@ -39,15 +39,15 @@ TEST_F(RestoreFailures, AReadOnlyWinIniIsReportedAndTheRestGoesOn)
     EXPECT_FALSE(std::filesystem::exists(temp.hostC("NEWAPP")));  // the drive job did its part
 }
 
-TEST_F(RestoreFailures, ASectionNameWithANulByteIsReportedNotWrittenAsAnother)
+// The section is found by its name as the file holds it, NUL and all, and
+// removed; no other section is written in its place.
+TEST_F(RestoreFailures, ASectionNameWithANulByteIsRemovedNotWrittenAsAnother)
 {
+    const std::string frozen = temp.readC("WINDOWS/WIN.INI");
     installAndAnalyze(std::string("[New\0App]\r\nDir=C:\\NEWAPP\r\n", 27));
     Output uninstall = capture({"uninstall"});
-    EXPECT_EQ(uninstall.code, shell::ExitDoneWithErrors);
-    EXPECT_NE(uninstall.err.find("The entry [~esc~New\\x00App] of the INI file C:\\WINDOWS\\WIN.INI holds a NUL byte"),
-              std::string::npos)
-        << uninstall.err;
-    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), installedWinIni);
+    EXPECT_EQ(uninstall.code, shell::ExitDone) << uninstall.err;
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), frozen);
 }
 
 TEST_F(RestoreFailures, AnEmptyMirrorIniChangesNothing)

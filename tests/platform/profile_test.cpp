@@ -1,5 +1,6 @@
 #include "platform/dos_error.h"
 #include "platform/dos_file.h"
+#include "platform/ini_file_entries.h"
 #include "platform/profile.h"
 #include "platform/profile_document.h"
 #include "support/temp_machine.h"
@@ -11,6 +12,7 @@
 
 using testing_support::TempMachine;
 using namespace platform;
+using namespace std::string_literals;
 
 namespace {
 
@@ -318,6 +320,75 @@ TEST_F(ProfileTest, ValuesWithControlCharactersRoundTrip)
     for (size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at + 2))
         ++lines;
     EXPECT_EQ(lines, 12u);
+}
+
+// This program's own files store a text that begins with the escape
+// marker escaped itself, as every earlier version stored it, so that each
+// reads back as written and a stored text that begins with the marker is
+// always an escaped one.
+TEST_F(ProfileTest, TextsThatBeginWithTheMarkerAreStoredEscaped)
+{
+    struct Case {
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        {"~esc~", "~esc~~esc~"},
+        {"~esc~\\x41", "~esc~~esc~\\\\x41"},
+        {"~esc~\\\\", "~esc~~esc~\\\\\\\\"},
+        {"~esc~\\", "~esc~~esc~\\\\"},
+        {"~esc~~esc~", "~esc~~esc~~esc~"},
+        {"~esc~\\x4", "~esc~~esc~\\\\x4"},
+        {"~esc~\\xZZ", "~esc~~esc~\\\\xZZ"},
+        {"~esc~x41", "~esc~~esc~x41"},
+        {"~esc~ tail ", "~esc~~esc~ tail\\x20"},
+        {"a~esc~\\x41", "a~esc~\\x41"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(writeProfileString("S", "k", c.text, kFile, ValueForm::Exact));
+        ASSERT_TRUE(writeProfileString("S", c.text, "name", kFile));
+        forgetProfiles();
+        EXPECT_EQ(disk(), std::string("[S]\r\nk=") + c.stored + "\r\n" + c.stored + "=name\r\n");
+        EXPECT_EQ(read("S", "k"), c.text);
+        EXPECT_EQ(read("S", c.text), "name");
+        EXPECT_EQ(readProfileKeyNames("S", kFile), (std::vector<std::string>{"k", c.text}));
+        give("");
+    }
+}
+
+// The machine's own INI files are read and written as they stand: no text
+// is taken for an escaped one, a NUL byte is a byte of a name, an empty
+// key name names a line "=value", and each section of a name that stands
+// more than once is reached by its place.
+TEST_F(ProfileTest, ReachesTheEntriesOfAnIniFileAsTheyStand)
+{
+    give("[fonts]\r\nA=1\r\n[F\0X]\r\nk=~esc~\\x41\r\n=empty\r\n~esc~k=\"q\"\r\n[FONTS]\r\nB=2\r\nb=3\r\n"
+         "no value\r\n"s);
+    EXPECT_EQ(countIniSections("Fonts", kFile), 2u);
+    EXPECT_EQ(countIniSections("f\0x"s, kFile), 1u);
+    EXPECT_EQ(countIniKeys("fonts", "b", kFile), (std::vector<size_t>{0, 2}));
+    EXPECT_EQ(countIniKeys("fonts", "no value", kFile), (std::vector<size_t>{0, 0}));
+    EXPECT_EQ(countIniKeys("F\0X"s, "", kFile), (std::vector<size_t>{1}));
+    EXPECT_EQ(readIniValue("F\0X"s, 0, "K", kFile), "~esc~\\x41");
+    EXPECT_EQ(readIniValue("F\0X"s, 0, "", kFile), "empty");
+    EXPECT_EQ(readIniValue("F\0X"s, 0, "~ESC~K", kFile), "\"q\"");
+    EXPECT_EQ(readIniKeyName("F\0X"s, 0, "~ESC~K", kFile), "~esc~k");
+    EXPECT_EQ(readIniValue("fonts", 1, "B", kFile), "2");
+    EXPECT_EQ(readIniValue("fonts", 0, "B", kFile), std::nullopt);
+    EXPECT_EQ(readIniValue("fonts", 2, "B", kFile), std::nullopt);
+
+    ASSERT_TRUE(writeIniValue("fonts", 1, "b", "~esc~\\x42", kFile));
+    ASSERT_TRUE(writeIniValue("fonts", 1, "C", "4", kFile));
+    ASSERT_TRUE(deleteIniKey("fonts", 1, "B", kFile));
+    ASSERT_TRUE(writeIniValue("F\0X"s, 0, "", "full", kFile));
+    EXPECT_FALSE(writeIniValue("fonts", 2, "A", "1", kFile));  // no third [fonts]
+    EXPECT_FALSE(writeIniValue("fonts", 0, "A", "two\r\nlines", kFile));
+    ASSERT_TRUE(writeIniValue("New", 0, "~esc~", "~esc~", kFile));
+    forgetProfiles();
+    EXPECT_EQ(disk(), "[fonts]\r\nA=1\r\n[F\0X]\r\nk=~esc~\\x41\r\n=full\r\n~esc~k=\"q\"\r\n[FONTS]\r\nb=3\r\n"
+                      "no value\r\nC=4\r\n[New]\r\n~esc~=~esc~\r\n"s);
+    ASSERT_TRUE(deleteIniSection("f\0x"s, kFile));
+    EXPECT_EQ(countIniSections("F\0X"s, kFile), 0u);
 }
 
 TEST_F(ProfileTest, TheExactFormKeepsBlanksAndQuotes)

@@ -17,6 +17,26 @@ protected:
         mirror("INI-Files", "ALIASWinINI", "C:\\WORK\\BEFORE.CMP\\WIN.INI");
     }
     void record(std::string_view key, std::string_view value) { protocol(kSection, key, value); }
+    // The walk with every file set to don't restore.
+    void restoreWithNoFileChosen()
+    {
+        IniUndo job;
+        job.build(kProtocol);
+        std::vector<Row> files = job.fileRows();
+        ASSERT_FALSE(files.empty());
+        for (Row& file : files)
+            file.choice = RestoreChoice::DontRestore;
+        job.storeFileChoices(files);
+        job.restore();
+    }
+    // A key of changed section `topic` whose value changed (item `item`).
+    void recordChanged(const std::string& topic, const std::string& item, std::string_view key,
+                       std::string_view now, std::string_view before)
+    {
+        record("ChangedItem" + topic + item, key);
+        record("ChangedItemD" + topic + item, now);
+        record("ChangedItemOldD" + topic + item, before);
+    }
     std::string live(std::string_view section, std::string_view key)
     {
         return platform::readProfileString(section, key, "###", "C:\\WINDOWS\\WIN.INI");
@@ -239,4 +259,47 @@ TEST_F(IniUndoTest, AFailureBoxShowsTheFileAsRestoredSoFar)
     RestoreFailed("Error", "The next step can not be done", common::BoxIcon::Stop);
     EXPECT_EQ(seen, "[windows]\r\nrun=old.exe\r\n");
     EXPECT_EQ(batch.commit(), 0);
+}
+
+// A file set to don't restore is left as it is, whatever its rows say.
+TEST_F(IniUndoTest, LeavesAFileSetToDontRestoreAsItIs)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=old.exe\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\nrun=new.exe\r\n");
+    record("TopicItem0000", "windows");
+    recordChanged("0000", "0000", "run", "new.exe", "old.exe");
+    restoreWithNoFileChosen();
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), "[windows]\r\nrun=new.exe\r\n");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(IniUndoTest, LeavesADeletedFileSetToDontRestoreDeleted)
+{
+    temp.writeC("WORK/BEFORE.CMP/WIN.INI", "[windows]\r\nrun=x.exe\r\n");
+    record("Action", "Deleted");
+    restoreWithNoFileChosen();
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("WINDOWS/WIN.INI")));
+}
+
+// Values and names of the machine's INI files are the files' own bytes:
+// one that looks like this program's escaped form (the marker at the
+// start, alone, or followed by each of its escapes) comes back as it was.
+TEST_F(IniUndoTest, RestoresTextsThatLookEscapedAsTheyWere)
+{
+    const char* texts[] = {"~esc~",         "~esc~\\x41", "~esc~\\\\",  "~esc~\\",      "~esc~~esc~",
+                           "~esc~\\x4",     "~esc~\\xZZ", "~esc~x41",   "~esc~\\x0D\\x0A", "a~esc~\\x41"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string saved = std::string("[windows]\r\nrun=") + text + "\r\n" + text + "=1\r\n";
+        temp.writeC("WORK/BEFORE.CMP/WIN.INI", saved);
+        temp.writeC("WINDOWS/WIN.INI", std::string("[windows]\r\nrun=new.exe\r\n") + text + "=2\r\n");
+        record("TopicItem0000", "windows");
+        recordChanged("0000", "0000", "run", "new.exe", text);
+        recordChanged("0000", "0001", text, "2", "1");
+        PresetDialogs dialogs;
+        EXPECT_TRUE(UndoIniFiles(dialogs, kProtocol));
+        EXPECT_EQ(temp.readC("WINDOWS/WIN.INI"), saved);
+        EXPECT_TRUE(ui.boxes.empty());
+        ui.boxes.clear();
+    }
 }

@@ -5,6 +5,8 @@
 #include "platform/folder_lock.h"
 #include "store/protocol_names.h"
 #include "uninstall/uninstall_driver.h"
+#include "common/error_text.h"
+#include "support/full_disk.h"
 #include "support/unreadable_folder.h"
 #include "uninstall_fixture.h"
 
@@ -14,7 +16,20 @@ using namespace uninstall;
 
 namespace {
 
-using UndoJobsTest = testing_support::UninstallFixture;
+class UndoJobsTest : public testing_support::UninstallFixture {
+protected:
+    // C:\PATHS.TXT, monitored: its line x (2) replaced by b.
+    void monitorPaths()
+    {
+        temp.writeC("WORK/BEFORE.CMP/PATHS.TXT", "a\r\nx\r\nc\r\n");
+        temp.writeC("PATHS.TXT", "a\r\nb\r\nc\r\n");
+        mirror("Textfiles", "File1", "C:\\PATHS.TXT");
+        mirror("Textfiles", "ALIASFile1", "C:\\WORK\\BEFORE.CMP\\PATHS.TXT");
+        protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "OrigName", "C:\\PATHS.TXT");
+        protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "NewLine0", "2;b");
+        protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "DelLine0", "2;x");
+    }
+};
 using Texts = std::vector<std::string>;
 
 std::string rowsText(const std::vector<Row>& rows)
@@ -301,13 +316,7 @@ TEST_F(UndoJobsTest, ADamagedProtocolChangesNothing)
 
 TEST_F(UndoJobsTest, BuildsTheMergeFileAndRestoresEitherWay)
 {
-    temp.writeC("WORK/BEFORE.CMP/PATHS.TXT", "a\r\nx\r\nc\r\n");
-    temp.writeC("PATHS.TXT", "a\r\nb\r\nc\r\n");
-    mirror("Textfiles", "File1", "C:\\PATHS.TXT");
-    mirror("Textfiles", "ALIASFile1", "C:\\WORK\\BEFORE.CMP\\PATHS.TXT");
-    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "OrigName", "C:\\PATHS.TXT");
-    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "NewLine0", "2;b");
-    protocol("C:\\WORK\\BEFORE.CMP\\PATHS.TXT", "DelLine0", "2;x");
+    monitorPaths();
     for (bool defaults : {true, false}) {
         TextUndo job;
         job.build(kProtocol);
@@ -373,6 +382,32 @@ TEST_F(UndoJobsTest, ACancelInTheTextWalkLeavesTheRestAndNoMergeFiles)
     EXPECT_TRUE(std::filesystem::is_empty(temp.hostC("WINDOWS/SYSTEM")));
 }
 
+// A merge file that cannot be made is named in one box whose parts stand
+// apart; the walk then says the file cannot be restored, and neither reads
+// nor deletes a file of that name, which is not the job's.
+TEST_F(UndoJobsTest, AMergeFileThatCannotBeMadeIsNamedOnceAndNeverDeleted)
+{
+    monitorPaths();
+    TextUndo job;
+    {
+        testing_support::FullDisk full(16);
+        job.build(kProtocol);
+    }
+    temp.writeC("WINDOWS/SYSTEM/TWM00001.MRG", "Zmine\r\n");
+    job.storeFileChoices(job.fileRows());
+    job.restore();
+    EXPECT_EQ(temp.readC("PATHS.TXT"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(temp.readC("WINDOWS/SYSTEM/TWM00001.MRG"), "Zmine\r\n");
+    Texts captions, texts;
+    for (const auto& box : ui.boxes) {
+        captions.push_back(box.caption);
+        texts.push_back(box.text);
+    }
+    EXPECT_EQ(captions, (Texts{"C:\\WINDOWS\\SYSTEM\\TWM00001.MRG: Alias name not found in MIRROR.INI! ("
+                                   + common::ErrorText(101) + ")",
+                               "Error"}));
+    EXPECT_EQ(texts, (Texts{"Fatal Error", "Fataler Error! C:\\WINDOWS\\SYSTEM\\TWM00001.MRG is deleted!"}));
+}
 
 // The last safety valve: an erase of more than half the files the freeze
 // recorded on a drive, or of more than 10,000 files, is to be confirmed.
