@@ -3,7 +3,7 @@
 #include "resources/dialog_layouts.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QPlainTextEdit>
 
@@ -19,7 +19,7 @@ ChangeCommentDialog::ChangeCommentDialog(QWidget* parent, const std::string& com
     resources::LayoutChangeComment(*this);
     bindButtons();
     auto* edit = Control<QPlainTextEdit>(this, 101);
-    QString text = DisplayText(comment);
+    QString text = common::DisplayText(comment);
     text.replace("\r\n", "\n");
     edit->setPlainText(text);
     connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
@@ -35,7 +35,7 @@ std::string ChangeCommentDialog::comment() const
 {
     QString text = Control<QPlainTextEdit>(this, 101)->toPlainText();
     text.replace("\n", "\r\n");
-    std::string bytes = FileText(text);
+    std::string bytes = common::FileText(text);
     if (bytes.size() > kCommentLength) {
         // Cut before a character that would not fit whole.
         size_t cut = kCommentLength;

@@ -10,7 +10,7 @@
 #include "uninstall/windows/analysis_choice_dialog.h"
 #include "shell/change_comment_dialog.h"
 #include "shell/commands.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "shell/error_list_dialog.h"
 #include "shell/message_box.h"
 #include "shell/new_compare_state_dialog.h"
@@ -36,7 +36,7 @@ void MainWindow::syncCompareStateCombo()
     QSignalBlocker blocker(combo_);
     combo_->clear();
     for (const std::string& name : list_.names())
-        combo_->addItem(DisplayText(name));
+        combo_->addItem(common::DisplayText(name));
     std::optional<size_t> selected = list_.selection();
     combo_->setCurrentIndex(selected ? static_cast<int>(*selected) : -1);
 }
@@ -58,15 +58,15 @@ void MainWindow::CompareStateChanged()
 void MainWindow::ShowCompareStateInfo()
 {
     store::CompareStateInfo info = store::ReadCompareStateInfo();
-    dateLine_->setText(DisplayText(info.dateLine));
-    QString comment = DisplayText(info.comment);
+    dateLine_->setText(common::DisplayText(info.dateLine));
+    QString comment = common::DisplayText(info.comment);
     comment.replace("\r\n", "\n");
     if (!list_.selectedText().empty()) {
         store::CompareStateCheck check = store::CheckCompareState(store::CheckDepth::Files);
         if (!check.usable())
-            comment = DisplayText("Cannot be used: " + check.problem + ".") + "\n" + comment;
+            comment = common::DisplayText("Cannot be used: " + check.problem + ".") + "\n" + comment;
         for (const std::string& damaged : check.damagedFiles)
-            comment = DisplayText("Damaged, left out: " + damaged + ".") + "\n" + comment;
+            comment = common::DisplayText("Damaged, left out: " + damaged + ".") + "\n" + comment;
     }
     commentLine_->setText(comment);
 }

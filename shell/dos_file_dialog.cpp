@@ -5,7 +5,7 @@
 #include "resources/dialog_layouts.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "shell/message_box.h"
 
 #include <QComboBox>
@@ -21,12 +21,12 @@ namespace {
 
 QString text(const std::string& bytes)
 {
-    return DisplayText(bytes);
+    return common::DisplayText(bytes);
 }
 
 std::string bytes(const QString& text)
 {
-    return FileText(text);
+    return common::FileText(text);
 }
 
 // "Options *.INI (*.INI);;All files *.* (*)": the text before the brackets

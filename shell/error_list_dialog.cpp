@@ -3,7 +3,7 @@
 #include "resources/dialog_layouts.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QListWidget>
 
@@ -16,7 +16,7 @@ ErrorListDialog::ErrorListDialog(const std::vector<std::string>& errors, QWidget
     bindButtons();
     auto* list = Control<QListWidget>(this, 100);
     for (const std::string& error : errors)
-        list->addItem(DisplayText(error));
+        list->addItem(common::DisplayText(error));
 }
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 #include "shell/json_output.h"
 
-#include "shell/display_utf8.h"
+#include "common/display_utf8.h"
 
 #include "platform/machine.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 JsonValue text(const std::string& bytes)
 {
-    return DisplayUtf8(bytes);
+    return common::DisplayUtf8(bytes);
 }
 
 const char* statusName(uninstall::ChangeStatus status)

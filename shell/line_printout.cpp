@@ -1,6 +1,6 @@
 #include "shell/line_printout.h"
 
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,8 +13,8 @@ PrintLayout PrintLayoutOf(const store::ProgramOptions& o)
     PrintLayout layout;
     layout.useHeader = o.useHeader;
     layout.useFooter = o.useFooter;
-    layout.header = DisplayText(o.headerText);
-    layout.footer = DisplayText(o.footerText);
+    layout.header = common::DisplayText(o.headerText);
+    layout.footer = common::DisplayText(o.footerText);
     layout.spaceHead = o.spaceHead;
     layout.spaceFoot = o.spaceFoot;
     layout.leftMargin = o.leftMargin;

@@ -1,7 +1,7 @@
 #include "shell/message_box.h"
 
 #include "shell/controls.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -34,9 +34,9 @@ BoxAnswer MessageBox(std::string_view caption, std::string_view text, BoxButtons
 {
     if (!owner)
         owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    QString shown = DisplayText(text);
+    QString shown = common::DisplayText(text);
     shown.remove(QChar('\r'));
-    QMessageBox box(iconOf(icon), DisplayText(caption), shown, QMessageBox::NoButton, owner);
+    QMessageBox box(iconOf(icon), common::DisplayText(caption), shown, QMessageBox::NoButton, owner);
     switch (buttons) {
     case BoxButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -2,7 +2,7 @@
 
 #include "resources/dialog_layouts.h"
 #include "shell/controls.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QLineEdit>
 
@@ -27,7 +27,7 @@ NewCompareStateDialog::NewCompareStateDialog(QWidget* parent) : ResourceDialog(p
 
 std::string NewCompareStateDialog::name() const
 {
-    return FileText(Control<QLineEdit>(this, 101)->text());
+    return common::FileText(Control<QLineEdit>(this, 101)->text());
 }
 
 }  // namespace shell

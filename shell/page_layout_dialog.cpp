@@ -3,7 +3,7 @@
 #include "resources/print_layouts.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "shell/print_font_choice.h"
 #include "shell/printout_painter.h"
 #include "store/program_options.h"
@@ -60,8 +60,8 @@ PageLayoutDialog::PageLayoutDialog(QWidget* parent) : ResourceDialog(parent, Hel
     const store::ProgramOptions& o = store::options();
     Control<QCheckBox>(this, IdUseHeader)->setChecked(o.useHeader);
     Control<QCheckBox>(this, IdUseFooter)->setChecked(o.useFooter);
-    Control<QLineEdit>(this, IdHeader)->setText(DisplayText(o.headerText));
-    Control<QLineEdit>(this, IdFooter)->setText(DisplayText(o.footerText));
+    Control<QLineEdit>(this, IdHeader)->setText(common::DisplayText(o.headerText));
+    Control<QLineEdit>(this, IdFooter)->setText(common::DisplayText(o.footerText));
     // The edits hold three digits; a larger value from the options file
     // shows as 999.
     for (const NumberField& field : kNumbers)
@@ -118,8 +118,8 @@ void PageLayoutDialog::storeSettings()
     store::ProgramOptions& o = store::options();
     o.useHeader = Control<QCheckBox>(this, IdUseHeader)->isChecked();
     o.useFooter = Control<QCheckBox>(this, IdUseFooter)->isChecked();
-    o.headerText = FileText(Control<QLineEdit>(this, IdHeader)->text());
-    o.footerText = FileText(Control<QLineEdit>(this, IdFooter)->text());
+    o.headerText = common::FileText(Control<QLineEdit>(this, IdHeader)->text());
+    o.footerText = common::FileText(Control<QLineEdit>(this, IdFooter)->text());
     for (const NumberField& field : kNumbers)
         o.*field.setting = Control<QLineEdit>(this, field.id)->text().toInt();  // empty: 0
     store::optionsSession().printOptionsChanged = true;

@@ -4,7 +4,7 @@
 #include "common/user_interface.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "shell/main_window.h"
 #include "shell/page_layout_dialog.h"
 #include "shell/print_documents.h"
@@ -88,7 +88,7 @@ void printOn(QPrinter& printer, LinePrintout& printout)
 {
     const store::PrintFont& font = store::options().printFont;
     if (!PreparePrintout(printer, printout, font, ScreenDpiY())) {
-        common::ShowError(FileText(printout.noRoomText()));
+        common::ShowError(common::FileText(printout.noRoomText()));
         return;
     }
     bool range = printer.printRange() == QPrinter::PageRange;
@@ -111,14 +111,14 @@ void print(MainWindow& window)
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(document->lines.size()));
     for (const std::string& line : document->lines)
-        lines << DisplayText(line);
+        lines << common::DisplayText(line);
     LinePrintout printout(document->title, lines, PrintLayoutOf(store::options()));
 
     QPrinter& printer = PrinterOf(window);
     printer.setDocName(document->title);
     printer.setPrintRange(QPrinter::AllPages);
     if (!PreparePrintout(printer, printout, store::options().printFont, ScreenDpiY())) {
-        common::ShowError(FileText(printout.noRoomText()));
+        common::ShowError(common::FileText(printout.noRoomText()));
         return;
     }
     if (query.preview()) {

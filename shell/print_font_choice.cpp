@@ -1,6 +1,6 @@
 #include "shell/print_font_choice.h"
 
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "shell/printout_painter.h"
 
 #include <QFontDatabase>
@@ -34,7 +34,7 @@ store::PrintFont ChosenPrintFont(const store::PrintFont& current, const QFont& s
     store::PrintFont result = current;
     QString family = FamilyName(chosen.family());
     if (family != FamilyName(start.family()))
-        result.faceName = FileText(family).substr(0, 31);
+        result.faceName = common::FileText(family).substr(0, 31);
     if (QFontDatabase::styleString(chosen) != QFontDatabase::styleString(start)) {
         result.weight = changed.weight;
         result.italic = changed.italic;

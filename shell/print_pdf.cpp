@@ -4,7 +4,7 @@
 #include "common/user_interface.h"
 #include "platform/safe_write.h"
 #include "shell/command_line.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "shell/line_printout.h"
 #include "shell/print_documents.h"
 #include "shell/printout_painter.h"
@@ -63,14 +63,14 @@ int WritePdf(const char* title, const DocumentLines& lines, const std::string& f
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines)
-        shown << DisplayText(line);
+        shown << common::DisplayText(line);
     LinePrintout printout(title, shown, PrintLayoutOf(store::options()));
     int pages = 0;
     QString problem;
     std::optional<QByteArray> pdf =
         PrintoutPdf(printout, store::options().printFont, kStandardScreenDpi, &pages, &problem);
     if (!pdf) {
-        common::ShowError(FileText(problem));
+        common::ShowError(common::FileText(problem));
         return ExitCouldNotRun;
     }
     platform::FileReplacement output;

@@ -1,7 +1,7 @@
 #include "shell/print_template.h"
 
 #include "common/date_time_text.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <algorithm>
 
@@ -27,8 +27,8 @@ void place(QString& line, QString piece, Alignment alignment)
 
 TemplateClock CurrentTemplateClock()
 {
-    return {DisplayText(common::CurrentShortDate()), DisplayText(common::CurrentLongDate()),
-            DisplayText(common::CurrentTime(true))};
+    return {common::DisplayText(common::CurrentShortDate()), common::DisplayText(common::CurrentLongDate()),
+            common::DisplayText(common::CurrentTime(true))};
 }
 
 QString ExpandTemplate(const QString& text, int width, int page, int pageCount, const TemplateClock& clock)

@@ -1,6 +1,6 @@
 #include "shell/printout_painter.h"
 
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QBuffer>
 #include <QFontInfo>
@@ -28,7 +28,7 @@ int fontHeight(const store::PrintFont& font)
 
 QFont styledFont(const store::PrintFont& font)
 {
-    QFont result(DisplayText(font.faceName));
+    QFont result(common::DisplayText(font.faceName));
     result.setStyleHint(QFont::TypeWriter);
     result.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(font.weight), 1, 1000)));
     result.setItalic(font.italic != 0);
@@ -97,7 +97,7 @@ QFont ScreenFont(const store::PrintFont& font)
 store::PrintFont PrintFontOf(const QFont& font, const store::PrintFont& previous)
 {
     store::PrintFont result = previous;
-    result.faceName = FileText(font.family()).substr(0, 31);
+    result.faceName = common::FileText(font.family()).substr(0, 31);
     int pixels = font.pointSizeF() > 0 ? static_cast<int>(std::lround(font.pointSizeF() * ScreenDpiY() / 72.0))
                                        : font.pixelSize();
     result.height = static_cast<int16_t>(-std::clamp(pixels, 1, 32767));

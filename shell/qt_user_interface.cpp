@@ -1,6 +1,6 @@
 #include "shell/qt_user_interface.h"
 
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "shell/message_box.h"
 #include "shell/modes.h"
 #include "shell/work_dialog.h"
@@ -82,7 +82,7 @@ void QtUserInterface::closeWorkDialog()
 void QtUserInterface::setWorkTitle(std::string_view title)
 {
     if (workDialog_ && !common::cancelRequested())
-        workDialog_->setWindowTitle(DisplayText(title));
+        workDialog_->setWindowTitle(common::DisplayText(title));
 }
 
 void QtUserInterface::showWorkAction(std::string_view text)

@@ -2,7 +2,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/program_start.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QFontDatabase>
 
@@ -16,7 +16,7 @@ QString ViewerText(const std::string& content)
     rest = rest.substr(0, rest.find('\x1a'));
     while (!rest.empty()) {
         size_t end = rest.find_first_of("\r\n");
-        lines.append(DisplayText(rest.substr(0, end)));
+        lines.append(common::DisplayText(rest.substr(0, end)));
         if (end == std::string_view::npos)
             break;
         size_t next = end + 1;
@@ -36,7 +36,7 @@ TextViewerWindow::TextViewerWindow(const std::string& dosPath, const std::string
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setPlainText(ViewerText(content));
     std::string name = dosPath.substr(dosPath.find_last_of("\\:") + 1);
-    setWindowTitle("Notepad - " + DisplayText(name));
+    setWindowTitle("Notepad - " + common::DisplayText(name));
     resize(640, 480);
 }
 

@@ -2,7 +2,7 @@
 
 #include "resources/dialog_layouts.h"
 #include "shell/controls.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "shell/message_box.h"
 
 #include <QCloseEvent>
@@ -32,8 +32,8 @@ WorkDialog::WorkDialog(QWidget* parent) : QDialog(parent, kSystemModalFlags)
 
 void WorkDialog::setLines(const std::string& action, const std::string& file)
 {
-    Control<QLabel>(this, 102)->setText(DisplayText(action));
-    Control<QLabel>(this, 104)->setText(DisplayText(file));
+    Control<QLabel>(this, 102)->setText(common::DisplayText(action));
+    Control<QLabel>(this, 104)->setText(common::DisplayText(file));
 }
 
 void WorkDialog::keyPressEvent(QKeyEvent* event)

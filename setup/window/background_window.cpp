@@ -10,7 +10,7 @@
 #include "setup/script_file.h"
 #include "setup/script_run.h"
 #include "setup/setup_texts.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +41,7 @@ public:
 
 void AddAboutEntry(QWidget* window, int language, std::function<void()> showAbout)
 {
-    auto* about = new QAction(shell::DisplayText(setup::LoadText(language, 167)), window);
+    auto* about = new QAction(common::DisplayText(setup::LoadText(language, 167)), window);
     about->setObjectName(QStringLiteral("aboutEntry"));
     QObject::connect(about, &QAction::triggered, window, [showAbout] { showAbout(); });
     auto* separator = new QAction(window);
@@ -118,7 +118,7 @@ void BackgroundWindow::createDialog()
     dialog->endPressed = [this] { end(lastResult_.value_or(setup::RunCancelled)); };
     dialog->beep = [this] { window_.beep(); };
     dialog->showInformation = [this](const QString& text) {
-        services_.ShowBox(shell::FileText(text), setup::InformationBoxKind);
+        services_.ShowBox(common::FileText(text), setup::InformationBoxKind);
     };
     AddAboutEntry(dialog, services_.state().language, [this] { showAbout(); });
     dialog_ = dialog;
@@ -137,8 +137,8 @@ void BackgroundWindow::installPressed()
     setup::SetupState& state = services_.state();
     if (!dialog_)
         return;
-    state.sourceText = shell::FileText(dialog_->sourceField()->text());
-    state.targetText = shell::FileText(dialog_->targetField()->text());
+    state.sourceText = common::FileText(dialog_->sourceField()->text());
+    state.targetText = common::FileText(dialog_->targetField()->text());
     if (state.running) {
         // A second press during a run: beep once and cancel at the next
         // line; a further press does nothing.
@@ -273,7 +273,7 @@ void BackgroundWindow::paintEvent(QPaintEvent*)
 void BackgroundWindow::showAbout()
 {
     int language = services_.state().language;
-    auto text = [language](int entry) { return shell::DisplayText(setup::LoadText(language, entry)); };
+    auto text = [language](int entry) { return common::DisplayText(setup::LoadText(language, entry)); };
     QString caption = text(167);
     if (caption.endsWith(QStringLiteral(" ...")))
         caption.chop(4);

@@ -5,7 +5,7 @@
 
 #include "platform/task_list.h"
 #include "platform/task_windows.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -38,9 +38,9 @@ QMessageBox::Icon iconOf(setup::BoxIcon icon)
 int runBox(QWidget* owner, std::string_view caption, std::string_view text, setup::BoxIcon icon,
            QMessageBox::StandardButtons buttons)
 {
-    QString shown = shell::DisplayText(text);
+    QString shown = common::DisplayText(text);
     shown.remove(QChar('\r'));
-    QMessageBox box(iconOf(icon), shell::DisplayText(caption), shown, buttons, owner);
+    QMessageBox box(iconOf(icon), common::DisplayText(caption), shown, buttons, owner);
     box.setObjectName(QStringLiteral("setupBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.adjustSize();
@@ -77,7 +77,7 @@ void QtSetupWindow::showStatus(std::string_view text)
 {
     if (background_)
         if (SetupDialog* dialog = background_->dialog())
-            dialog->postStatus(shell::DisplayText(text));
+            dialog->postStatus(common::DisplayText(text));
 }
 
 void QtSetupWindow::pumpMessages()

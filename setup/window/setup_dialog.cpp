@@ -4,7 +4,7 @@
 #include "setup/window/dialog_units.h"
 
 #include "setup/setup_texts.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -120,7 +120,7 @@ void SetupDialog::build()
     setFixedSize(units.size(small_ ? kSmallSize.width() : kInstallSize.width(),
                            small_ ? kSmallSize.height() : kInstallSize.height()));
     int language = state_.language;
-    auto text = [language](int entry) { return shell::DisplayText(setup::LoadText(language, entry)); };
+    auto text = [language](int entry) { return common::DisplayText(setup::LoadText(language, entry)); };
 
     for (const Control& control : kControls) {
         QWidget* widget = nullptr;
@@ -180,16 +180,16 @@ void SetupDialog::build()
         label(id)->setFont(FontWithCellHeight(face(0), 16, 400));
     label(301)->setFont(FontWithCellHeight(face(0), 11, 400));
 
-    source_->setProgramText(shell::DisplayText(state_.sourceText));
-    target_->setProgramText(shell::DisplayText(state_.targetText));
+    source_->setProgramText(common::DisplayText(state_.sourceText));
+    target_->setProgramText(common::DisplayText(state_.targetText));
     label(101)->setText(text(180));
     label(103)->setText(text(181));
     end_->setText(text(182));
     install_->setText(text(183));
     status_->setText(text(179));
-    label(200)->setText(shell::DisplayText(state_.title));
-    label(300)->setText(shell::DisplayText(state_.subtitle).remove(QChar('\r')));
-    label(301)->setText(shell::DisplayText(state_.info).remove(QChar('\r')));
+    label(200)->setText(common::DisplayText(state_.title));
+    label(300)->setText(common::DisplayText(state_.subtitle).remove(QChar('\r')));
+    label(301)->setText(common::DisplayText(state_.info).remove(QChar('\r')));
 
     connect(install_, &QPushButton::clicked, this, [this] {
         if (installPressed)
@@ -254,7 +254,7 @@ void SetupDialog::showRunning(bool cancelRequested)
 {
     if (!runningShown_) {
         runningShown_ = true;
-        install_->setText(shell::DisplayText(setup::LoadText(state_.language, 156)));
+        install_->setText(common::DisplayText(setup::LoadText(state_.language, 156)));
         end_->setEnabled(false);
     }
     install_->setEnabled(!cancelRequested);
@@ -263,7 +263,7 @@ void SetupDialog::showRunning(bool cancelRequested)
 void SetupDialog::showIdle()
 {
     runningShown_ = false;
-    install_->setText(shell::DisplayText(setup::LoadText(state_.language, 183)));
+    install_->setText(common::DisplayText(setup::LoadText(state_.language, 183)));
     install_->setEnabled(true);
     end_->setEnabled(true);
 }

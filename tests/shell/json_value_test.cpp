@@ -2,7 +2,7 @@
 // what Qt's JSON writer and UTF-8 decoder make of the same input (the
 // output tools read must not change with the writer).
 
-#include "shell/display_utf8.h"
+#include "common/display_utf8.h"
 #include "shell/json_value.h"
 
 #include <QJsonArray>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using shell::DisplayUtf8;
+using common::DisplayUtf8;
 using shell::JsonArray;
 using shell::JsonObject;
 
@@ -69,7 +69,7 @@ TEST(DisplayUtf8Test, ValidUtf8AsItIsElseWindows1252)
         {"ok\xE2\x82", "ok\xC3\xA2\xE2\x80\x9A"},                // cut short
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DisplayUtf8(c.bytes), c.shown) << c.bytes;
+        EXPECT_EQ(common::DisplayUtf8(c.bytes), c.shown) << c.bytes;
 }
 
 // Every string of two bytes, every three-byte sequence and the four-byte
@@ -78,7 +78,7 @@ TEST(DisplayUtf8Test, TakesAsUtf8WhatQtTakes)
 {
     std::vector<std::string> disagreements;
     auto check = [&](const std::string& bytes) {
-        std::string shown = DisplayUtf8(bytes);
+        std::string shown = common::DisplayUtf8(bytes);
         bool ours = shown == bytes || (bytes.rfind("\xEF\xBB\xBF", 0) == 0 && shown == bytes.substr(3));
         if (ours != QtTakesAsUtf8(bytes) && disagreements.size() < 5)
             disagreements.push_back(testing::PrintToString(bytes));

@@ -15,7 +15,7 @@
 #include "shell/change_comment_dialog.h"
 #include "shell/commands.h"
 #include "shell/controls.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "shell/error_list_dialog.h"
 #include "shell/freeze_options_dialog.h"
 #include "shell/help_window.h"
@@ -697,7 +697,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, shown);
-        QCOMPARE(DisplayText(bytes.toStdString()), shown);
+        QCOMPARE(common::DisplayText(bytes.toStdString()), shown);
     }
 
     void viewerSplitsDosLines()

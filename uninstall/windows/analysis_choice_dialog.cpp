@@ -1,6 +1,6 @@
 #include "uninstall/windows/analysis_choice_dialog.h"
 
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -34,7 +34,7 @@ AnalysisChoiceDialog::AnalysisChoiceDialog(QWidget* parent, Resource resource,
     SetControlId(list_, 101);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     for (const std::string& name : protocols)
-        list_->addItem(shell::DisplayText(name));
+        list_->addItem(common::DisplayText(name));
     if (preset >= 0 && preset < list_->count())
         list_->setCurrentRow(preset, QItemSelectionModel::ClearAndSelect);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });

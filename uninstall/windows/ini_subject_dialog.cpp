@@ -1,6 +1,6 @@
 #include "uninstall/windows/ini_subject_dialog.h"
 
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,7 +16,7 @@ constexpr int kValueLength = 500;
 
 QLineEdit* MakeValue(const std::string& bytes, int id, bool readOnly)
 {
-    auto* edit = new QLineEdit(shell::DisplayText(bytes));
+    auto* edit = new QLineEdit(common::DisplayText(bytes));
     SetControlId(edit, id);
     edit->setMaxLength(kValueLength);
     edit->setReadOnly(readOnly);
@@ -36,11 +36,11 @@ IniSubjectDialog::IniSubjectDialog(QWidget* parent, uninstall::IniUndo::Block& b
     std::string file = block_.entries.empty() ? std::string() : block_.entries.front().text;
 
     auto* names = new QFormLayout;
-    names->addRow("File name:", MakeLabel(shell::DisplayText(file), 100));
+    names->addRow("File name:", MakeLabel(common::DisplayText(file), 100));
     std::string sectionName = section_ < sections.size() ? sections[section_].text : std::string();
     std::string keyName = key_ < keys.size() ? keys[key_].text : std::string();
-    names->addRow("Topic:", MakeLabel(shell::DisplayText(sectionName), 101));
-    names->addRow("Subject:", MakeLabel(shell::DisplayText(keyName), 102));
+    names->addRow("Topic:", MakeLabel(common::DisplayText(sectionName), 101));
+    names->addRow("Subject:", MakeLabel(common::DisplayText(keyName), 102));
 
     auto* contents = new QGroupBox("Contents:");
     auto* fields = new QFormLayout(contents);
@@ -61,7 +61,7 @@ IniSubjectDialog::IniSubjectDialog(QWidget* parent, uninstall::IniUndo::Block& b
 void IniSubjectDialog::onOk()
 {
     // An untouched result keeps its bytes, whatever their code page.
-    std::string result = result_->text() == shell::DisplayText(proposed_) ? proposed_ : shell::FileText(result_->text());
+    std::string result = result_->text() == common::DisplayText(proposed_) ? proposed_ : common::FileText(result_->text());
     uninstall::IniUndo::storeResult(block_, section_, key_, result);
     accept();
 }

@@ -1,7 +1,7 @@
 #include "uninstall/windows/ini_topics_dialog.h"
 
 #include "common/user_interface.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "uninstall/windows/ini_subject_dialog.h"
 #include "uninstall/windows/status_list_box.h"
 
@@ -28,7 +28,7 @@ IniTopicsDialog::IniTopicsDialog(QWidget* parent, uninstall::IniUndo& job, const
 
     auto* file = new QHBoxLayout;
     file->addWidget(MakeLabel("File name:"));
-    file->addWidget(MakeLabel(shell::DisplayText(livePath), 100), 1);
+    file->addWidget(MakeLabel(common::DisplayText(livePath), 100), 1);
 
     auto* lists = new QGridLayout;
     lists->addWidget(MakeLabel("Topic:"), 0, 0);

@@ -1,6 +1,6 @@
 #include "uninstall/windows/saved_files_dialog.h"
 
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 #include "uninstall/windows/status_list_box.h"
 
 #include <QGridLayout>
@@ -18,7 +18,7 @@ constexpr int kTextLength = 100;
 // Cut after decoding, so that a cut never splits a character.
 void SetValue(QLabel* label, const std::string& bytes)
 {
-    label->setText(shell::DisplayText(bytes).left(kTextLength));
+    label->setText(common::DisplayText(bytes).left(kTextLength));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "uninstall/windows/status_list_box.h"
 
 #include "uninstall/windows/dialog_parts.h"
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -130,7 +130,7 @@ int StatusListBox::cellSize() const
 void StatusListBox::AddItem(std::string_view text, ChangeStatus status, RestoreChoice choice, QColor background,
                             QColor textColour)
 {
-    auto* item = new QListWidgetItem(shell::DisplayText(text));
+    auto* item = new QListWidgetItem(common::DisplayText(text));
     item->setData(BytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     item->setData(StatusRole, static_cast<int>(status));
     item->setData(ChoiceRole, static_cast<int>(choice));

@@ -1,8 +1,8 @@
-#include "shell/display_text.h"
+#include "common/qt/display_text.h"
 
-#include "shell/display_utf8.h"
+#include "common/display_utf8.h"
 
-namespace shell {
+namespace common {
 
 QString DisplayText(std::string_view bytes)
 {
@@ -15,4 +15,4 @@ std::string FileText(const QString& text)
     return text.toStdString();
 }
 
-}  // namespace shell
+}  // namespace common

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace common {
 
 QString DisplayText(std::string_view bytes);
 std::string FileText(const QString& text);
 
-}  // namespace shell
+}  // namespace common

@@ -1,8 +1,8 @@
-#include "shell/display_utf8.h"
+#include "common/display_utf8.h"
 
 #include "platform/name_case.h"
 
-namespace shell {
+namespace common {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::string DisplayUtf8(std::string_view bytes)
     return text;
 }
 
-}  // namespace shell
+}  // namespace common

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace common {
 
 std::string DisplayUtf8(std::string_view bytes);
 
-}  // namespace shell
+}  // namespace common
