@@ -8,7 +8,6 @@
 #include "store/compare_state_check.h"
 #include "store/protocol_end.h"
 
-#include <cstdio>
 
 namespace store {
 
@@ -30,9 +29,7 @@ ProofState checkProof(const std::string& mirror, std::string_view name, std::str
 
 std::string FileProofText(std::string_view bytes)
 {
-    char crc[12];
-    std::snprintf(crc, sizeof(crc), "%08X", Crc32(bytes));
-    return std::to_string(bytes.size()) + " " + crc;
+    return std::to_string(bytes.size()) + " " + Crc32Text(Crc32(bytes));
 }
 
 bool MatchesProof(std::string_view bytes, std::string_view proof)

@@ -16,13 +16,6 @@ namespace {
 constexpr const char* kLengthKey = "Length";
 constexpr const char* kChecksumKey = "Checksum";
 
-std::string checksumText(uint32_t crc)
-{
-    char text[12];
-    std::snprintf(text, sizeof(text), "%08X", crc);
-    return text;
-}
-
 // The end section as the profile calls append it to a file that ends with
 // a line end (every protocol line does).
 std::string endSection(std::string_view length, std::string_view checksum)
@@ -50,9 +43,16 @@ uint32_t Crc32(std::string_view bytes)
     return static_cast<uint32_t>(crc);
 }
 
+std::string Crc32Text(uint32_t crc)
+{
+    char text[12];
+    std::snprintf(text, sizeof(text), "%08X", crc);
+    return text;
+}
+
 std::vector<std::pair<std::string, std::string>> ProtocolEndKeys(std::string_view body)
 {
-    return {{kLengthKey, std::to_string(body.size())}, {kChecksumKey, checksumText(Crc32(body))}, {kProtocolEndKey, "+"}};
+    return {{kLengthKey, std::to_string(body.size())}, {kChecksumKey, Crc32Text(Crc32(body))}, {kProtocolEndKey, "+"}};
 }
 
 ProtocolState CheckProtocol(std::string_view protocolPath)
@@ -71,7 +71,7 @@ ProtocolState CheckProtocol(std::string_view protocolPath)
         return ProtocolState::Damaged;
     std::string checksum = platform::readProfileString(kProtocolEndSection, kChecksumKey, "", protocolPath);
     std::string_view body = std::string_view(bytes).substr(0, size);
-    if (std::string_view(bytes).substr(size) != endSection(length, checksum) || checksumText(Crc32(body)) != checksum)
+    if (std::string_view(bytes).substr(size) != endSection(length, checksum) || Crc32Text(Crc32(body)) != checksum)
         return ProtocolState::Damaged;
     return ProtocolState::Whole;
 }

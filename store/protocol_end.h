@@ -17,6 +17,8 @@
 namespace store {
 
 uint32_t Crc32(std::string_view bytes);
+// A CRC-32 as 8 capital hex digits, as the end mark and the file proofs store it.
+std::string Crc32Text(uint32_t crc);
 
 // The keys of the end section, in order, for a protocol whose bytes so far
 // are `body`.
