@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -126,7 +127,11 @@ private:
 
 std::optional<std::string> findFolded(const fs::path& folder, const std::string& name)
 {
+    // One cache for the process: the uninstall's eraser resolves names on
+    // a helper thread while the main thread resolves its own.
+    static std::mutex lock;
     static FoldedNames names;
+    std::lock_guard<std::mutex> held(lock);
     return names.find(folder, name);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/no_links.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -73,14 +74,14 @@ int openPartByPart(const std::filesystem::path& path, int flags, mode_t mode)
 
 int openWithoutLinks(const std::filesystem::path& path, int flags, mode_t mode)
 {
-    static bool kernelChecks = true;
-    if (kernelChecks) {
+    static std::atomic<bool> kernelChecks{true};  // opened from helper threads too
+    if (kernelChecks.load(std::memory_order_relaxed)) {
         int fd = openWithKernelCheck(path, flags, mode);
         // An older kernel, or a sandbox that does not allow the call.
         if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
             return fd;
         if (errno == ENOSYS)
-            kernelChecks = false;
+            kernelChecks.store(false, std::memory_order_relaxed);
     }
     return openPartByPart(path, flags, mode);
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using testing_support::TempMachine;
 using namespace platform;
@@ -85,6 +87,31 @@ TEST(Machine, SeesNamesMadeRightAfterALookupFoundNone)
         temp.writeC(platform::toLowerAscii(name), "x");
         EXPECT_EQ(temp.machine().resolve("C:\\" + name).error, 0) << name;
     }
+}
+
+// The uninstall resolves names on two threads at once (the eraser looks
+// ahead on a helper): the folded names kept per folder are shared by both.
+// More folders than are kept make each thread drop and refill the cache.
+TEST(Machine, ResolvesFoldedNamesOnTwoThreadsAtOnce)
+{
+    TempMachine temp;
+    constexpr int kFolders = 300;
+    for (int i = 0; i < kFolders; ++i)
+        temp.writeC("dir" + std::to_string(i) + "/file.txt", "x");
+    std::atomic<int> wrong{0};
+    auto resolveAll = [&](int start) {
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < kFolders; ++i) {
+                int folder = (start + i) % kFolders;
+                std::string dosPath = "C:\\DIR" + std::to_string(folder) + "\\FILE.TXT";
+                if (temp.machine().resolve(dosPath).error != 0)
+                    ++wrong;
+            }
+    };
+    std::thread helper(resolveAll, kFolders / 2);
+    resolveAll(0);
+    helper.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(Machine, ReportsWhatIsMissing)
