@@ -2,7 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/user_interface.h"
-#include "platform/profile.h"
+#include "platform/profile/profile.h"
 #include "store/staged_file.h"
 
 namespace analyze {

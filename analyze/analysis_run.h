@@ -4,7 +4,7 @@
 // path, the open report, the error numbering, the options read for the
 // run, and the calls that record errors.
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 #include <string>
 #include <string_view>

@@ -3,12 +3,12 @@
 #include "analyze/analysis_run.h"
 #include "analyze/text_compare.h"
 #include "common/text_file.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/ini_file_entries.h"
-#include "platform/name_case.h"
-#include "platform/profile.h"
-#include "platform/profile_lines.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
+#include "platform/profile/ini_file_entries.h"
+#include "platform/profile/name_case.h"
+#include "platform/profile/profile.h"
+#include "platform/profile/profile_lines.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "analyze/analysis_run.h"
 #include "analyze/ini_compare.h"
-#include "platform/dos_path.h"
-#include "platform/profile.h"
+#include "platform/dos/dos_path.h"
+#include "platform/profile/profile.h"
 #include "store/compare_state.h"
 
 #include <cstdlib>

@@ -5,8 +5,8 @@
 #include "common/texts.h"
 #include "common/user_interface.h"
 #include "freeze/crc.h"
-#include "platform/dos_path.h"
-#include "platform/file_ops.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/file_ops.h"
 #include "store/compare_state.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "analyze/text_lines.h"
 
 #include "common/user_interface.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 #include <algorithm>
 

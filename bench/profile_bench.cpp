@@ -8,7 +8,7 @@
 // with the file.
 
 #include "ratio_reporter.h"
-#include "platform/profile.h"
+#include "platform/profile/profile.h"
 #include "support/temp_machine.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "analyze/analysis_run.h"
 #include "analyze/text_compare.h"
 #include "common/console_user_interface.h"
-#include "platform/profile.h"
+#include "platform/profile/profile.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
 #include "support/temp_machine.h"

@@ -1,8 +1,8 @@
 #include "common/date_time_text.h"
 
-#include "platform/dos_time.h"
-#include "platform/machine.h"
-#include "platform/profile.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/machine.h"
+#include "platform/profile/profile.h"
 #include "resources/string_table.h"
 
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "common/display_utf8.h"
 
-#include "platform/name_case.h"
+#include "platform/profile/name_case.h"
 
 namespace common {
 

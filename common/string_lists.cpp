@@ -1,6 +1,6 @@
 #include "common/string_lists.h"
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 namespace common {
 

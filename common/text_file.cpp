@@ -1,6 +1,6 @@
 #include "common/text_file.h"
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // Reading DOS text files: a buffered character reader on which Ctrl+Z ends
 // the file, the line reader of the program, and the file test.
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
 #include "common/texts.h"
 
-#include "platform/directory_search.h"
-#include "platform/dos_attributes.h"
-#include "platform/drive_info.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/drive_info.h"
 
 #include <cstdio>
 

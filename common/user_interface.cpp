@@ -1,7 +1,7 @@
 #include "common/user_interface.h"
 
 #include "common/console_user_interface.h"
-#include "platform/profile.h"
+#include "platform/profile/profile.h"
 
 #include <csignal>
 

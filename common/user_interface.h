@@ -60,7 +60,7 @@ bool terminationRequested();
 void clearTermination();
 
 // The message boxes of the program. Profile writes that a batch holds
-// reach the disk before a box opens (platform/profile.h).
+// reach the disk before a box opens (platform/profile/profile.h).
 void ShowBox(std::string_view caption, std::string_view text, BoxIcon icon);
 void ErrorBox(std::string_view caption, std::string_view text);   // stop icon
 void NoticeBox(std::string_view caption, std::string_view text);  // exclamation icon

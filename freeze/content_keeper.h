@@ -5,8 +5,8 @@
 // whose size, times and inode are those the last freeze recorded is not
 // read again: its object is taken over.
 
-#include "platform/content_objects.h"
-#include "store/content_index.h"
+#include "platform/content/content_objects.h"
+#include "store/content/content_index.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "freeze/crc.h"
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
 
 #include <array>
 #include <cstring>

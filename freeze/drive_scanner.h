@@ -15,7 +15,7 @@
 // nothing is ever cut; tables of DOS-sized drives keep the standard widths.
 
 #include "freeze/file_entry_list.h"
-#include "platform/dbase_table.h"
+#include "platform/formats/dbase_table.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "freeze/drive_walk.h"
 
 #include "common/user_interface.h"
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
 #include "store/program_data.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // data (store/program_data.h) is left out wherever it is met, whatever
 // path names it.
 
-#include "platform/directory_tree.h"
+#include "platform/dos/directory_tree.h"
 
 #include <functional>
 #include <string>
@@ -31,7 +31,7 @@ public:
     // are told to the visitor.
     int openFile(std::string_view name, platform::DosFile& file) const;
     // Calls job(i) for each i below `count`, shared with a second thread
-    // (see platform/work_sharer.h); `between` runs on this thread after
+    // (see platform/process/work_sharer.h); `between` runs on this thread after
     // each item it did, and false from it stops the rest.
     void share(size_t count, const std::function<void(size_t)>& job, const std::function<bool()>& between) const;
 

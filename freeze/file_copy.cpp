@@ -1,9 +1,9 @@
 #include "freeze/file_copy.h"
 
 #include "common/user_interface.h"
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/file_ops.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/file_ops.h"
 
 #include <memory>
 #include <new>

@@ -1,9 +1,9 @@
 #include "freeze/freeze_errors.h"
 
 #include "common/error_text.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/profile.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
+#include "platform/profile/profile.h"
 #include "store/compare_state.h"
 #include "store/file_proof.h"
 

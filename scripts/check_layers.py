@@ -31,13 +31,23 @@ ALLOWED = {
     "uninstall": BASE + ["platform", "common", "store", "freeze", "analyze"],
     "uninstall/windows": BASE + ["platform", "common", "common/qt", "store", "freeze",
                                  "analyze", "uninstall"],
-    "shell": BASE + ["platform", "common", "common/qt", "store", "freeze", "analyze",
-                     "uninstall", "uninstall/windows"],
+    # The main program: printing (documents and the printout, no widgets),
+    # the command line (tidewl, no Qt) over it, the windows over both.
+    "shell/printing": BASE + ["platform", "common", "common/qt", "store", "freeze", "analyze",
+                              "uninstall"],
+    "shell/command_line": BASE + ["platform", "common", "store", "freeze", "analyze", "uninstall",
+                                  "shell/printing"],
+    "shell/windows": BASE + ["platform", "common", "common/qt", "store", "freeze", "analyze",
+                             "uninstall", "uninstall/windows", "shell/printing", "shell/command_line"],
     # The setup program is a program of its own: no store, freeze, analyze,
     # uninstall or shell.
     "setup": BASE + ["platform", "common"],
     "setup/window": BASE + ["platform", "common", "common/qt", "setup"],
 }
+
+# Folders whose code tidewl runs without loading a Qt library: no Qt header.
+NO_QT = ["shell/command_line"]
+QT_INCLUDE = re.compile(r"^\s*#\s*include\s*<(Q[A-Za-z]+(?:/[A-Za-z]+)?)>")
 
 # Program entry files that put a program together from the layers: they sit
 # in a lower folder but may include what the given folder may.
@@ -99,6 +109,9 @@ def check_includes(root):
             allowed = {own, rights, *ALLOWED[rights]}
             with open(os.path.join(root, source), encoding="utf-8", errors="replace") as text:
                 for number, line in enumerate(text, 1):
+                    qt = QT_INCLUDE.match(line)
+                    if qt and own in NO_QT:
+                        problems.append(f"{source}:{number}: includes <{qt.group(1)}>: {own}/ uses no Qt")
                     match = INCLUDE.match(line)
                     if not match:
                         continue

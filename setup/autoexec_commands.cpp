@@ -3,9 +3,9 @@
 #include "setup/commands.h"
 #include "setup/setup_texts.h"
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/safe_write.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/files/safe_write.h"
 
 #include <cctype>
 #include <vector>

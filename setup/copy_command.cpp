@@ -4,13 +4,13 @@
 
 #include "setup/commands.h"
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/file_ops.h"
-#include "platform/lz_expand.h"
-#include "platform/machine.h"
-#include "platform/safe_write.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/file_ops.h"
+#include "platform/formats/lz_expand.h"
+#include "platform/dos/machine.h"
+#include "platform/files/safe_write.h"
 
 #include <cstdio>
 #include <unistd.h>

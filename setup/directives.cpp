@@ -3,7 +3,7 @@
 #include "setup/script_file.h"
 #include "setup/script_text.h"
 
-#include "platform/machine.h"
+#include "platform/dos/machine.h"
 
 #include <cctype>
 

@@ -2,8 +2,8 @@
 
 #include "setup/commands.h"
 
-#include "platform/drive_info.h"
-#include "platform/machine.h"
+#include "platform/dos/drive_info.h"
+#include "platform/dos/machine.h"
 
 namespace setup {
 

@@ -4,9 +4,9 @@
 #include "setup/commands.h"
 #include "setup/setup_texts.h"
 
-#include "platform/dos_path.h"
-#include "platform/error_mode.h"
-#include "platform/library_loader.h"
+#include "platform/dos/dos_path.h"
+#include "platform/system/error_mode.h"
+#include "platform/system/library_loader.h"
 
 #include <cstdlib>
 #include <cstring>

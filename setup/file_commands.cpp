@@ -3,7 +3,7 @@
 #include "setup/commands.h"
 #include "setup/setup_texts.h"
 
-#include "platform/file_ops.h"
+#include "platform/dos/file_ops.h"
 
 namespace setup {
 

@@ -12,10 +12,10 @@
 #include "setup/setup_texts.h"
 #include "setup/window/setup_program.h"
 
-#include "platform/demo_machine.h"
-#include "platform/machine.h"
-#include "platform/own_temporaries.h"
-#include "platform/task_list.h"
+#include "platform/demo/demo_machine.h"
+#include "platform/dos/machine.h"
+#include "platform/files/own_temporaries.h"
+#include "platform/system/task_list.h"
 #include "resources/program_version.h"
 
 #include <csignal>

@@ -4,9 +4,9 @@
 #include "setup/script_text.h"
 #include "setup/setup_texts.h"
 
-#include "platform/dos_error.h"
-#include "platform/file_ops.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/file_ops.h"
+#include "platform/dos/machine.h"
 
 namespace setup {
 

@@ -1,8 +1,8 @@
 #include "setup/picture_source.h"
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/machine.h"
 
 namespace setup {
 

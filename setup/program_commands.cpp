@@ -3,8 +3,8 @@
 #include "setup/commands.h"
 #include "setup/setup_texts.h"
 
-#include "platform/program_start.h"
-#include "platform/task_list.h"
+#include "platform/system/program_start.h"
+#include "platform/system/task_list.h"
 
 #include <chrono>
 #include <thread>

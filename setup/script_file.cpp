@@ -3,11 +3,11 @@
 #include "setup/install_dat.h"
 #include "setup/setup_texts.h"
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/file_ops.h"
-#include "platform/machine.h"
-#include "platform/safe_write.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/file_ops.h"
+#include "platform/dos/machine.h"
+#include "platform/files/safe_write.h"
 
 namespace setup {
 

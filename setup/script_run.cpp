@@ -3,8 +3,8 @@
 #include "setup/commands.h"
 #include "setup/setup_texts.h"
 
-#include "platform/library_loader.h"
-#include "platform/machine.h"
+#include "platform/system/library_loader.h"
+#include "platform/dos/machine.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "setup/script_text.h"
 
-#include "platform/name_case.h"
+#include "platform/profile/name_case.h"
 
 #include <cctype>
 #include <climits>

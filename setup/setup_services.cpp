@@ -3,14 +3,14 @@
 #include "setup/script_text.h"
 #include "setup/setup_texts.h"
 
-#include "platform/dos_error.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/drive_info.h"
-#include "platform/file_ops.h"
-#include "platform/machine.h"
-#include "platform/program_manager.h"
-#include "platform/task_list.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_info.h"
+#include "platform/dos/file_ops.h"
+#include "platform/dos/machine.h"
+#include "platform/system/program_manager.h"
+#include "platform/system/task_list.h"
 
 namespace setup {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/task_list.h"
+#include "platform/system/task_list.h"
 
 namespace setup {
 

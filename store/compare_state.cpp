@@ -1,17 +1,17 @@
 #include "store/compare_state.h"
 
-#include "store/content_index.h"
+#include "store/content/content_index.h"
 
 #include "common/date_time_text.h"
 #include "common/error_text.h"
 #include "common/text_file.h"
 #include "common/user_interface.h"
-#include "platform/directory_search.h"
-#include "platform/dos_error.h"
-#include "platform/dos_attributes.h"
-#include "platform/dos_path.h"
-#include "platform/file_ops.h"
-#include "platform/profile.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/file_ops.h"
+#include "platform/profile/profile.h"
 #include "store/program_options.h"
 
 #include <cstdio>

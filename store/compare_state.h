@@ -3,7 +3,7 @@
 // Compare states: the directories NAME.CMP under the work path, their
 // descriptor Mirror.INI and the names of the saved copies inside them.
 
-#include "platform/folder_lock.h"
+#include "platform/files/folder_lock.h"
 #include "store/compare_state_list.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "store/compare_state_list.h"
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "store/drive_table.h"
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "store/file_proof.h"
 
 #include <optional>

@@ -11,7 +11,7 @@
 // record has, the name "<not seen>" and the DOS error in Size. Nothing in
 // such a folder can be proven new.
 
-#include "platform/dbase_table.h"
+#include "platform/formats/dbase_table.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
 #include "store/file_selection.h"
 
 #include "common/texts.h"
-#include "platform/directory_search.h"
-#include "platform/dos_attributes.h"
-#include "platform/dos_path.h"
-#include "platform/drive_info.h"
-#include "platform/file_ops.h"
-#include "platform/machine.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_info.h"
+#include "platform/dos/file_ops.h"
+#include "platform/dos/machine.h"
 
 namespace store {
 

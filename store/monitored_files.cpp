@@ -1,6 +1,6 @@
 #include "store/monitored_files.h"
 
-#include "platform/profile.h"
+#include "platform/profile/profile.h"
 #include "store/compare_state.h"
 
 namespace store {

@@ -1,11 +1,11 @@
 #include "store/option_choices.h"
 
 #include "common/texts.h"
-#include "platform/directory_search.h"
-#include "platform/dos_attributes.h"
-#include "platform/dos_path.h"
-#include "platform/drive_info.h"
-#include "platform/machine.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_info.h"
+#include "platform/dos/machine.h"
 #include "store/program_options.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "store/program_data.h"
 
 #include "common/program_directory.h"
-#include "platform/directory_search.h"
-#include "platform/dos_attributes.h"
-#include "platform/dos_path.h"
-#include "platform/machine.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/machine.h"
 #include "store/compare_state.h"
-#include "store/content_index.h"
+#include "store/content/content_index.h"
 #include "store/program_options.h"
 
 namespace store {

@@ -1,8 +1,8 @@
 #include "store/program_options.h"
 
 #include "common/program_directory.h"
-#include "platform/dos_error.h"
-#include "platform/profile.h"
+#include "platform/dos/dos_error.h"
+#include "platform/profile/profile.h"
 #include "store/option_choices.h"
 
 namespace store {

@@ -1,7 +1,7 @@
 #include "store/protocol_end.h"
 
-#include "platform/dos_file.h"
-#include "platform/profile.h"
+#include "platform/dos/dos_file.h"
+#include "platform/profile/profile.h"
 #include "store/protocol_names.h"
 
 #include <algorithm>

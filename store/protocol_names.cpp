@@ -3,10 +3,10 @@
 
 #include "common/date_time_text.h"
 #include "common/user_interface.h"
-#include "platform/directory_search.h"
-#include "platform/dos_attributes.h"
-#include "platform/dos_path.h"
-#include "platform/profile.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_path.h"
+#include "platform/profile/profile.h"
 #include "store/compare_state.h"
 
 #include <algorithm>

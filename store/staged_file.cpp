@@ -1,8 +1,8 @@
 #include "store/staged_file.h"
 
-#include "platform/directory_search.h"
-#include "platform/dos_attributes.h"
-#include "platform/file_ops.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/file_ops.h"
 #include "store/compare_state.h"
 
 #include <vector>

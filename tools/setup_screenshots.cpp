@@ -12,8 +12,8 @@
 #include "setup/window/qt_setup_window.h"
 #include "setup/window/setup_dialog.h"
 
-#include "platform/demo_machine.h"
-#include "platform/machine.h"
+#include "platform/demo/demo_machine.h"
+#include "platform/dos/machine.h"
 #include "resources/classic_look.h"
 
 #include <QApplication>

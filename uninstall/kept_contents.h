@@ -10,9 +10,9 @@
 // counts as restored. Where the host tells case, twins such as `readme`
 // and `README` are two files, each put back to its own name.
 
-#include "platform/content_objects.h"
-#include "platform/file_ops.h"
-#include "store/content_index.h"
+#include "platform/content/content_objects.h"
+#include "platform/dos/file_ops.h"
+#include "store/content/content_index.h"
 
 #include <map>
 #include <string>

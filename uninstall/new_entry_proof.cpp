@@ -1,7 +1,7 @@
 #include "uninstall/new_entry_proof.h"
 
-#include "platform/dos_path.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/machine.h"
 #include "store/compare_state.h"
 #include "store/drive_table.h"
 #include "store/program_data.h"

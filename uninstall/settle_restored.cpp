@@ -1,8 +1,8 @@
 #include "uninstall/settle_restored.h"
 
-#include "platform/dos_file.h"
-#include "platform/file_ops.h"
-#include "platform/safe_write.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/file_ops.h"
+#include "platform/files/safe_write.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "uninstall/uninstall_driver.h"
 
 #include "common/user_interface.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "store/compare_state.h"
 #include "store/compare_state_check.h"
 #include "store/protocol_end.h"

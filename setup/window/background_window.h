@@ -9,7 +9,7 @@
 
 #include "setup/setup_services.h"
 
-#include "platform/metafile.h"
+#include "platform/formats/metafile.h"
 
 #include <QImage>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "setup/window/background_window.h"
 #include "setup/window/setup_dialog.h"
 
-#include "platform/task_list.h"
-#include "platform/task_windows.h"
+#include "platform/system/task_list.h"
+#include "platform/system/task_windows.h"
 #include "common/qt/display_text.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "setup/window/termination_signal.h"
 
-#include "platform/own_temporaries.h"
+#include "platform/files/own_temporaries.h"
 
 #include <QSocketNotifier>
 

@@ -4,7 +4,7 @@
 // writing PROTO1.INI and PROTO1.TXT there, for tests of single comparisons.
 
 #include "analyze/analysis_run.h"
-#include "platform/profile.h"
+#include "platform/profile/profile.h"
 #include "support/compare_state_fixture.h"
 
 #include <utility>

@@ -2,10 +2,10 @@
 #include "analyze/drive_compare.h"
 #include "analysis_fixture.h"
 #include "freeze/drive_scanner.h"
-#include "platform/dos_time.h"
-#include "platform/file_ops.h"
-#include "platform/folder_lock.h"
-#include "platform/program_start.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/file_ops.h"
+#include "platform/files/folder_lock.h"
+#include "platform/system/program_start.h"
 
 using namespace analyze;
 using testing_support::Keys;

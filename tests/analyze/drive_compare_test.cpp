@@ -2,9 +2,9 @@
 #include "analyze/protocol_summary.h"
 #include "analysis_fixture.h"
 #include "freeze/drive_scanner.h"
-#include "platform/dos_attributes.h"
-#include "platform/dos_time.h"
-#include "platform/file_ops.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/file_ops.h"
 #include "store/file_proof.h"
 #include "support/unreadable_folder.h"
 

@@ -1,5 +1,5 @@
 #include "common/date_time_text.h"
-#include "platform/dos_time.h"
+#include "platform/dos/dos_time.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>

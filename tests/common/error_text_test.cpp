@@ -1,6 +1,6 @@
 #include "common/error_text.h"
 #include "common/program_directory.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 #include "resources/string_table.h"
 #include "support/temp_machine.h"
 

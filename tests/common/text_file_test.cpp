@@ -1,5 +1,5 @@
 #include "common/text_file.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "common/texts.h"
-#include "platform/dos_attributes.h"
+#include "platform/dos/dos_attributes.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>

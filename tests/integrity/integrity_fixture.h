@@ -4,9 +4,9 @@
 // broken runs need: the output of a command, the files of drive C: and a
 // way into the compare state's files.
 
-#include "platform/profile.h"
-#include "shell/cli_commands.h"
-#include "shell/command_line.h"
+#include "platform/profile/profile.h"
+#include "shell/command_line/cli_commands.h"
+#include "shell/command_line/command_line.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
 #include "support/child_process.h"

@@ -3,7 +3,7 @@
 
 #include "integrity_fixture.h"
 
-#include "shell/cancel_signals.h"
+#include "shell/command_line/cancel_signals.h"
 
 namespace {
 

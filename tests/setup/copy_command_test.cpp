@@ -1,5 +1,5 @@
-#include "platform/lz_expand.h"
-#include "platform/own_temporaries.h"
+#include "platform/formats/lz_expand.h"
+#include "platform/files/own_temporaries.h"
 #include "setup_fixture.h"
 #include "support/full_disk.h"
 

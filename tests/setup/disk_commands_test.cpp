@@ -1,4 +1,4 @@
-#include "platform/machine.h"
+#include "platform/dos/machine.h"
 #include "setup/batch_window.h"
 #include "setup_fixture.h"
 

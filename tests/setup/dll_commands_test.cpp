@@ -1,4 +1,4 @@
-#include "platform/library_loader.h"
+#include "platform/system/library_loader.h"
 #include "setup_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/machine.h"
+#include "platform/dos/machine.h"
 #include "setup/directives.h"
 #include "setup/install_request.h"
 #include "setup_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/lz_expand.h"
+#include "platform/formats/lz_expand.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/program_manager.h"
-#include "platform/task_list.h"
+#include "platform/system/program_manager.h"
+#include "platform/system/task_list.h"
 #include "setup_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/program_manager.h"
-#include "platform/profile.h"
+#include "platform/system/program_manager.h"
+#include "platform/profile/profile.h"
 #include "setup/batch_window.h"
 #include "setup/directives.h"
 #include "setup/install_dat.h"

@@ -2,7 +2,7 @@
 // see tests/setup/metafiles/make_metafiles.sh) and against Wine's own
 // rendering of them.
 
-#include "platform/metafile.h"
+#include "platform/formats/metafile.h"
 #include "support/temp_machine.h"
 
 #include <QImage>

@@ -12,7 +12,7 @@
 #include "setup/setup_services.h"
 #include "setup/setup_state.h"
 #include "setup/setup_texts.h"
-#include "shell/modal_driver.h"
+#include "shell/windows/modal_driver.h"
 #include "support/temp_machine.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/dos_attributes.h"
-#include "platform/file_ops.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/file_ops.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
 #include "support/temp_machine.h"

@@ -1,5 +1,5 @@
-#include "platform/dos_time.h"
-#include "platform/file_ops.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/file_ops.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
 #include "store/protocol_end.h"

@@ -2,7 +2,7 @@
 
 // Runs the main program's command line on a test machine.
 
-#include "shell/command_line.h"
+#include "shell/command_line/command_line.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Every section, key and value of an INI file on a test machine as the
 // profile calls read them, read afresh from the disk.
 
-#include "platform/profile.h"
+#include "platform/profile/profile.h"
 #include "support/temp_machine.h"
 
 #include <map>

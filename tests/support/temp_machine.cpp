@@ -1,8 +1,8 @@
 #include "support/temp_machine.h"
 
 #include "common/program_directory.h"
-#include "platform/demo_machine.h"
-#include "platform/profile.h"
+#include "platform/demo/demo_machine.h"
+#include "platform/profile/profile.h"
 
 #include <cstdlib>
 #include <fstream>

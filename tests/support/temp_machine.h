@@ -3,7 +3,7 @@
 // A throw-away machine folder for tests: drive C: (and D:) in a temporary
 // folder, made the current machine for the life of the object.
 
-#include "platform/machine.h"
+#include "platform/dos/machine.h"
 
 #include <filesystem>
 #include <string>

@@ -1,12 +1,12 @@
 // Freeze, install, analyze, uninstall on the demo machine: afterwards the
 // machine is as it was.
 
-#include "platform/directory_search.h"
-#include "platform/dos_attributes.h"
-#include "platform/dos_time.h"
-#include "platform/file_ops.h"
-#include "platform/profile.h"
-#include "shell/command_line.h"
+#include "platform/dos/directory_search.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/file_ops.h"
+#include "platform/profile/profile.h"
+#include "shell/command_line/command_line.h"
 #include "support/command_runner.h"
 #include "support/ini_contents.h"
 #include "support/temp_machine.h"

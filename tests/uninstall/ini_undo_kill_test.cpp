@@ -2,8 +2,8 @@
 // was before the uninstall or fully restored, never half restored: the
 // changes of a file are made in memory and the file is replaced once.
 
-#include "platform/profile.h"
-#include "shell/command_line.h"
+#include "platform/profile/profile.h"
+#include "shell/command_line/command_line.h"
 #include "support/command_runner.h"
 #include "support/temp_machine.h"
 

@@ -2,7 +2,7 @@
 // after the demo machine's sample package was installed: parsed as JSON
 // and held against what the installation did.
 
-#include "shell/command_line.h"
+#include "shell/command_line/command_line.h"
 #include "support/command_runner.h"
 #include "support/temp_machine.h"
 

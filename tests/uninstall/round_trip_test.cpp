@@ -2,8 +2,8 @@
 // Windows 3.x never wrote itself: LF and CR line ends, code-page letters in
 // INI names, a long work path. Each comes back as it was frozen.
 
-#include "platform/profile.h"
-#include "shell/command_line.h"
+#include "platform/profile/profile.h"
+#include "shell/command_line/command_line.h"
 #include "support/command_runner.h"
 #include "support/ini_contents.h"
 #include "support/temp_machine.h"

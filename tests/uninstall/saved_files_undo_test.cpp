@@ -1,6 +1,6 @@
-#include "platform/dos_attributes.h"
-#include "platform/dos_time.h"
-#include "platform/file_ops.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/file_ops.h"
 #include "uninstall/uninstall_driver.h"
 #include "uninstall_fixture.h"
 

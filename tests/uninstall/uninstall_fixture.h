@@ -4,7 +4,7 @@
 // write protocol files by hand and run undo jobs on them.
 
 #include "freeze/drive_scanner.h"
-#include "platform/profile.h"
+#include "platform/profile/profile.h"
 #include "support/compare_state_fixture.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // data never make the analysis call a file new, so the uninstall never
 // erases a file it cannot prove is the installer's.
 
-#include "shell/command_line.h"
+#include "shell/command_line/command_line.h"
 #include "support/command_runner.h"
 #include "support/deep_folders.h"
 #include "support/temp_machine.h"

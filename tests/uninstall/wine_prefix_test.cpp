@@ -2,7 +2,7 @@
 // C:\windows\system32 and no C:\windows\system. The prefix is made once by
 // wineboot in the build folder; without Wine the test is skipped.
 
-#include "shell/command_line.h"
+#include "shell/command_line/command_line.h"
 #include "support/command_runner.h"
 #include "support/temp_machine.h"
 

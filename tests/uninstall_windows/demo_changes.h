@@ -8,11 +8,11 @@
 // then a session of the main program selects BEFORE, ready for the
 // uninstall.
 
-#include "platform/dos_attributes.h"
-#include "platform/machine.h"
-#include "shell/command_line.h"
-#include "shell/session.h"
-#include "shell/startup.h"
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/machine.h"
+#include "shell/command_line/command_line.h"
+#include "shell/command_line/session.h"
+#include "shell/command_line/startup.h"
 #include "store/compare_state.h"
 #include "store/compare_state_list.h"
 #include "support/temp_machine.h"

@@ -1,0 +1,168 @@
+#include "platform/dos/directory_tree.h"
+
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/folder_reader.h"
+#include "platform/dos/machine.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+HostIdentity identityOfStat(const struct stat& st)
+{
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// Opens a folder below `parentFd` and checks that it is the one expected.
+int openFolderAt(int parentFd, const char* name, const HostIdentity& expected, int& fd)
+{
+    fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return dosErrorFromErrno(errno) == FileNotFound ? PathNotFound : dosErrorFromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || identityOfStat(st) != expected) {
+        ::close(fd);
+        fd = -1;
+        return PathNotFound;
+    }
+    return NoError;
+}
+
+}  // namespace
+
+bool FolderListing::holdsExactly(std::string_view name) const
+{
+    // Both lists are sorted by the folded name: the names equal to `name`
+    // ignoring case stand together.
+    auto holds = [&](const std::vector<DirectoryEntry>& entries) {
+        std::string folded = toUpperAscii(name);
+        auto at = std::lower_bound(entries.begin(), entries.end(), folded,
+                                   [](const DirectoryEntry& entry, const std::string& key) {
+                                       size_t common = std::min(entry.name.size(), key.size());
+                                       for (size_t i = 0; i < common; ++i) {
+                                           auto a = static_cast<unsigned char>(toUpperAscii(entry.name[i]));
+                                           auto b = static_cast<unsigned char>(key[i]);
+                                           if (a != b)
+                                               return a < b;
+                                       }
+                                       return entry.name.size() < key.size();
+                                   });
+        for (; at != entries.end() && equalsIgnoreCase(at->name, name); ++at)
+            if (at->name == name)
+                return true;
+        return false;
+    };
+    return holds(files) || holds(folders);
+}
+
+DirectoryTree::~DirectoryTree()
+{
+    for (const Level& level : levels_)
+        if (level.fd >= 0)
+            ::close(level.fd);
+}
+
+int DirectoryTree::openDrive(char letter)
+{
+    for (const Level& level : levels_)
+        if (level.fd >= 0)
+            ::close(level.fd);
+    levels_.clear();
+    Machine& machine = Machine::current();
+    if (!machine.driveExists(letter))
+        return InvalidDrive;
+    int fd = ::open(machine.driveRoot(letter).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return dosErrorFromErrno(errno) == FileNotFound ? PathNotFound : dosErrorFromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int error = dosErrorFromErrno(errno);
+        ::close(fd);
+        return error;
+    }
+    device_ = machine.driveDevice(letter);
+    levels_.push_back({fd, identityOfStat(st)});
+    return NoError;
+}
+
+void DirectoryTree::list(FolderListing& listing) const
+{
+    listing = FolderListing{};
+    if (levels_.empty() || levels_.back().fd < 0) {
+        listing.error = PathNotFound;
+        return;
+    }
+    FolderContents contents;
+    readFolder(levels_.back().fd, levels_.size() == 1, device_, "*.*", AttrAll, contents, &sharer_);
+    for (DirectoryEntry& entry : contents.entries)
+        ((entry.attributes & AttrDirectory) ? listing.folders : listing.files).push_back(std::move(entry));
+    listing.otherFileSystems = std::move(contents.otherFileSystems);
+    listing.withoutDosForm = std::move(contents.withoutDosForm);
+    listing.error = contents.error;
+}
+
+int DirectoryTree::enter(const DirectoryEntry& folder)
+{
+    if (levels_.empty() || levels_.back().fd < 0)
+        return PathNotFound;
+    int fd = -1;
+    if (int error = openFolderAt(levels_.back().fd, folder.name.c_str(), folder.identity, fd))
+        return error;
+    levels_.push_back({fd, folder.identity});
+    // Only the deepest folders stay open, so that no depth runs out of
+    // handles.
+    if (levels_.size() > kOpenLimit) {
+        Level& far = levels_[levels_.size() - 1 - kOpenLimit];
+        if (far.fd >= 0) {
+            ::close(far.fd);
+            far.fd = -1;
+        }
+    }
+    return NoError;
+}
+
+int DirectoryTree::leave()
+{
+    if (levels_.size() < 2)
+        return PathNotFound;
+    Level& child = levels_.back();
+    Level& parent = levels_[levels_.size() - 2];
+    int error = NoError;
+    if (parent.fd < 0 && child.fd >= 0)
+        error = openFolderAt(child.fd, "..", parent.identity, parent.fd);
+    else if (parent.fd < 0)
+        error = PathNotFound;
+    if (child.fd >= 0)
+        ::close(child.fd);
+    levels_.pop_back();
+    return error;
+}
+
+int DirectoryTree::folderHandle() const
+{
+    return levels_.empty() ? -1 : levels_.back().fd;
+}
+
+HostIdentity DirectoryTree::folderIdentity() const
+{
+    return levels_.empty() ? HostIdentity{} : levels_.back().identity;
+}
+
+std::optional<HostIdentity> identityOf(std::string_view dosPath)
+{
+    ResolvedPath resolved = Machine::current().resolve(dosPath);
+    struct stat st {};
+    if (resolved.error || ::stat(resolved.host.c_str(), &st) != 0)
+        return std::nullopt;
+    return identityOfStat(st);
+}
+
+}  // namespace platform

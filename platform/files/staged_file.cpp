@@ -1,0 +1,147 @@
+#include "platform/files/staged_file.h"
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/no_links.h"
+#include "platform/files/own_temporaries.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Replaces the trailing X's of a temporary name's pattern with letters.
+void fillRandomPart(std::string& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
+    for (size_t i = name.size(); i > 0 && name.size() - i < 6; --i)
+        name[i - 1] = kLetters[pick(random)];
+}
+
+int writeError(int error)
+{
+    return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? int(DiskWriteError) : dosErrorFromErrno(error);
+}
+
+int openFolder(const std::filesystem::path& target, FolderLinks links, std::string& name)
+{
+    if (links == FolderLinks::Refused)
+        return openParentWithoutLinks(target, name);
+    name = target.filename().string();
+    std::filesystem::path parent = target.parent_path();
+    return ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+StagedFile::~StagedFile()
+{
+    abandon();
+}
+
+int StagedFile::begin(const std::filesystem::path& target, FolderLinks links, mode_t mode)
+{
+    abandon();
+    folder_ = openFolder(target, links, name_);
+    if (folder_ < 0)
+        return errno == ELOOP ? int(PathNotFound) : dosErrorFromErrno(errno);
+    targetExists_ = ::fstatat(folder_, name_.c_str(), &target_, AT_SYMLINK_NOFOLLOW) == 0;
+    if (targetExists_ && !S_ISREG(target_.st_mode)) {
+        abandon();
+        return AccessDenied;  // a folder or a link is never replaced
+    }
+    // What a killed run left in this folder goes first.
+    RemoveLeftTemporaries(folder_);
+    std::string temporary = OwnTemporaryPattern(name_);
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        fillRandomPart(temporary);
+        fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        int error = writeError(errno);
+        abandon();
+        return error;
+    }
+    temporary_ = temporary;
+    slot_ = RegisterUnfinished(folder_, temporary_);
+    return NoError;
+}
+
+int StagedFile::write(const void* data, size_t size)
+{
+    if (fd_ < 0)
+        return InvalidHandle;
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd_, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return writeError(errno);
+        if (n == 0)
+            return DiskWriteError;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return NoError;
+}
+
+int StagedFile::commit(Placement placement, Sync sync)
+{
+    if (fd_ < 0)
+        return InvalidHandle;
+    int error = NoError;
+    // Without the sync a power loss soon after the rename could leave an
+    // empty file where the old content was.
+    bool replacesContent = targetExists_ && target_.st_size > 0;
+    if ((sync == Sync::Always || replacesContent) && ::fsync(fd_) != 0)
+        error = writeError(errno);
+    if (::close(fd_) != 0 && !error)
+        error = writeError(errno);
+    fd_ = -1;
+    if (!error) {
+        unsigned flags = placement == Placement::New ? RENAME_NOREPLACE : 0;
+        if (::renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), flags) != 0)
+            error = errno == EEXIST ? int(FileExistsAlready) : dosErrorFromErrno(errno);
+        else
+            temporary_.clear();
+    }
+    if (!error && sync == Sync::Always) {
+        // The folder is held as a path only; syncing needs it opened.
+        int listing = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (listing >= 0) {
+            ::fsync(listing);
+            ::close(listing);
+        }
+    }
+    abandon();
+    return error;
+}
+
+void StagedFile::abandon()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlinkat(folder_, temporary_.c_str(), 0);
+        temporary_.clear();
+    }
+    UnregisterUnfinished(slot_);
+    slot_ = -1;
+    if (folder_ >= 0) {
+        ::close(folder_);
+        folder_ = -1;
+    }
+}
+
+}  // namespace platform

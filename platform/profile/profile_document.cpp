@@ -1,0 +1,621 @@
+#include "platform/profile/profile_document.h"
+
+#include "platform/profile/name_case.h"
+#include "platform/profile/profile_escape.h"
+#include "platform/profile/profile_lines.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+std::string folded(std::string_view name)
+{
+    return nameToUpper(trimProfileBlanks(name));
+}
+
+// A value as a write stores it: without leading blanks, as the Windows call
+// writes it.
+std::string_view valueAsWritten(std::string_view value)
+{
+    return value.substr(std::min(value.size(), value.find_first_not_of(" \t\r\n\v\f\x1A")));
+}
+
+uint32_t hashOf(std::string_view foldedName)
+{
+    return static_cast<uint32_t>(std::hash<std::string_view>{}(foldedName));
+}
+
+// Where a part of a text stands in it.
+void place(std::string_view text, std::string_view part, uint32_t& start, uint32_t& length)
+{
+    start = static_cast<uint32_t>(part.data() - text.data());
+    length = static_cast<uint32_t>(part.size());
+}
+
+}  // namespace
+
+void ProfileDocument::classify(Line& line) const
+{
+    // The headers were taken out when the file was read.
+    take(line, classifyProfileLine(line.text, false));
+}
+
+void ProfileDocument::take(Line& line, const ProfileLineParts& parts)
+{
+    line.nameStart = line.nameLength = line.valueStart = line.valueLength = 0;
+    line.hasValue = parts.hasValue;
+    line.kind = parts.kind == ProfileLineParts::Kind::Blank     ? Kind::Blank
+                : parts.kind == ProfileLineParts::Kind::Comment ? Kind::Comment
+                                                                : Kind::Entry;
+    if (line.kind != Kind::Entry)
+        return;
+    place(line.text, parts.name, line.nameStart, line.nameLength);
+    if (parts.hasValue)
+        place(line.text, parts.value, line.valueStart, line.valueLength);
+}
+
+ProfileDocument::ProfileDocument()
+    : source_(std::make_unique<std::string>()), texts_(std::make_unique<std::deque<std::string>>())
+{
+    sections_.emplace_back();  // the lines before the first header
+}
+
+ProfileDocument ProfileDocument::parse(std::string content)
+{
+    ProfileDocument document;
+    *document.source_ = std::move(content);
+    std::string_view bytes = *document.source_;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        document.byteOrderMark_ = std::string(bytes.substr(0, 3));
+        bytes.remove_prefix(3);
+    }
+    bool newLineChosen = false;
+    // The lines go to one vector sized once, then each section takes its
+    // own, so that no vector grows line by line.
+    std::vector<ProfileLine> pieces = splitProfileLines(bytes);
+    std::vector<Line> lines;
+    lines.reserve(pieces.size());
+    size_t headers = 0;
+    for (const ProfileLine& piece : pieces) {
+        std::string_view trimmed = trimProfileBlanks(piece.text);
+        headers += !trimmed.empty() && trimmed.front() == '[' ? 1 : 0;
+    }
+    document.sections_.reserve(1 + headers);
+    std::vector<size_t> starts = {0};  // where each section's lines start
+    size_t names = 0;                  // the length of all key names
+    for (const ProfileLine& piece : pieces) {
+        Line line;
+        line.text = piece.text;
+        line.ending = piece.end;
+        if (!newLineChosen && !line.ending.empty()) {
+            // New lines take the line end that the file already uses.
+            document.newLine_ = line.ending;
+            newLineChosen = true;
+        }
+        ProfileLineParts parts = classifyProfileLine(line.text);
+        if (parts.kind == ProfileLineParts::Kind::Header) {
+            Section section;
+            section.hasHeader = true;
+            section.name = std::string(parts.name);
+            line.kind = Kind::Comment;
+            section.header = line;
+            document.sections_.push_back(std::move(section));
+            starts.push_back(lines.size());
+            continue;
+        }
+        take(line, parts);
+        names += line.nameLength;
+        lines.push_back(line);
+    }
+    starts.push_back(lines.size());
+    document.foldedNames_.reserve(names);
+    // The longest section keeps the vector itself, the others get copies.
+    size_t longest = 0;
+    for (size_t s = 1; s < document.sections_.size(); ++s)
+        if (starts[s + 1] - starts[s] > starts[longest + 1] - starts[longest])
+            longest = s;
+    auto at = [&](size_t index) { return lines.begin() + static_cast<std::ptrdiff_t>(index); };
+    for (size_t s = 0; s < document.sections_.size(); ++s)
+        if (s != longest)
+            document.sections_[s].lines.assign(at(starts[s]), at(starts[s + 1]));
+    lines.erase(at(starts[longest + 1]), lines.end());
+    lines.erase(lines.begin(), at(starts[longest]));
+    document.sections_[longest].lines = std::move(lines);
+    document.reindexSections();
+    return document;
+}
+
+std::string ProfileDocument::serialize() const
+{
+    size_t size = byteOrderMark_.size();
+    for (const Section& section : sections_) {
+        size += section.header.text.size() + section.header.ending.size();
+        for (const Line& line : section.lines)
+            size += line.text.size() + line.ending.size();
+    }
+    std::string out;
+    out.reserve(size);
+    out += byteOrderMark_;
+    for (const Section& section : sections_) {
+        if (section.hasHeader) {
+            out += section.header.text;
+            out += section.header.ending;
+        }
+        for (const Line& line : section.lines) {
+            if (line.kind == Kind::Removed)
+                continue;
+            out += line.text;
+            out += line.ending;
+        }
+    }
+    return out;
+}
+
+bool ProfileDocument::empty() const
+{
+    return sections_.size() == 1 && sections_[0].lines.empty();
+}
+
+std::string_view ProfileDocument::keep(std::string text)
+{
+    return texts_->emplace_back(std::move(text));
+}
+
+bool ProfileDocument::listed(const Line& line)
+{
+    return line.kind == Kind::Entry && line.hasValue && line.nameLength != 0;
+}
+
+const ProfileDocument::KeyPlace* ProfileDocument::findKey(const Section& section, std::string_view foldedKey) const
+{
+    if (!section.indexed)
+        reindexKeys(section);
+    if (section.slots.empty())
+        return nullptr;
+    uint32_t hash = hashOf(foldedKey);
+    size_t mask = section.slots.size() - 1;
+    for (size_t i = hash & mask; section.slots[i] != 0; i = (i + 1) & mask) {
+        const KeyPlace& key = section.keys[section.slots[i] - 1];
+        if (key.hash == hash && std::string_view(foldedNames_).substr(key.name, key.nameLength) == foldedKey)
+            return key.count ? &key : nullptr;
+    }
+    return nullptr;
+}
+
+ProfileDocument::KeyPlace* ProfileDocument::findKey(Section& section, std::string_view foldedKey) const
+{
+    return const_cast<KeyPlace*>(findKey(static_cast<const Section&>(section), foldedKey));
+}
+
+void ProfileDocument::placeSlots(const Section& section, size_t slots)
+{
+    section.slots.assign(slots, 0);
+    size_t mask = slots - 1;
+    for (size_t k = 0; k < section.keys.size(); ++k) {
+        size_t i = section.keys[k].hash & mask;
+        while (section.slots[i] != 0)
+            i = (i + 1) & mask;
+        section.slots[i] = static_cast<uint32_t>(k + 1);
+    }
+}
+
+ProfileDocument::KeyPlace& ProfileDocument::keyPlace(const Section& section, std::string_view foldedKey) const
+{
+    if (2 * (section.keys.size() + 1) > section.slots.size())
+        placeSlots(section, std::max<size_t>(8, 2 * section.slots.size()));
+    uint32_t hash = hashOf(foldedKey);
+    size_t mask = section.slots.size() - 1;
+    size_t i = hash & mask;
+    for (; section.slots[i] != 0; i = (i + 1) & mask) {
+        KeyPlace& key = section.keys[section.slots[i] - 1];
+        if (key.hash == hash && std::string_view(foldedNames_).substr(key.name, key.nameLength) == foldedKey)
+            return key;
+    }
+    KeyPlace& key = section.keys.emplace_back();
+    key.hash = hash;
+    key.name = static_cast<uint32_t>(foldedNames_.size());
+    key.nameLength = static_cast<uint32_t>(foldedKey.size());
+    foldedNames_ += foldedKey;
+    section.slots[i] = static_cast<uint32_t>(section.keys.size());
+    return key;
+}
+
+void ProfileDocument::indexKey(const Section& section, size_t line, std::string_view foldedName) const
+{
+    const Line& entry = section.lines[line];
+    KeyPlace& key = keyPlace(section, foldedName);
+    if (key.count == 0)
+        key.first = static_cast<uint32_t>(line);
+    ++key.count;
+    if (listed(entry))
+        ++key.listed;
+}
+
+void ProfileDocument::reindexKeys(const Section& section) const
+{
+    section.indexed = true;
+    section.keys.clear();
+    section.slots.clear();
+    size_t entries = 0;
+    for (const Line& line : section.lines)
+        entries += line.kind == Kind::Entry ? 1 : 0;
+    if (entries == 0)
+        return;
+    size_t slots = 8;
+    while (slots < 2 * entries)
+        slots <<= 1;
+    section.keys.reserve(entries);
+    section.slots.assign(slots, 0);
+    for (size_t i = 0; i < section.lines.size(); ++i)
+        if (section.lines[i].kind == Kind::Entry)
+            indexKey(section, i, folded(section.lines[i].name()));
+}
+
+void ProfileDocument::reindexSections()
+{
+    lastSection_ = 0;
+    firstSection_.clear();
+    for (size_t i = 1; i < sections_.size(); ++i) {
+        auto [it, added] = firstSection_.try_emplace(folded(sections_[i].name), SectionPlace{i, 0});
+        ++it->second.count;
+        sections_[i].firstOfName = it->second.first;
+    }
+}
+
+ProfileDocument::Section* ProfileDocument::findSection(std::string_view name)
+{
+    return const_cast<Section*>(static_cast<const ProfileDocument*>(this)->findSection(name));
+}
+
+const ProfileDocument::Section* ProfileDocument::findSection(std::string_view name) const
+{
+    if (lastSection_ != 0 && name == lastName_)
+        return &sections_[lastSection_];
+    auto it = firstSection_.find(folded(name));
+    if (it == firstSection_.end())
+        return nullptr;
+    lastName_ = name;
+    lastSection_ = it->second.first;
+    return &sections_[lastSection_];
+}
+
+std::optional<std::string_view> ProfileDocument::findValue(std::string_view section, std::string_view key) const
+{
+    const Section* found = findSection(section);
+    if (!found)
+        return std::nullopt;
+    const KeyPlace* place = findKey(*found, folded(key));
+    if (!place)
+        return std::nullopt;
+    const Line& line = found->lines[place->first];
+    if (!line.hasValue)
+        return std::nullopt;
+    return line.value();
+}
+
+std::optional<size_t> ProfileDocument::firstSectionNamed(std::string_view name) const
+{
+    const Section* found = findSection(name);
+    if (!found)
+        return std::nullopt;
+    return static_cast<size_t>(found - sections_.data()) - 1;
+}
+
+std::optional<std::string_view> ProfileDocument::valueIn(size_t index, std::string_view key) const
+{
+    std::string foldedKey = folded(key);
+    for (const Line& line : sections_[index + 1].lines) {
+        if (line.kind != Kind::Entry || !foldsTo(trimProfileBlanks(line.name()), foldedKey))
+            continue;
+        if (!line.hasValue)
+            return std::nullopt;
+        return line.value();
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> ProfileDocument::keyNames(std::string_view section) const
+{
+    std::vector<std::string> names;
+    const Section* found = findSection(section);
+    if (!found)
+        return names;
+    for (const Line& line : found->lines)
+        if (listed(line))
+            names.emplace_back(line.name());
+    return names;
+}
+
+std::optional<std::string_view> ProfileDocument::keyName(std::string_view section, std::string_view key) const
+{
+    const Section* found = findSection(section);
+    if (!found)
+        return std::nullopt;
+    std::string wanted = folded(key);
+    const KeyPlace* place = findKey(*found, wanted);
+    if (!place || place->listed == 0)
+        return std::nullopt;
+    for (size_t i = place->first; i < found->lines.size(); ++i) {
+        const Line& line = found->lines[i];
+        if (listed(line) && (i == place->first || folded(line.name()) == wanted))
+            return line.name();
+    }
+    return std::nullopt;
+}
+
+void ProfileDocument::reserveKeys(std::string_view sectionName, size_t count)
+{
+    Section* section = findSection(sectionName);
+    if (!section)
+        return;
+    if (!section->indexed)
+        reindexKeys(*section);
+    section->lines.reserve(section->lines.size() + count);
+    section->keys.reserve(section->keys.size() + count);
+    size_t slots = std::max<size_t>(8, section->slots.size());
+    while (slots < 2 * (section->keys.size() + count))
+        slots <<= 1;
+    if (slots != section->slots.size())
+        placeSlots(*section, slots);
+}
+
+size_t ProfileDocument::keyCount(std::string_view section) const
+{
+    const Section* found = findSection(section);
+    if (!found)
+        return 0;
+    return static_cast<size_t>(std::count_if(found->lines.begin(), found->lines.end(), listed));
+}
+
+size_t ProfileDocument::keyCount(std::string_view section, std::string_view key) const
+{
+    const Section* found = findSection(section);
+    if (!found)
+        return 0;
+    const KeyPlace* place = findKey(*found, folded(key));
+    return place ? place->listed : 0;
+}
+
+std::vector<std::string> ProfileDocument::sectionNames() const
+{
+    std::vector<std::string> names;
+    for (size_t i = 1; i < sections_.size(); ++i)
+        names.push_back(sections_[i].name);
+    return names;
+}
+
+ProfileDocument::Line ProfileDocument::makeEntryLine(std::string_view key, std::string_view value,
+                                                     std::string_view ending)
+{
+    std::string text;
+    text.reserve(key.size() + 1 + value.size());
+    text += key;
+    text += '=';
+    text += value;
+    Line line;
+    line.text = keep(std::move(text));
+    line.ending = ending;
+    classify(line);
+    return line;
+}
+
+ProfileDocument::Line* ProfileDocument::lastLine(Section& section)
+{
+    for (size_t i = section.lines.size(); i-- > 0;)
+        if (section.lines[i].kind != Kind::Removed)
+            return &section.lines[i];
+    return section.hasHeader ? &section.header : nullptr;
+}
+
+std::string ProfileDocument::terminateLastLine()
+{
+    for (size_t s = sections_.size(); s-- > 0;) {
+        Line* last = lastLine(sections_[s]);
+        if (!last)
+            continue;
+        if (!last->ending.empty())
+            return {};
+        last->ending = newLine_;
+        return std::string(newLine_);
+    }
+    return {};
+}
+
+ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, std::string_view key, std::string_view value)
+{
+    Edit edit;
+    std::string keyText(trimProfileBlanks(key));
+    std::string_view valueText = valueAsWritten(value);
+    Section* section = findSection(sectionName);
+    if (!section) {
+        Section added;
+        added.hasHeader = true;
+        added.name = std::string(trimProfileBlanks(sectionName));
+        added.header.text = keep("[" + added.name + "]");
+        added.header.ending = newLine_;
+        added.header.kind = Kind::Comment;
+        added.lines.push_back(makeEntryLine(keyText, valueText, newLine_));
+        // An end-of-file mark (Ctrl+Z) at the end stays the end: the new
+        // section goes before it, or text readers would never see it.
+        std::vector<Line> tail;
+        std::vector<Line>& last = sections_.back().lines;
+        while (!last.empty() && last.back().kind == Kind::Removed)
+            last.pop_back();  // nothing to keep, and no index points there
+        while (!last.empty() && last.back().kind == Kind::Blank
+               && last.back().text.find('\x1A') != std::string_view::npos) {
+            tail.insert(tail.begin(), last.back());
+            last.pop_back();
+        }
+        edit.changed = true;
+        if (tail.empty()) {
+            edit.appended = true;
+            edit.appendedText = terminateLastLine();
+            for (const Line* line : {&added.header, &added.lines[0]}) {
+                edit.appendedText += line->text;
+                edit.appendedText += line->ending;
+            }
+        } else {
+            terminateLastLine();
+            added.lines.insert(added.lines.end(), tail.begin(), tail.end());
+        }
+        reindexKeys(added);
+        sections_.push_back(std::move(added));
+        auto [place, isNew] = firstSection_.try_emplace(folded(sections_.back().name),
+                                                        SectionPlace{sections_.size() - 1, 0});
+        ++place->second.count;
+        sections_.back().firstOfName = place->second.first;
+        return edit;
+    }
+
+    return setValueInSection(*section, keyText, valueText);
+}
+
+ProfileDocument::Edit ProfileDocument::setValueInSection(Section& sectionRef, std::string_view keyText,
+                                                         std::string_view valueText)
+{
+    Edit edit;
+    Section* section = &sectionRef;
+    std::string foldedKey = folded(keyText);
+    if (KeyPlace* place = findKey(*section, foldedKey)) {
+        KeyPlace& key = *place;
+        Line& line = section->lines[key.first];
+        if (line.hasValue && line.value() == valueText)
+            return edit;  // the same value: the file stays as it is
+        bool wasListed = listed(line);
+        line = makeEntryLine(line.name(), valueText, line.ending);
+        if (listed(line) && !wasListed)
+            ++key.listed;
+        edit.changed = true;
+        return edit;
+    }
+
+    // New key: after the section's last line that is not blank. Only blank
+    // lines follow it, and they hold no key, so no index moves.
+    size_t insertAt = section->lines.size();
+    while (insertAt > 0 && section->lines[insertAt - 1].kind == Kind::Blank)
+        --insertAt;
+    bool atFileEnd = (section == &sections_.back()) && insertAt == section->lines.size();
+    edit.changed = true;
+    if (atFileEnd) {
+        edit.appended = true;
+        edit.appendedText = terminateLastLine();
+        Line line = makeEntryLine(keyText, valueText, newLine_);
+        edit.appendedText += line.text;
+        edit.appendedText += line.ending;
+        section->lines.push_back(line);
+        indexKey(*section, section->lines.size() - 1, foldedKey);
+        return edit;
+    }
+    if (insertAt == section->lines.size()) {
+        Line* last = lastLine(*section);
+        if (last && last->ending.empty())
+            last->ending = newLine_;
+    }
+    section->lines.insert(section->lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                          makeEntryLine(keyText, valueText, newLine_));
+    indexKey(*section, insertAt, foldedKey);
+    return edit;
+}
+
+ProfileDocument::Edit ProfileDocument::deleteKey(std::string_view sectionName, std::string_view key)
+{
+    Edit edit;
+    std::string wantedSection = folded(sectionName);
+    std::string wantedKey = folded(key);
+    auto place = firstSection_.find(wantedSection);
+    if (place == firstSection_.end())
+        return edit;
+    size_t left = place->second.count;
+    for (size_t s = place->second.first; s < sections_.size() && left > 0; ++s) {
+        Section& section = sections_[s];
+        if (folded(section.name) != wantedSection)
+            continue;
+        --left;
+        edit = deleteFirstKey(section, wantedKey);
+        if (edit.changed)
+            return edit;
+    }
+    return edit;
+}
+
+ProfileDocument::Edit ProfileDocument::deleteFirstKey(Section& section, std::string_view wantedKey)
+{
+    Edit edit;
+    KeyPlace* found = findKey(section, wantedKey);
+    if (!found)
+        return edit;
+    KeyPlace& entries = *found;
+    Line& line = section.lines[entries.first];
+    if (listed(line))
+        --entries.listed;
+    line.kind = Kind::Removed;
+    if (--entries.count > 0) {
+        // The next line of that name is now the first.
+        size_t next = entries.first + 1;
+        while (section.lines[next].kind != Kind::Entry || folded(section.lines[next].name()) != wantedKey)
+            ++next;
+        entries.first = static_cast<uint32_t>(next);
+    }
+    edit.changed = true;
+    return edit;
+}
+
+std::vector<size_t> ProfileDocument::sectionsNamed(std::string_view name) const
+{
+    std::vector<size_t> indexes;
+    std::string wanted = folded(name);
+    auto place = firstSection_.find(wanted);
+    if (place == firstSection_.end())
+        return indexes;
+    for (size_t s = place->second.first; s < sections_.size() && indexes.size() < place->second.count; ++s)
+        if (sections_[s].firstOfName == place->second.first)
+            indexes.push_back(s - 1);
+    return indexes;
+}
+
+size_t ProfileDocument::entryCountIn(size_t index, std::string_view key) const
+{
+    std::string wanted = folded(key);
+    const KeyPlace* place = findKey(sections_[index + 1], wanted);
+    if (!place)
+        return 0;
+    // A line without a name is one with "=" (else its text is its name);
+    // the lines of any other name with "=" are those listed.
+    return wanted.empty() ? place->count : place->listed;
+}
+
+std::optional<std::string_view> ProfileDocument::keyNameIn(size_t index, std::string_view key) const
+{
+    std::string wanted = folded(key);
+    for (const Line& line : sections_[index + 1].lines)
+        if (line.kind == Kind::Entry && line.hasValue && folded(line.name()) == wanted)
+            return line.name();
+    return std::nullopt;
+}
+
+ProfileDocument::Edit ProfileDocument::setValueIn(size_t index, std::string_view key, std::string_view value)
+{
+    return setValueInSection(sections_[index + 1], trimProfileBlanks(key), valueAsWritten(value));
+}
+
+ProfileDocument::Edit ProfileDocument::deleteKeyIn(size_t index, std::string_view key)
+{
+    return deleteFirstKey(sections_[index + 1], folded(key));
+}
+
+ProfileDocument::Edit ProfileDocument::deleteSection(std::string_view sectionName)
+{
+    Edit edit;
+    auto it = firstSection_.find(folded(sectionName));
+    if (it == firstSection_.end())
+        return edit;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second.first));
+    reindexSections();
+    edit.changed = true;
+    return edit;
+}
+
+}  // namespace platform

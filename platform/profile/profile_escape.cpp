@@ -1,0 +1,189 @@
+#include "platform/profile/profile_escape.h"
+
+namespace platform {
+
+namespace {
+
+bool isControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// Bytes that end a line or the file when it is read again. Other control
+// bytes (a tab inside a value, say) stand in INI files as they are and are
+// left so: Windows programs read those files too.
+bool breaksLine(std::string_view text)
+{
+    for (char c : text)
+        if (c == '\r' || c == '\n' || c == '\x1A' || c == '\0')
+            return true;
+    return false;
+}
+
+bool startsWithMarker(std::string_view text)
+{
+    return text.substr(0, kProfileEscapeMarker.size()) == kProfileEscapeMarker;
+}
+
+void appendHex(std::string& out, unsigned char c)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 0x0F];
+}
+
+// `mustEscape` decides, per position, which plain bytes are written as \xHH.
+template <typename Predicate>
+std::string escape(std::string_view text, Predicate mustEscape)
+{
+    std::string out(kProfileEscapeMarker);
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\')
+            out += "\\\\";
+        else if (isControl(c) || mustEscape(i, c))
+            appendHex(out, c);
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool isProfileBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0x1A;
+}
+
+std::string_view trimProfileBlanks(std::string_view text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isProfileBlank(text[begin]))
+        ++begin;
+    while (end > begin && isProfileBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool isEncodedProfileText(std::string_view text)
+{
+    return startsWithMarker(text);
+}
+
+bool isStoredAsItself(std::string_view storedSectionName)
+{
+    if (startsWithMarker(storedSectionName))
+        return false;
+    for (char c : storedSectionName)
+        if (c == '\0' || c == '\x1A')
+            return false;
+    return true;
+}
+
+std::string_view stripProfileQuotes(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string readStoredProfileValue(std::string_view stored)
+{
+    if (startsWithMarker(stored))
+        return decodeProfileText(stored);
+    return std::string(stripProfileQuotes(stored));
+}
+
+namespace {
+
+// Blanks at either end of a name would be trimmed when the file is read.
+bool blankEdge(std::string_view name)
+{
+    return !name.empty() && (isProfileBlank(name.front()) || isProfileBlank(name.back()));
+}
+
+}  // namespace
+
+std::string encodeProfileSection(std::string_view name)
+{
+    if (!breaksLine(name) && !startsWithMarker(name) && !blankEdge(name))
+        return std::string(name);
+    size_t last = name.size() - 1;
+    return escape(name, [&](size_t i, unsigned char c) {
+        return c == ']' || ((i == 0 || i == last) && isProfileBlank(static_cast<char>(c)));
+    });
+}
+
+std::string encodeProfileKey(std::string_view name)
+{
+    bool plain = !breaksLine(name) && !startsWithMarker(name) && !blankEdge(name)
+                 && name.find('=') == std::string_view::npos
+                 && (name.empty() || (name.front() != '[' && name.front() != ';'));
+    if (plain)
+        return std::string(name);
+    size_t last = name.size() - 1;
+    return escape(name, [&](size_t i, unsigned char c) {
+        return c == '=' || ((i == 0 || i == last) && isProfileBlank(static_cast<char>(c)));
+    });
+}
+
+std::string encodeProfileValue(std::string_view value, ValueForm form)
+{
+    bool plain = !breaksLine(value) && !startsWithMarker(value);
+    if (plain && form == ValueForm::Exact && !value.empty()) {
+        bool blankEdge = isProfileBlank(value.front()) || isProfileBlank(value.back());
+        bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+        plain = !blankEdge && !quoted;
+    }
+    if (plain)
+        return std::string(value);
+    size_t last = value.empty() ? 0 : value.size() - 1;
+    return escape(value, [&](size_t i, unsigned char c) {
+        // Blanks at either end would be trimmed when the value is read.
+        return (i == 0 || i == last) && isProfileBlank(static_cast<char>(c));
+    });
+}
+
+std::string decodeProfileText(std::string_view text)
+{
+    if (!startsWithMarker(text))
+        return std::string(text);
+    std::string out;
+    std::string_view body = text.substr(kProfileEscapeMarker.size());
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\\' && i + 1 < body.size()) {
+            if (body[i + 1] == '\\') {
+                out += '\\';
+                ++i;
+                continue;
+            }
+            if (body[i + 1] == 'x' && i + 3 < body.size()) {
+                int high = hexValue(body[i + 2]);
+                int low = hexValue(body[i + 3]);
+                if (high >= 0 && low >= 0) {
+                    out += static_cast<char>(high * 16 + low);
+                    i += 3;
+                    continue;
+                }
+            }
+        }
+        out += body[i];
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "shell/command_line/startup.h"
+
+#include "common/program_directory.h"
+#include "platform/demo/demo_machine.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/file_ops.h"
+#include "resources/default_options.h"
+#include "resources/string_table.h"
+
+#include <cstdlib>
+
+namespace shell {
+
+bool parseStartupOptions(const std::vector<std::string>& arguments, StartupOptions& options, std::string* error)
+{
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto takeValue = [&](const std::string& name, std::string& value) {
+            if (argument == name) {
+                if (i + 1 >= arguments.size()) {
+                    if (error)
+                        *error = name + " needs a value.";
+                    return false;
+                }
+                value = arguments[++i];
+                return true;
+            }
+            value = argument.substr(name.size() + 1);
+            return true;
+        };
+        std::string value;
+        if (argument == "--machine" || argument.rfind("--machine=", 0) == 0) {
+            if (!takeValue("--machine", value))
+                return false;
+            options.machineFolder = value;
+        } else if (argument == "--program-dir" || argument.rfind("--program-dir=", 0) == 0) {
+            if (!takeValue("--program-dir", value))
+                return false;
+            options.programDirectory = value;
+        } else {
+            options.arguments.push_back(argument);
+        }
+    }
+    return true;
+}
+
+std::filesystem::path chooseMachineFolder(const StartupOptions& options)
+{
+    if (options.machineFolder)
+        return *options.machineFolder;
+    const char* winePrefix = std::getenv("WINEPREFIX");
+    if (winePrefix && *winePrefix)
+        return winePrefix;
+    return platform::defaultDemoMachineFolder();
+}
+
+std::optional<platform::Machine> prepareMachine(const StartupOptions& options, std::string* error)
+{
+    std::filesystem::path folder = chooseMachineFolder(options);
+    bool demo = !options.machineFolder && !std::getenv("WINEPREFIX");
+    if (demo && !platform::createDemoMachine(folder, error))
+        return std::nullopt;
+    return platform::Machine::open(folder, error);
+}
+
+void activateMachine(platform::Machine& machine, const StartupOptions& options)
+{
+    platform::Machine::setCurrent(&machine);
+    common::setProgramDirectory(machine.fullPath(options.programDirectory));
+    std::string errorFile = common::programDirectory() + "ERROR.ENG";
+    platform::FileStatus status;
+    if (platform::getFileStatus(errorFile, status) != 0) {
+        platform::makeDirectory(common::programDirectory());
+        platform::writeWholeFile(errorFile, resources::errorTextFile());
+    }
+    std::string optionsFile = common::programDirectory() + "TideWL.INI";
+    if (platform::getFileStatus(optionsFile, status) != 0) {
+        auto present = [](const std::string& path) {
+            platform::FileStatus file;
+            return platform::getFileStatus(path, file) == 0 && !file.directory;
+        };
+        platform::writeWholeFile(optionsFile, resources::defaultOptionsFile(machine.windowsDirectory(),
+                                                                            common::programDirectory(), present));
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,41 @@
+#pragma once
+
+// What both faces of the main program (window and command line) do first:
+// read the machine and program-directory options, find or create the
+// machine, and make it the current one.
+
+#include "platform/dos/machine.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+struct StartupOptions {
+    std::optional<std::filesystem::path> machineFolder;  // --machine
+    std::string programDirectory = "C:\\TIDEWL\\";       // --program-dir
+    std::vector<std::string> arguments;                  // everything else
+};
+
+// Takes --machine DIR and --program-dir DOSPATH (also in the form
+// --option=value) out of the arguments. Returns false with *error set on a
+// missing value.
+bool parseStartupOptions(const std::vector<std::string>& arguments, StartupOptions& options, std::string* error);
+
+// The machine folder to use: --machine, else $WINEPREFIX, else the demo
+// machine (created on first use).
+std::filesystem::path chooseMachineFolder(const StartupOptions& options);
+
+// Opens the machine folder, building the demo machine first when it is the
+// one chosen. Returns nothing with *error set when the machine cannot be
+// used.
+std::optional<platform::Machine> prepareMachine(const StartupOptions& options, std::string* error);
+
+// Makes the machine the current one, sets the program directory and puts
+// ERROR.ENG there when it is missing, and TideWL.INI with the options a
+// machine starts with.
+void activateMachine(platform::Machine& machine, const StartupOptions& options);
+
+}  // namespace shell

@@ -1,0 +1,3 @@
+#pragma once
+// tidewl loads no Qt library: the check must name this include.
+#include <QString>

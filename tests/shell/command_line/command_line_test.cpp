@@ -1,0 +1,155 @@
+#include "platform/profile/profile.h"
+#include "shell/command_line/command_line.h"
+#include "support/command_runner.h"
+#include "support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::TempMachine;
+
+namespace {
+
+int run(const TempMachine& temp, std::vector<std::string> arguments)
+{
+    return testing_support::RunTidewl(temp, std::move(arguments));
+}
+
+}  // namespace
+
+TEST(CommandLine, FreezesTheDemoMachineAndListsIt)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    EXPECT_EQ(run(temp, {"freeze", "before", "--comment", "clean machine"}), shell::ExitDone);
+    EXPECT_TRUE(std::filesystem::exists(temp.hostC("TIDEWL/BEFORE.CMP/C.DBF")));
+    EXPECT_TRUE(std::filesystem::exists(temp.hostC("TIDEWL/BEFORE.CMP/WIN.INI")));
+    std::string mirror = temp.readC("TIDEWL/BEFORE.CMP/Mirror.INI");
+    EXPECT_NE(mirror.find("Comment=clean machine\r\n"), std::string::npos);
+    EXPECT_EQ(mirror.find("[Errors]"), std::string::npos);
+
+    EXPECT_EQ(run(temp, {"freeze", "BEFORE"}), shell::ExitCouldNotRun);  // the name is taken
+    EXPECT_EQ(run(temp, {"freeze", "..\\..\\X"}), shell::ExitCouldNotRun);
+    EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
+}
+
+TEST(CommandLine, AnalyzesWhatAnInstallationChanged)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+    temp.writeC("NEWAPP/APP.EXE", "program");
+    std::string winIni = temp.readC("WINDOWS/WIN.INI");
+    testing_support::writeHostFile(temp.hostC("WINDOWS/WIN.INI"), winIni + "[App]\r\nDir=C:\\NEWAPP\r\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"analyze", "before", "--view"}), shell::ExitDone);
+    std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(report.rfind(" --==:: TIDEWELL - ANALYZE ::==--\r\n", 0), 0u);
+    EXPECT_NE(report.find("   + New directory: C:\\NEWAPP\r\n   + New file: C:\\NEWAPP\\APP.EXE\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\t[App]\r\n\tDir=C:\\NEWAPP\r\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(temp.hostC("TIDEWL/BEFORE.CMP/PROTO1.INI")));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"analyze"}), shell::ExitDone);  // the first compare state
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "C:\\TIDEWL\\BEFORE.CMP\\PROTO2.TXT\n");
+    EXPECT_EQ(run(temp, {"analyze", "nosuch"}), shell::ExitCouldNotRun);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"uninstall", "--protocol", "1", "--dry-run"}), shell::ExitDone);
+    std::string rows = testing::internal::GetCapturedStdout();
+    EXPECT_NE(rows.find("  new      restore        C:\\NEWAPP\\\n      new      restore        APP.EXE\n"),
+              std::string::npos)
+        << rows;
+    EXPECT_TRUE(std::filesystem::exists(temp.hostC("NEWAPP/APP.EXE")));  // a dry run changes nothing
+    EXPECT_EQ(run(temp, {"uninstall", "--protocol", "7"}), shell::ExitCouldNotRun);
+    EXPECT_EQ(run(temp, {"uninstall"}), shell::ExitDone);
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("NEWAPP")));
+    EXPECT_EQ(temp.readC("WINDOWS/WIN.INI").find("[App]"), std::string::npos);
+}
+
+// Z: maps the host root: an options file that monitors it gets an error
+// instead of a walk of the whole host, and so does a compare state that
+// lists its table.
+TEST(CommandLine, NeverWalksTheHostRoot)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    std::string options = temp.readC("TIDEWL/TIDEWL.INI");
+    options.replace(options.find("DriveList=C\r\n"), 13, "DriveList=C Z\r\n");
+    testing_support::writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+    testing::internal::GetCapturedStdout();
+    platform::Machine::setCurrent(&temp.machine());
+    const std::string mirror = "C:\\TIDEWL\\BEFORE.CMP\\Mirror.INI";
+    EXPECT_EQ(platform::readProfileString("Errors", "Error1", "###", mirror),
+              "Drive Z: is the host root and is never walked.");
+    EXPECT_EQ(platform::readProfileString("Drives", "File01", "###", mirror), "C.DBF");
+    EXPECT_EQ(platform::readProfileString("Drives", "File02", "###", mirror), "###");
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("TIDEWL/BEFORE.CMP/Z.DBF")));
+
+    // A compare state made before the drive was refused lists its table.
+    platform::writeProfileString("Drives", "File02", "Z.DBF", mirror);
+    platform::Machine::setCurrent(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"analyze", "before", "--view"}), shell::ExitDone);
+    std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_NE(report.find("   Drive Z: is the host root and is never walked.\r\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Z:\\"), std::string::npos) << report;
+}
+
+// Where the program directory holds no options file, the program writes
+// the options a machine starts with, naming only the files the machine
+// has; an options file that is there stays as it is.
+TEST(CommandLine, WritesTheStartOptionsWhereNoneAre)
+{
+    TempMachine temp;
+    temp.writeC("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+    temp.writeC("WINDOWS/WIN.INI", "[windows]\r\n");
+    temp.writeC("WINDOWS/PROGMAN.INI", "[Groups]\r\n");
+    EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
+    EXPECT_EQ(temp.readC("TIDEWL/TideWL.INI"),
+              "[Uninstall-System]\r\nPath=C:\\TIDEWL\\\r\nQueryQuit=+\r\n"
+              "[Textfiles]\r\nAutoexec=C:\\AUTOEXEC.BAT\r\n"
+              "[INI-Files]\r\nWinINI=C:\\WINDOWS\\WIN.INI\r\nFile1=C:\\WINDOWS\\PROGMAN.INI\r\n"
+              "[Drives]\r\nDriveList=C\r\nCRCCheck=+\r\n[Analyse-Options]\r\nCRCUse=+\r\n"
+              "[Print]\r\nUseHeader=+\r\nUseFooter=+\r\nHeader=\\LTidewell\\RPage \\p of \\S\r\n"
+              "Footer=\\C- \\p -\r\n");
+
+    temp.writeC("TIDEWL/TideWL.INI", "[Drives]\r\nDriveList=D\r\n");
+    EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
+    EXPECT_EQ(temp.readC("TIDEWL/TideWL.INI"), "[Drives]\r\nDriveList=D\r\n");
+}
+
+TEST(CommandLine, RefusesWrongUsage)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    EXPECT_EQ(run(temp, {"freeze"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"freeze", "A", "B"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"thaw"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"list", "extra"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"analyze", "A", "B"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"uninstall", "--protocol", "x"}), shell::ExitUsage);
+    EXPECT_EQ(run(temp, {"uninstall", "--json"}), shell::ExitUsage);  // only with --dry-run
+    EXPECT_EQ(run(temp, {"uninstall"}), shell::ExitCouldNotRun);  // "No Analyze available."
+    EXPECT_EQ(run(temp, {"analyze"}), shell::ExitCouldNotRun);  // no compare state yet
+    shell::StartupOptions options;
+    std::string error;
+    EXPECT_FALSE(shell::parseStartupOptions({"--machine"}, options, &error));
+    options.machineFolder = temp.folder() / "nowhere";
+    options.arguments = {"list"};
+    EXPECT_EQ(shell::RunCommandLine(options), shell::ExitCouldNotRun);
+}
+
+// --help and --version are results: they go to standard output.
+TEST(CommandLine, PrintsHelpAndVersionOnStandardOutput)
+{
+    TempMachine temp;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"--version"}), shell::ExitDone);
+    std::string version = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(version.rfind("tidewl (Tidewell) ", 0), 0u) << version;
+    EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"--help"}), shell::ExitDone);
+    std::string help = testing::internal::GetCapturedStdout();
+    for (const char* part : {"Usage:", "list [--json]", "--dry-run [--json]", "Exit status:"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
