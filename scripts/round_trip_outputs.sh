@@ -22,7 +22,7 @@ mkdir -p "$out"
 
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" QT_QPA_PLATFORM=offscreen
 unset WINEPREFIX DISPLAY
-export FAKETIME_DONT_FAKE_MONOTONIC=1
+export FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1
 tidewl() { faketime '2027-01-01 10:00:00' "$build/shell/tidewl" --machine "$work/machine" "$@"; }
 install() { faketime '2027-01-01 10:20:00' "$build/setup/tidewell-install" --machine "$work/machine" "$@"; }
 # Every file and folder that changed since the last step gets the step's time.
