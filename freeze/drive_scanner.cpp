@@ -245,27 +245,26 @@ bool ScanDrive(std::string_view drive, platform::TableWriter& table, std::string
 bool FreezeDrive(char letter, std::string_view tablePath)
 {
     std::string drive = std::string(1, letter) + ":";
-    // The table is written under its staging name and takes its own name
-    // only once it is whole.
-    std::string staging = store::StagingPath(tablePath);
+    // A table that a killed run of the earlier version left under its
+    // staging name only takes room.
+    platform::deleteFile(store::StagingPath(tablePath));
+    // The table is written under a temporary name beside its own and takes
+    // its name only once it is whole; one never committed leaves nothing.
     platform::TableWriter table;
-    int error = table.create(staging, DriveTableFields());
+    int error = table.create(tablePath, DriveTableFields());
     if (error) {
         AddFreezeErrorText("Error with drive " + drive + " - " + platform::TableErrorText(error).substr(0, 144));
-        table.close();
-        platform::deleteFile(staging);  // a header written part way, say
         return false;
     }
     ContentKeeper keeper;
     bool keep = store::options().contentsKept(letter) && keeper.begin(letter);
-    bool written = ScanDrive(drive, table, staging, keep ? &keeper : nullptr);
+    bool written = ScanDrive(drive, table, tablePath, keep ? &keeper : nullptr);
     int closeError = table.close();
     if (closeError && !common::cancelRequested())
         AddFreezeError(drive, 1000 + closeError);
     if (written && !closeError && !common::cancelRequested()) {
-        platform::deleteFile(tablePath);  // a table of that name is replaced, as creating it did
-        if (int renameError = store::PutStagedFileInPlace(tablePath)) {
-            AddFreezeError(std::string(tablePath), renameError);
+        if (int placeError = table.commit()) {
+            AddFreezeError(std::string(tablePath), placeError);
             written = false;
         } else {
             RecordFileProof(tablePath);
@@ -273,11 +272,9 @@ bool FreezeDrive(char letter, std::string_view tablePath)
     } else {
         written = false;
     }
-    if (!written)
-        platform::deleteFile(staging);  // a partial table only takes room
     // The content index only beside a whole table; without it the objects
     // written are unused and the next sweep removes them.
-    else if (keep)
+    if (written && keep)
         keeper.finish();
     return written;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -154,16 +155,17 @@ int TableWriter::create(std::string_view dosPath, const std::vector<TableField>&
     }
     if (recordSize > 0xFFFF)
         return TableBadDefinition;
+    staged_.abandon();  // a table begun before and not committed
     ResolvedPath resolved = Machine::current().resolve(dosPath);
     if (resolved.error != 0 && resolved.error != FileNotFound)
         return TableCannotCreate;
-    DosFile probe;
-    if (probe.openHost(resolved.host, DosFile::Mode::Create) != 0)
+    if (staged_.begin(resolved.host, FolderLinks::Refused) != 0)
         return TableCannotCreate;
-    probe.close();
-    fd_ = ::open(resolved.host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ < 0)
-        return TableCannotCreate;
+    if (staged_.targetExists() && !(staged_.targetStatus().st_mode & S_IWUSR)) {
+        staged_.abandon();
+        return TableCannotCreate;  // a read-only file of that name, as DOS refuses it
+    }
+    fd_ = staged_.fd();
     fields_ = fields;
     offsets_.clear();
     size_t offset = 1;
@@ -263,10 +265,15 @@ int TableWriter::close()
     putLittle32(count, 0, written_);
     if (::pwrite(fd_, count.data(), 4, 4) != 4)
         result = TableWriteError;
-    if (::close(fd_) != 0 && result == TableOk)
-        result = TableWriteError;
-    fd_ = -1;
+    fd_ = -1;  // the staged file keeps it open until the commit
     return result;
+}
+
+int TableWriter::commit()
+{
+    if (fd_ >= 0)
+        close();
+    return staged_.commit(Placement::Replace, Sync::Always);
 }
 
 int TableReader::open(std::string_view dosPath)

@@ -10,6 +10,8 @@
 // Calls return 0 or one of the library's error numbers below; the error
 // file of the program holds their texts as 1000 + number.
 
+#include "platform/files/staged_file.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,7 +57,10 @@ public:
     TableWriter(const TableWriter&) = delete;
     TableWriter& operator=(const TableWriter&) = delete;
 
-    // Creates the table (replacing a file of that name) with no records.
+    // Creates the table with no records. It is written beside `dosPath`
+    // under a marked temporary name (files/staged_file.h) and takes its
+    // name only at commit(): until then a file of that name is untouched,
+    // and a table that is never committed leaves nothing.
     int create(std::string_view dosPath, const std::vector<TableField>& fields);
     // An empty record buffer (all blanks).
     int blank();
@@ -69,13 +74,19 @@ public:
     // write error the file holds the header and the records that reached
     // the disk whole, and the count says so; later inserts are refused.
     int close();
+    // Closes the table if it is open and puts it in place of a file of its
+    // name, synced to the disk; 0 or a DOS error number, after which
+    // nothing is in place. A table that was cut short by a write error is
+    // put in place as close() left it.
+    int commit();
 
     uint32_t recordCount() const { return records_; }
 
 private:
     int flush();
 
-    int fd_ = -1;
+    StagedFile staged_;
+    int fd_ = -1;  // the staged file's, while the table is open
     std::vector<TableField> fields_;
     std::vector<size_t> offsets_;
     std::string record_;

@@ -407,15 +407,15 @@ TEST_F(FreezeTest, ACancelledWalkWritesNoRecords)
     EXPECT_FALSE(FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF"));
     // No table at all, not an empty one that would call every file new.
     EXPECT_FALSE(std::filesystem::exists(temp.hostC("WORK/BEFORE.CMP/C.DBF")));
-    EXPECT_FALSE(std::filesystem::exists(temp.hostC("WORK/BEFORE.CMP/C.DB$")));
+    EXPECT_EQ(testing_support::hostNames(temp.hostC("WORK/BEFORE.CMP")), std::set<std::string>{});  // nor a temporary one
 }
 
 TEST_F(FreezeTest, AnUnwritableTableIsOneErrorAndTheFreezeGoesOn)
 {
     store::options().setDriveMonitored('C', true);
     store::options().setDriveMonitored('D', true);
-    temp.writeC("WORK/BEFORE.CMP/C.DB$", "old");  // where the table is written until it is whole
-    platform::setAttributes("C:\\WORK\\BEFORE.CMP\\C.DB$", platform::AttrReadOnly);
+    temp.writeC("WORK/BEFORE.CMP/C.DBF", "old");  // a read-only file of the table's name
+    platform::setAttributes("C:\\WORK\\BEFORE.CMP\\C.DBF", platform::AttrReadOnly);
     EXPECT_EQ(FreezeSystemState(), kFreezeIncomplete);  // not marked complete: C: has no table
     EXPECT_EQ(mirror("Errors", "Error1"), "Error with drive C: - The table file can not be created");
     EXPECT_EQ(mirror("Drives", "File01"), "C.DBF");

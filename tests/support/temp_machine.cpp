@@ -84,4 +84,13 @@ std::string TempMachine::readC(std::string_view relative) const
     return readHostFile(hostC(relative));
 }
 
+std::set<std::string> hostNames(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 }  // namespace testing_support

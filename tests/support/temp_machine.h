@@ -6,6 +6,7 @@
 #include "platform/dos/machine.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,7 @@ private:
 
 std::string readHostFile(const std::filesystem::path& path);
 void writeHostFile(const std::filesystem::path& path, std::string_view content);
+// The names in a host folder (none when it does not exist).
+std::set<std::string> hostNames(const std::filesystem::path& folder);
 
 }  // namespace testing_support

@@ -10,6 +10,33 @@
 using testing_support::TempMachine;
 using namespace platform;
 
+// A table takes its name whole or not at all: while it is written, and
+// when it is never committed (a failed or cancelled freeze), a file of its
+// name stays as it was and no temporary file is left.
+TEST(TableWriter, ATableTakesItsNameOnlyWhenCommitted)
+{
+    TempMachine temp;
+    temp.writeC("C.DBF", "the old table");
+    for (bool committed : {false, true}) {
+        {
+            TableWriter writer;
+            ASSERT_EQ(writer.create("C:\\C.DBF", {{"NAME", 20}}), TableOk);
+            writer.blank();
+            writer.replace("NAME", "R0");
+            ASSERT_EQ(writer.insert(), TableOk);
+            ASSERT_EQ(writer.close(), TableOk);
+            EXPECT_EQ(temp.readC("C.DBF"), "the old table");
+            EXPECT_EQ(testing_support::hostNames(temp.hostC()).size(), 2u);  // and the one under way
+            if (committed)
+                ASSERT_EQ(writer.commit(), 0);
+        }
+        EXPECT_EQ(testing_support::hostNames(temp.hostC()), std::set<std::string>{"C.DBF"}) << committed;
+    }
+    TableReader reader;
+    ASSERT_EQ(reader.open("C:\\C.DBF"), TableOk);
+    EXPECT_EQ(reader.recordCount(), 1u);
+}
+
 // A disk that fills up part way: the table keeps the records that reached
 // it whole, and its count says so, so a reader neither takes it for empty
 // nor rejects it as damaged.
@@ -36,6 +63,7 @@ TEST(TableWriter, AWriteErrorLeavesTheWholeRecordsAndTheirCount)
     EXPECT_EQ(writer.insert(), TableWriteError);  // refused after the error
     EXPECT_EQ(writer.close(), TableWriteError);
     ::setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_EQ(writer.commit(), 0);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(error, TableWriteError);
 
