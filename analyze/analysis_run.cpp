@@ -2,8 +2,8 @@
 
 #include "common/error_text.h"
 #include "common/user_interface.h"
+#include "platform/dos/dos_path.h"
 #include "platform/profile/profile.h"
-#include "store/staged_file.h"
 
 namespace analyze {
 
@@ -76,13 +76,13 @@ void AddFileError(std::string_view path, int errorNumber)
 
 void WriteProtocol(std::string_view section, std::string_view key, std::string_view value)
 {
-    if (!platform::writeProfileString(section, key, value, current.protocolPath, platform::ValueForm::Exact))
+    if (current.protocolPath.empty() || !platform::writeProfileString(section, key, value, current.protocolPath, platform::ValueForm::Exact))
         current.writeFailed = true;
 }
 
 void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys)
 {
-    if (!platform::writeProfileStrings(section, keys, current.protocolPath, platform::ValueForm::Exact))
+    if (current.protocolPath.empty() || !platform::writeProfileStrings(section, keys, current.protocolPath, platform::ValueForm::Exact))
         current.writeFailed = true;
 }
 
@@ -91,17 +91,24 @@ std::string StartResultFile(const std::string& path)
     if (!current.staged)
         return path;
     current.resultFiles.push_back(path);
-    return store::StagingPath(path);
+    std::string working;
+    if (current.stagedFiles.add(platform::fileNameOf(path), working) != 0) {
+        current.writeFailed = true;
+        return {};
+    }
+    return working;
 }
 
 void WriteResult(const std::string& path, std::string_view section, std::string_view key, std::string_view value)
 {
-    if (!platform::writeProfileString(section, key, value, path, platform::ValueForm::Exact))
+    if (path.empty() || !platform::writeProfileString(section, key, value, path, platform::ValueForm::Exact))
         current.writeFailed = true;
 }
 
 std::string ReadProtocol(std::string_view section, std::string_view key, size_t bufferSize)
 {
+    if (current.protocolPath.empty())
+        return kAbsent;
     return platform::readProfileString(section, key, kAbsent, current.protocolPath, bufferSize);
 }
 

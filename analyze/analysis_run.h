@@ -5,6 +5,7 @@
 // run, and the calls that record errors.
 
 #include "platform/dos/dos_file.h"
+#include "platform/files/staged_file.h"
 
 #include <string>
 #include <string_view>
@@ -33,17 +34,18 @@ private:
 };
 
 struct AnalysisRun {
-    std::string protocolPath;  // where the protocol is written: ...\PROTO<n>.INI or its staging name
+    std::string protocolPath;  // where the protocol is written: ...\PROTO<n>.INI or its staged file
     std::string protocolStem;  // ...\PROTO<n>
     std::string mirrorPath;
     Report report;
     int errorNumber = 1;
     bool crcCheck = false;  // the drive checksum option
     bool crcUse = false;    // the analysis checksum option
-    // The whole run writes the protocol and the drive result files under
-    // staging names and puts them in place at its end; the result files
-    // it started, by their own names.
+    // The whole run writes the protocol and the drive result files as
+    // staged files in the compare-state directory and puts them in place at
+    // its end; the result files it started, by their own names.
     bool staged = false;
+    platform::StagedFiles stagedFiles;
     std::vector<std::string> resultFiles;
     // A write of the protocol, a result file or the report failed (a full
     // disk): the run must not leave a protocol.
@@ -71,8 +73,9 @@ void AddFileError(std::string_view path, int errorNumber);
 void WriteProtocol(std::string_view section, std::string_view key, std::string_view value);
 // Writes keys of one section in order, reaching the disk once.
 void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
-// The path to write a new drive result file to (its staging name in a
-// staged run, where it is also noted for the end of the run).
+// The path to write a new drive result file to (its staged file in a
+// staged run, where it is also noted for the end of the run; empty, with
+// the run's write failed, when no staged file could be made).
 std::string StartResultFile(const std::string& path);
 // Writes a key of a drive result file.
 void WriteResult(const std::string& path, std::string_view section, std::string_view key, std::string_view value);

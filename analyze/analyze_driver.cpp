@@ -10,6 +10,7 @@
 #include "common/user_interface.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
 #include "platform/system/error_mode.h"
 #include "platform/dos/file_ops.h"
 #include "platform/files/folder_lock.h"
@@ -20,7 +21,7 @@
 #include "store/file_proof.h"
 #include "store/protocol_end.h"
 #include "store/protocol_names.h"
-#include "store/staged_file.h"
+#include "store/staging_leftovers.h"
 #include "store/program_options.h"
 
 #include <cstdio>
@@ -115,12 +116,13 @@ std::string protocolPath(int number)
 // always finds its result files.
 bool putInPlace(AnalysisRun& state, const std::string& protocolFile)
 {
+    using Flush = platform::StagedFiles::Flush;
     for (const std::string& file : state.resultFiles)
-        if (store::PutStagedFileInPlace(file) != 0)
+        if (state.stagedFiles.place(platform::fileNameOf(file), Flush::First) != 0)
             return false;
     // The result files are synced: the protocol's end mark does not cover
     // them. The protocol is not: its end mark tells a torn one.
-    if (store::PutStagedFileInPlace(protocolFile, store::StagedSync::SelfChecked) != 0)
+    if (state.stagedFiles.place(platform::fileNameOf(protocolFile), Flush::No) != 0)
         return false;
     state.protocolPath = protocolFile;
     return true;
@@ -158,17 +160,21 @@ AnalysisResult CompareSystemState()
             break;
         ++number;
     }
-    // What killed runs left under staging names goes; this run writes its
-    // protocol and result files under staging names too, and puts them in
-    // place only once the protocol is whole.
-    store::RemoveStagedFiles("PROTO*.IN$");
-    store::RemoveStagedFiles("DRIV*.IN$");
+    // What killed runs of the earlier version left under staging names
+    // goes (those of this version go when the folder is opened); this run
+    // writes its protocol and result files as staged files, and puts them
+    // in place only once the protocol is whole.
+    store::RemoveStagingLeftovers("PROTO*.IN$");
+    store::RemoveStagingLeftovers("DRIV*.IN$");
     const std::string protocolFile = protocolPath(number);
-    state.protocolPath = store::StagingPath(protocolFile);
     state.protocolStem = protocolFile.substr(0, protocolFile.size() - 4);
     state.staged = true;
     state.resultFiles.clear();
     state.writeFailed = false;
+    state.protocolPath.clear();
+    if (state.stagedFiles.open(store::CompareStateDirectory()) != 0
+        || state.stagedFiles.add(platform::fileNameOf(protocolFile), state.protocolPath) != 0)
+        state.writeFailed = true;
     state.notCompared.clear();
     lastNumber = number;
     lastReport = state.protocolStem + ".TXT";
@@ -230,14 +236,13 @@ AnalysisResult CompareSystemState()
         }
     }
     if (result != AnalysisResult::Done) {
-        platform::deleteFile(state.protocolPath);
-        for (const std::string& file : state.resultFiles) {
-            platform::deleteFile(store::StagingPath(file));
-            // A result file put in place before its protocol failed: its
-            // number was free when this run took it, so the file is ours.
-            if (result == AnalysisResult::Failed)
-                platform::deleteFile(file);
-        }
+        // A result file put in place before its protocol failed: its
+        // number was free when this run took it, so the file is ours.
+        if (result == AnalysisResult::Failed)
+            for (const std::string& file : state.resultFiles)
+                if (!state.stagedFiles.holds(platform::fileNameOf(file)))
+                    platform::deleteFile(file);
+        state.stagedFiles.dropAll();
     } else {
         if (!state.notCompared.empty()) {
             std::string text = "The analysis is done with errors. These parts were not compared, and nothing of "
@@ -249,6 +254,7 @@ AnalysisResult CompareSystemState()
         platform::startProgram("notepad " + state.protocolStem, platform::ShowNormal);
     }
     state.staged = false;
+    state.stagedFiles.dropAll();
     platform::forgetProfiles();
     platform::setErrorMode(previousMode);
     return result;

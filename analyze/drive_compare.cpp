@@ -20,7 +20,7 @@
 #include "store/drive_table.h"
 #include "store/program_data.h"
 #include "store/protocol_names.h"
-#include "store/staged_file.h"
+#include "store/staging_leftovers.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -191,8 +191,7 @@ private:
     {
         platform::FileStatus status;
         std::string path = directory() + resultFileName(number);
-        return platform::getFileStatus(path, status) == 0
-               || platform::getFileStatus(store::StagingPath(path), status) == 0;
+        return platform::getFileStatus(path, status) == 0 || run().stagedFiles.holds(resultFileName(number));
     }
 
     std::optional<platform::ProfileBatch> batch_;

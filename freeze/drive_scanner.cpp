@@ -14,7 +14,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
 #include "store/compare_state.h"
-#include "store/staged_file.h"
+#include "store/staging_leftovers.h"
 #include "store/program_options.h"
 
 #include <algorithm>
@@ -247,7 +247,7 @@ bool FreezeDrive(char letter, std::string_view tablePath)
     std::string drive = std::string(1, letter) + ":";
     // A table that a killed run of the earlier version left under its
     // staging name only takes room.
-    platform::deleteFile(store::StagingPath(tablePath));
+    platform::deleteFile(store::LeftoverStagingPath(tablePath));
     // The table is written under a temporary name beside its own and takes
     // its name only once it is whole; one never committed leaves nothing.
     platform::TableWriter table;

@@ -1,6 +1,7 @@
 #include "platform/files/staged_file.h"
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/machine.h"
 #include "platform/dos/no_links.h"
 #include "platform/files/own_temporaries.h"
 
@@ -142,6 +143,91 @@ void StagedFile::abandon()
         ::close(folder_);
         folder_ = -1;
     }
+}
+
+StagedFiles::~StagedFiles()
+{
+    dropAll();
+    if (folder_ >= 0)
+        ::close(folder_);
+}
+
+int StagedFiles::open(std::string_view dosFolder)
+{
+    dropAll();
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+    ResolvedPath resolved = Machine::current().resolve(dosFolder);
+    if (resolved.error)
+        return resolved.error;
+    folder_ = openWithoutLinks(resolved.host, O_PATH | O_DIRECTORY);
+    if (folder_ < 0)
+        return errno == ELOOP ? int(PathNotFound) : dosErrorFromErrno(errno);
+    RemoveLeftTemporaries(folder_);
+    dosFolder_ = std::string(dosFolder);
+    if (!dosFolder_.empty() && dosFolder_.back() != '\\')
+        dosFolder_ += '\\';
+    return NoError;
+}
+
+int StagedFiles::add(const std::string& name, std::string& dosPath)
+{
+    if (folder_ < 0)
+        return InvalidHandle;
+    drop(name);
+    std::string temporary = OwnTemporaryPattern(name);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        fillRandomPart(temporary);
+        fd = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return writeError(errno);
+    ::close(fd);
+    files_[name] = temporary;
+    dosPath = dosFolder_ + temporary;
+    return NoError;
+}
+
+int StagedFiles::place(const std::string& name, Flush flush)
+{
+    auto it = files_.find(name);
+    if (it == files_.end())
+        return FileNotFound;
+    const std::string& temporary = it->second;
+    // Other calls wrote it by its path, and may have replaced it since:
+    // the file of that name now is the one to put in place.
+    if (flush == Flush::First) {
+        int fd = ::openat(folder_, temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return dosErrorFromErrno(errno);
+        int error = ::fsync(fd) == 0 ? NoError : writeError(errno);
+        ::close(fd);
+        if (error)
+            return error;
+    }
+    if (::renameat2(folder_, temporary.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) != 0)
+        return errno == EEXIST ? int(FileExistsAlready) : dosErrorFromErrno(errno);
+    files_.erase(it);
+    return NoError;
+}
+
+void StagedFiles::drop(const std::string& name)
+{
+    auto it = files_.find(name);
+    if (it == files_.end())
+        return;
+    ::unlinkat(folder_, it->second.c_str(), 0);
+    files_.erase(it);
+}
+
+void StagedFiles::dropAll()
+{
+    while (!files_.empty())
+        drop(files_.begin()->first);
 }
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 // failure no temporary file is left.
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace platform {
@@ -67,6 +69,43 @@ private:
     bool targetExists_ = false;
     struct stat target_ {};
     int slot_ = -1;  // in the list of temporary files under way
+};
+
+// Files that other calls write by their DOS path before they take their
+// names (the analysis builds its protocol and drive result files key by key
+// through the profile calls): each is made empty under the same marked
+// temporary name in one folder held open, written by whoever is given its
+// path, and put in place by one rename in that folder. Files never put in
+// place are removed when the object ends, or, after a kill, by the next
+// run that writes into the folder (they take no slot in the list a signal
+// clears: a run may hold thousands).
+class StagedFiles {
+public:
+    StagedFiles() = default;
+    ~StagedFiles();  // dropAll()
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    // Holds the folder of a DOS path; 0 or a DOS error.
+    int open(std::string_view dosFolder);
+    // Makes the empty file that is to become `name` in the folder and gives
+    // its DOS path; 0 or a DOS error.
+    int add(const std::string& name, std::string& dosPath);
+    // Whether a file for `name` is under way.
+    bool holds(const std::string& name) const { return files_.count(name) != 0; }
+    // Puts the file for `name` in place; its name must be free (80 when it
+    // is not). With `Flush::First` its bytes reach the disk first; `No` is
+    // for a file whose readers tell a torn copy by its own end mark.
+    enum class Flush { First, No };
+    int place(const std::string& name, Flush flush);
+    // Removes the file for `name`, or every file not yet in place.
+    void drop(const std::string& name);
+    void dropAll();
+
+private:
+    int folder_ = -1;
+    std::string dosFolder_;
+    std::map<std::string, std::string> files_;  // name -> its temporary name
 };
 
 }  // namespace platform

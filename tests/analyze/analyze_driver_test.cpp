@@ -7,6 +7,10 @@
 #include "platform/files/folder_lock.h"
 #include "platform/system/program_start.h"
 
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace analyze;
 using testing_support::Keys;
 
@@ -32,8 +36,28 @@ protected:
     }
     std::string reportOf(int number) { return temp.readC("WORK/BEFORE.CMP/PROTO" + std::to_string(number) + ".TXT"); }
 
+    // The files of the compare state that are staged or a staging name
+    // of the earlier version: none may outlive a run.
+    std::set<std::string> stagedLeft()
+    {
+        std::set<std::string> left;
+        for (const std::string& name : testing_support::hostNames(temp.hostC("WORK/BEFORE.CMP")))
+            if (name.back() == '$' || name.find(".tidewell-") != std::string::npos)
+                left.insert(name);
+        return left;
+    }
+
     std::vector<std::string> shown;
 };
+
+pid_t endedProcess()
+{
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
 
 }  // namespace
 
@@ -90,8 +114,31 @@ TEST_F(AnalyzeDriverTest, ACancelDeletesTheProtocolAndKeepsTheReport)
     ui.cancelWhen = [](const std::string& text) { return text == "Comparing..."; };
     CompareSystemState();
     EXPECT_FALSE(std::filesystem::exists(temp.hostC("WORK/BEFORE.CMP/PROTO1.INI")));
+    EXPECT_EQ(stagedLeft(), std::set<std::string>{});
     EXPECT_NE(reportOf(1).find("Analyze of disk drives"), std::string::npos);
     EXPECT_TRUE(shown.empty());
+}
+
+// What killed runs left while staging the protocol and the result files,
+// under this version's marked names or the earlier version's `$` names,
+// goes; this run's files take their own names.
+TEST_F(AnalyzeDriverTest, WhatKilledRunsStagedGoesAndTheRunsOwnFilesTakeTheirNames)
+{
+    std::string ended = std::to_string(endedProcess());
+    for (const std::string& left : {std::string("PROTO1.IN$"), std::string("DRIV0001.IN$"),
+                                    ".PROTO1.INI.tidewell-" + ended + ".Ab12Cd",
+                                    ".DRIV0001.INI.tidewell-" + ended + ".zzzzzz"})
+        temp.writeC("WORK/BEFORE.CMP/" + left, "[x]\r\ny=1\r\n");
+    temp.writeC("A.TXT", "a");
+    freeze::FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    mirror("Drives", "File01", "C.DBF");
+    temp.writeC("NEW.TXT", "n");
+    EXPECT_EQ(CompareSystemState(), AnalysisResult::Done);
+    EXPECT_EQ(stagedLeft(), std::set<std::string>{});
+    std::string protocol = temp.readC("WORK/BEFORE.CMP/PROTO1.INI");
+    EXPECT_NE(protocol.find("File1=DRIV0001.INI"), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("[Analysis]"), std::string::npos);
+    EXPECT_NE(temp.readC("WORK/BEFORE.CMP/DRIV0001.INI").find("NEW.TXT"), std::string::npos);
 }
 
 TEST_F(AnalyzeDriverTest, NumbersErrorsFromOneInEveryRun)

@@ -616,6 +616,14 @@ class Campaign:
         else:
             for path in check.compare(drive, now, old, done, "after the uninstall", allow_between=False):
                 self.left_behind(check, path, "after the uninstall")
+        # What the killed analysis staged in the compare state (its protocol
+        # and result files under way) is gone after the next analysis.
+        code, err = self.programs.run("analyze", machine)
+        if judge_next(check, "analyze", code, err):
+            state = drive / "TIDEWL" / (COMPARE_STATE + ".CMP")
+            for path in sorted(state.iterdir()) if state.is_dir() else []:
+                if TEMP_NAME.match(path.name) or path.name.endswith("$"):
+                    self.left_behind(check, "TIDEWL/%s.CMP/%s" % (COMPARE_STATE, path.name), "after the next analyze")
 
     def next_after_uninstall(self, machine, drive, old, new, check):
         # A second uninstall finishes the job and removes what the killed

@@ -36,7 +36,8 @@ TEST_F(Signals, CancelTheFreezeTheAnalysisAndTheUninstall)
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), shell::ExitCancelled);
         EXPECT_FALSE(std::filesystem::exists(state("PROTO1.INI")));
-        EXPECT_FALSE(std::filesystem::exists(state("PROTO1.IN$")));
+        for (const std::string& name : testing_support::hostNames(state()))
+            EXPECT_EQ(name.find(".tidewell-"), std::string::npos) << name;  // no staged file left
 
         ASSERT_EQ(run({"analyze"}), shell::ExitDone);
         std::map<std::string, std::string> before = driveC();

@@ -132,6 +132,9 @@ TEST_F(CompareStateTest, ErasingLeavesWhatCannotBeDeleted)
 {
     saved("WIN.INI");
     saved("C.DBF");
+    // What a killed run left while staging files goes with it.
+    temp.writeC("WORK/BEFORE.CMP/.PROTO1.INI.tidewell-99999.Ab12Cd", "[x]\r\n");
+    temp.writeC("WORK/BEFORE.CMP/PROTO1.IN$", "[x]\r\n");
     EraseCompareState("BEFORE");
     EXPECT_FALSE(std::filesystem::exists(temp.hostC("WORK/BEFORE.CMP")));
 

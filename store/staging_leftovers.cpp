@@ -1,4 +1,4 @@
-#include "store/staged_file.h"
+#include "store/staging_leftovers.h"
 
 #include "platform/dos/directory_search.h"
 #include "platform/dos/dos_attributes.h"
@@ -9,7 +9,7 @@
 
 namespace store {
 
-std::string StagingPath(std::string_view finalPath)
+std::string LeftoverStagingPath(std::string_view finalPath)
 {
     std::string path(finalPath);
     if (!path.empty())
@@ -17,16 +17,7 @@ std::string StagingPath(std::string_view finalPath)
     return path;
 }
 
-int PutStagedFileInPlace(std::string_view finalPath, StagedSync sync)
-{
-    std::string staging = StagingPath(finalPath);
-    if (sync == StagedSync::Sync)
-        if (int error = platform::syncFile(staging))
-            return error;
-    return platform::renameFile(staging, finalPath);
-}
-
-void RemoveStagedFiles(std::string_view pattern)
+void RemoveStagingLeftovers(std::string_view pattern)
 {
     if (pattern.empty() || pattern.back() != '$')
         return;  // never anything but staging names
