@@ -6,10 +6,9 @@
 #include "platform/dos/file_ops.h"
 #include "platform/files/folder_lock.h"
 #include "platform/system/program_start.h"
+#include "support/child_process.h"
 
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace analyze;
 using testing_support::Keys;
@@ -49,15 +48,6 @@ protected:
 
     std::vector<std::string> shown;
 };
-
-pid_t endedProcess()
-{
-    pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 }  // namespace
 
@@ -124,7 +114,7 @@ TEST_F(AnalyzeDriverTest, ACancelDeletesTheProtocolAndKeepsTheReport)
 // goes; this run's files take their own names.
 TEST_F(AnalyzeDriverTest, WhatKilledRunsStagedGoesAndTheRunsOwnFilesTakeTheirNames)
 {
-    std::string ended = std::to_string(endedProcess());
+    std::string ended = std::to_string(testing_support::EndedProcess());
     for (const std::string& left : {std::string("PROTO1.IN$"), std::string("DRIV0001.IN$"),
                                     ".PROTO1.INI.tidewell-" + ended + ".Ab12Cd",
                                     ".DRIV0001.INI.tidewell-" + ended + ".zzzzzz"})

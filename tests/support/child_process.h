@@ -27,4 +27,15 @@ inline int RunInChild(const std::function<int()>& body)
     return status;
 }
 
+// A process id that is certainly not running any more (whose marked
+// temporary files count as a killed run's leftovers).
+inline pid_t EndedProcess()
+{
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #include "platform/files/file_restore.h"
 #include "platform/files/own_temporaries.h"
 #include "platform/files/safe_write.h"
+#include "support/child_process.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,6 @@ namespace fs = std::filesystem;
 using namespace platform;
 
 namespace {
-
-// A process id that is certainly not running any more.
-pid_t endedProcess()
-{
-    pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 std::set<std::string> names(const fs::path& folder)
 {
@@ -73,7 +64,7 @@ TEST(OwnTemporariesTest, TheFirstReplacementInAFolderRemovesLeftovers)
     testing_support::TempMachine temp;
     fs::path folder = temp.hostC("APP");
     fs::create_directories(folder);
-    std::string ended = std::to_string(endedProcess());
+    std::string ended = std::to_string(testing_support::EndedProcess());
     auto write = [&](const std::string& name) { testing_support::writeHostFile(folder / name, "x"); };
     write(".BIG.DAT.tidewell-" + ended + ".Ab12Cd");
     write(".README.TXT.tidewell-" + ended + ".zzzzzz");
@@ -98,7 +89,7 @@ TEST(OwnTemporariesTest, PuttingAFileBackRemovesLeftoversToo)
     testing_support::TempMachine temp;
     fs::path folder = temp.hostC("SYS");
     fs::create_directories(folder);
-    std::string left = ".VBRUN.DLL.tidewell-" + std::to_string(endedProcess()) + ".Ab12Cd";
+    std::string left = ".VBRUN.DLL.tidewell-" + std::to_string(testing_support::EndedProcess()) + ".Ab12Cd";
     testing_support::writeHostFile(folder / left, "half");
 
     auto bytes = [](const ByteWriter& write) {
