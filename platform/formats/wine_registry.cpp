@@ -1,0 +1,444 @@
+#include "platform/formats/wine_registry.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "WINE REGISTRY Version 2";
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+// A line without its end ("\n", and a "\r" before it), as Wine reads it.
+std::string_view content(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+std::string_view skipBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+std::string_view trimEnd(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+void appendUtf8(std::string& out, uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// UTF-16 units as Wine's escapes give them, in UTF-8: surrogate pairs
+// joined, a lone surrogate kept as its own code.
+class Utf16ToUtf8 {
+public:
+    explicit Utf16ToUtf8(std::string& out) : out_(out) {}
+    ~Utf16ToUtf8() { flush(); }
+    void unit(uint32_t unit)
+    {
+        if (high_ && unit >= 0xDC00 && unit <= 0xDFFF) {
+            appendUtf8(out_, 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00));
+            high_ = 0;
+            return;
+        }
+        flush();
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            high_ = unit;
+        else
+            appendUtf8(out_, unit);
+    }
+    void flush()
+    {
+        if (high_)
+            appendUtf8(out_, high_);
+        high_ = 0;
+    }
+
+private:
+    std::string& out_;
+    uint32_t high_ = 0;
+};
+
+// The data type tag after '=': its length, 0 when it is none Wine knows.
+// `continued`: bytes in hex digits, which may go on over further lines.
+size_t typeTag(std::string_view text, bool& continued)
+{
+    continued = false;
+    for (std::string_view tag : {"\"", "str:\"", "str(2):\"", "str(7):\"", "dword:"})
+        if (text.substr(0, tag.size()) == tag)
+            return tag.size();
+    if (text.substr(0, 4) == "hex:") {
+        continued = true;
+        return 4;
+    }
+    if (text.substr(0, 4) == "hex(") {
+        size_t at = 4;
+        while (at < text.size() && isHexDigit(text[at]))
+            ++at;
+        if (at == 4 || text.substr(at, 2) != "):")
+            return 0;
+        continued = true;
+        return at + 2;
+    }
+    return 0;
+}
+
+std::string foldedPath(const std::string& path)
+{
+    return FoldRegistryName(path);
+}
+
+std::string parentOf(const std::string& path)
+{
+    size_t at = path.rfind('\\');
+    return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+// A file's keys for comparing: every key that is there, with the sections
+// that hold it (none for a key that holds only subkeys), in file order.
+struct KeyIndex {
+    std::vector<std::string> order;                            // folded paths, first appearance
+    std::unordered_map<std::string, std::string> spelled;      // folded -> path as spelled
+    std::unordered_map<std::string, std::vector<const RegistryKey*>> sections;
+
+    explicit KeyIndex(const RegistryFile& file)
+    {
+        // The file's own root is always there.
+        spelled.emplace(std::string(), std::string());
+        order.emplace_back();
+        for (const RegistryKey& key : file.keys) {
+            std::string folded = foldedPath(key.path);
+            // The ancestors first, as a walk of the tree meets them.
+            std::vector<std::pair<std::string, std::string>> chain;
+            for (std::string path = key.path, fold = folded; !path.empty(); path = parentOf(path), fold = parentOf(fold))
+                chain.emplace_back(fold, path);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                if (spelled.emplace(it->first, it->second).second)
+                    order.push_back(it->first);
+            sections[folded].push_back(&key);
+        }
+    }
+    bool has(const std::string& folded) const { return spelled.count(folded) != 0; }
+
+    // The values of a key as Wine loads them: a later one of a name
+    // replaces an earlier one, in the place of the first.
+    std::vector<const RegistryValue*> values(const std::string& folded) const
+    {
+        std::vector<const RegistryValue*> result;
+        std::unordered_map<std::string, size_t> at;
+        auto found = sections.find(folded);
+        if (found == sections.end())
+            return result;
+        for (const RegistryKey* key : found->second)
+            for (const RegistryValue& value : key->values) {
+                std::string name = (value.isDefault ? "@" : "\"") + FoldRegistryName(value.name);
+                auto [slot, added] = at.emplace(name, result.size());
+                if (added)
+                    result.push_back(&value);
+                else
+                    result[slot->second] = &value;
+            }
+        return result;
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> DecodeRegistryString(std::string_view text, char end, size_t& used)
+{
+    std::string out;
+    Utf16ToUtf8 units(out);
+    size_t at = 0;
+    while (at < text.size() && text[at] != end) {
+        if (text[at] == '\\' && at + 1 < text.size()) {
+            char c = text[at + 1];
+            static constexpr std::string_view kLetters = "abefnrtv";
+            static constexpr char kCodes[] = {'\a', '\b', '\x1b', '\f', '\n', '\r', '\t', '\v'};
+            if (size_t letter = kLetters.find(c); letter != std::string_view::npos) {
+                units.unit(static_cast<unsigned char>(kCodes[letter]));
+                at += 2;
+                continue;
+            }
+            if (c == 'x') {
+                at += 2;
+                if (at >= text.size() || !isHexDigit(text[at])) {
+                    units.unit('x');
+                    continue;
+                }
+                uint32_t code = 0;
+                for (int digits = 0; digits < 4 && at < text.size() && isHexDigit(text[at]); ++digits)
+                    code = code * 16 + hexValue(text[at++]);
+                units.unit(code);
+                continue;
+            }
+            if (c >= '0' && c <= '7') {
+                at += 1;
+                uint32_t code = 0;
+                for (int digits = 0; digits < 3 && at < text.size() && text[at] >= '0' && text[at] <= '7'; ++digits)
+                    code = code * 8 + (text[at++] - '0');
+                units.unit(code);
+                continue;
+            }
+            ++at;  // any other character stands for itself
+        }
+        // The bytes of a character in UTF-8, as the file holds them.
+        unsigned char c = static_cast<unsigned char>(text[at]);
+        size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        units.flush();
+        out.append(text.substr(at, length));
+        at += length;
+    }
+    units.flush();
+    if (at >= text.size())
+        return std::nullopt;
+    used = at + 1;
+    return out;
+}
+
+std::string FoldRegistryName(std::string_view decoded)
+{
+    std::string folded(decoded);
+    for (size_t i = 0; i < folded.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(folded[i]);
+        if (c >= 'A' && c <= 'Z') {
+            folded[i] = static_cast<char>(c + 32);
+        } else if (c == 0xC3 && i + 1 < folded.size()) {
+            // U+00C0 to U+00DE, but U+00D7: the Latin-1 capitals.
+            unsigned char next = static_cast<unsigned char>(folded[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                folded[i + 1] = static_cast<char>(next + 0x20);
+            ++i;
+        }
+    }
+    return folded;
+}
+
+const RegistryValue* RegistryKey::find(std::string_view name, bool isDefault) const
+{
+    std::string folded = FoldRegistryName(name);
+    for (const RegistryValue& value : values)
+        if (value.isDefault == isDefault && (isDefault || FoldRegistryName(value.name) == folded))
+            return &value;
+    return nullptr;
+}
+
+const RegistryKey* RegistryFile::find(std::string_view path) const
+{
+    std::string folded = FoldRegistryName(path);
+    for (const RegistryKey& key : keys)
+        if (FoldRegistryName(key.path) == folded)
+            return &key;
+    return nullptr;
+}
+
+std::string RegistryFile::text() const
+{
+    std::string out = preamble;
+    for (const RegistryKey& key : keys) {
+        out += key.header;
+        for (const std::string& option : key.options)
+            out += option;
+        for (const RegistryValue& value : key.values)
+            out += value.lines;
+        out += key.rest;
+    }
+    return out;
+}
+
+std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadError* error)
+{
+    std::vector<std::string_view> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    auto fail = [&](size_t line, std::string what) -> std::optional<RegistryFile> {
+        if (error)
+            *error = {line + 1, std::move(what)};
+        return std::nullopt;
+    };
+    if (lines.empty() || content(lines[0]) != kFirstLine)
+        return fail(0, "not a Wine registry file (the first line is not \"WINE REGISTRY Version 2\")");
+
+    RegistryFile file;
+    RegistryKey* key = nullptr;
+    std::string pending;  // lines of the current key waiting for its next value
+    // The lines after a key's last value are its rest; a key without values
+    // has its options first.
+    auto closeKey = [&] {
+        if (!key)
+            return;
+        if (key->values.empty()) {
+            size_t start = 0;
+            while (start < pending.size()) {
+                size_t end = pending.find('\n', start);
+                end = end == std::string::npos ? pending.size() : end + 1;
+                std::string_view option = skipBlanks(content(std::string_view(pending).substr(start, end - start)));
+                if (option.empty() || option.front() != '#')
+                    break;
+                key->options.push_back(pending.substr(start, end - start));
+                start = end;
+            }
+            pending.erase(0, start);
+        }
+        key->rest = std::move(pending);
+        pending.clear();
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        std::string_view p = skipBlanks(content(line));
+        char first = i == 0 || p.empty() ? '\0' : p.front();
+        if (first == '[') {
+            size_t used = 0;
+            std::optional<std::string> path = DecodeRegistryString(p.substr(1), ']', used);
+            if (!path)
+                return fail(i, "a key's name without its closing ']'");
+            closeKey();
+            file.keys.emplace_back();
+            key = &file.keys.back();
+            key->path = std::move(*path);
+            key->header = std::string(line);
+        } else if (first == '@' || first == '"') {
+            if (!key)
+                return fail(i, "a value before the first key");
+            RegistryValue value;
+            size_t used = 1;
+            if (first == '"') {
+                std::optional<std::string> name = DecodeRegistryString(p.substr(1), '"', used);
+                if (!name)
+                    return fail(i, "a value's name without its closing quote");
+                value.name = std::move(*name);
+                used += 1;
+            } else {
+                value.isDefault = true;
+            }
+            std::string_view rest = skipBlanks(p.substr(used));
+            if (rest.empty() || rest.front() != '=')
+                return fail(i, "a value's name without '='");
+            rest = skipBlanks(rest.substr(1));
+            bool continued = false;
+            if (typeTag(rest, continued) == 0)
+                return fail(i, "a value of a type Wine does not know");
+            if (key->values.empty()) {
+                // What stands between the section's line and its first value.
+                for (size_t start = 0; start < pending.size();) {
+                    size_t end = pending.find('\n', start);
+                    end = end == std::string::npos ? pending.size() : end + 1;
+                    key->options.push_back(pending.substr(start, end - start));
+                    start = end;
+                }
+                pending.clear();
+            }
+            value.lines = std::move(pending);
+            pending.clear();
+            value.lines += line;
+            value.data = std::string(trimEnd(rest));
+            // Bytes go on over the next line after a trailing backslash.
+            while (continued && !value.data.empty() && value.data.back() == '\\') {
+                if (++i >= lines.size())
+                    return fail(i - 1, "a value that goes on past the end of the file");
+                value.data.pop_back();
+                value.data = std::string(trimEnd(value.data));
+                value.lines += lines[i];
+                value.data += trimEnd(skipBlanks(content(lines[i])));
+            }
+            key->values.push_back(std::move(value));
+        } else if (key) {
+            pending += line;  // an option, a comment, a blank line
+        } else {
+            file.preamble += line;
+        }
+    }
+    closeKey();
+    return file;
+}
+
+std::vector<RegistryChange> CompareRegistry(const RegistryFile& before, const RegistryFile& after)
+{
+    KeyIndex old(before), now(after);
+    std::vector<RegistryChange> changes;
+    // A key whose parent the other file has is the top of a new or deleted
+    // subtree.
+    auto topOfSubtree = [](const KeyIndex& other, const std::string& folded) { return other.has(parentOf(folded)); };
+    for (const std::string& folded : old.order)
+        if (!now.has(folded) && topOfSubtree(now, folded))
+            changes.push_back({RegistryChange::KeyDeleted, old.spelled.at(folded), {}, false});
+    for (const std::string& folded : now.order) {
+        if (!old.has(folded)) {
+            if (topOfSubtree(old, folded))
+                changes.push_back({RegistryChange::KeyNew, now.spelled.at(folded), {}, false});
+            continue;
+        }
+        std::vector<const RegistryValue*> was = old.values(folded), is = now.values(folded);
+        auto nameOf = [](const RegistryValue* value) {
+            return (value->isDefault ? "@" : "\"") + FoldRegistryName(value->name);
+        };
+        std::unordered_map<std::string, const RegistryValue*> wasByName;
+        for (const RegistryValue* value : was)
+            wasByName.emplace(nameOf(value), value);
+        std::set<std::string> seen;
+        const std::string& path = now.spelled.at(folded);
+        for (const RegistryValue* value : is) {
+            std::string name = nameOf(value);
+            seen.insert(name);
+            auto found = wasByName.find(name);
+            if (found == wasByName.end())
+                changes.push_back({RegistryChange::ValueNew, path, value->name, value->isDefault});
+            else if (found->second->data != value->data)
+                changes.push_back({RegistryChange::ValueChanged, path, value->name, value->isDefault});
+        }
+        for (const RegistryValue* value : was)
+            if (!seen.count(nameOf(value)))
+                changes.push_back({RegistryChange::ValueDeleted, path, value->name, value->isDefault});
+    }
+    return changes;
+}
+
+}  // namespace platform

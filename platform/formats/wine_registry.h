@@ -1,0 +1,88 @@
+#pragma once
+
+// Wine's registry files (system.reg, user.reg, userdef.reg in a prefix),
+// read for what they are and written back byte for byte.
+//
+// The file is Wine's text form, version 2: the line "WINE REGISTRY
+// Version 2", comments (";"), global options ("#arch=win64"), then one
+// section a key: "[Path\\Of\\Key] 1799067428" (the path with Wine's string
+// escapes, then the modification time in seconds), the key's options
+// ("#time=" the time in 100-ns ticks, "#class=\"...\"", "#link") and its
+// values, "@=" for the default value and "\"name\"=" for the others: a string
+// ("\"...\"", "str:\"...\"", "str(2):" expand, "str(7):" multi), "dword:",
+// "hex:" or "hex(N):" bytes, which may go on over lines that end with a
+// backslash. A key that holds only subkeys has no section of its own.
+//
+// The model keeps every line as the file holds it, so that what is not
+// changed is written back exactly, and adds to it the decoded key paths and
+// value names that comparisons need. Times (the number after a section's
+// name, "#time=") are Wine's bookkeeping, not a change of a key.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct RegistryValue {
+    bool isDefault = false;  // "@="
+    std::string name;        // decoded, in UTF-8 ("" for the default value)
+    std::string data;        // the text after '=' with continued lines joined, as Wine reads it
+    std::string lines;       // the value's lines as the file holds them, line ends included
+};
+
+struct RegistryKey {
+    std::string path;                 // decoded, in UTF-8, subkeys separated by '\'
+    std::string header;               // the section's line as the file holds it
+    std::vector<std::string> options; // its "#..." lines as the file holds them
+    std::vector<RegistryValue> values;
+    std::string rest;                 // blank and comment lines after its values
+
+    // The value of that name (compared as Wine compares names), or none.
+    const RegistryValue* find(std::string_view name, bool isDefault) const;
+};
+
+struct RegistryFile {
+    std::string preamble;  // the lines before the first section
+    std::vector<RegistryKey> keys;
+
+    // The file's text: exactly the text read, as far as nothing was changed.
+    std::string text() const;
+    // The key of that path (compared as Wine compares names), or none.
+    const RegistryKey* find(std::string_view path) const;
+};
+
+struct RegistryReadError {
+    size_t line = 0;  // from 1
+    std::string what;
+};
+
+// Reads a registry file's text; nothing (with the line and what is wrong)
+// when it is not one Wine would load whole: another first line, a section
+// or value that does not parse, a value before the first section.
+std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadError* error = nullptr);
+
+// Wine's string escapes undone ("\\", "\"", "\x263a", octal, the C escapes),
+// up to `end` (not included): the text in UTF-8, and in `used` how many
+// bytes were read, `end` included. Nothing when `end` is not found.
+std::optional<std::string> DecodeRegistryString(std::string_view text, char end, size_t& used);
+
+// A key path or value name folded for comparing as Wine does, without
+// regard to case (ASCII and the Latin-1 letters; other characters compare
+// as they are).
+std::string FoldRegistryName(std::string_view decoded);
+
+// The changes between two readings of one registry file, keys by path and
+// values by name. A new or deleted key is named once, at the top of its new
+// or deleted subtree; its values are not named again. Times are no change.
+struct RegistryChange {
+    enum Kind { KeyNew, KeyDeleted, ValueNew, ValueDeleted, ValueChanged } kind;
+    std::string key;    // the key's path as the newer file spells it (the older for a deleted one)
+    std::string value;  // the value's name (empty for key changes and the default value)
+    bool isDefault = false;
+};
+std::vector<RegistryChange> CompareRegistry(const RegistryFile& before, const RegistryFile& after);
+
+}  // namespace platform

@@ -1,0 +1,166 @@
+#include "platform/formats/wine_registry.h"
+#include "support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace platform;
+
+namespace {
+
+const char* kHeader = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+                      "#arch=win64\n";
+
+RegistryFile read(const std::string& text)
+{
+    RegistryReadError error;
+    std::optional<RegistryFile> file = ReadRegistry(text, &error);
+    EXPECT_TRUE(file) << "line " << error.line << ": " << error.what;
+    return file.value_or(RegistryFile{});
+}
+
+std::string describe(const std::vector<RegistryChange>& changes)
+{
+    static const char* kKinds[] = {"key new", "key deleted", "value new", "value deleted", "value changed"};
+    std::string out;
+    for (const RegistryChange& change : changes)
+        out += std::string(kKinds[change.kind]) + " " + change.key
+               + (change.kind >= RegistryChange::ValueNew ? " : " + (change.isDefault ? "@" : change.value) : "")
+               + "\n";
+    return out;
+}
+
+}  // namespace
+
+// Real files are written back as they were read, byte for byte: a fresh
+// prefix's files where the build made one, and excerpts of one that hold a
+// link, a multi-string, an expand string and bytes over several lines.
+TEST(WineRegistry, RealFilesReadBackByteForByte)
+{
+    std::vector<std::filesystem::path> files = {std::filesystem::path(TIDEWELL_WINE_REGISTRY_FIXTURES) / "system_excerpt.reg"};
+    for (const char* name : {"system.reg", "user.reg", "userdef.reg"})
+        if (std::filesystem::exists(std::filesystem::path(TIDEWELL_WINE_PREFIX) / name))
+            files.push_back(std::filesystem::path(TIDEWELL_WINE_PREFIX) / name);
+    for (const std::filesystem::path& path : files) {
+        std::string text = testing_support::readHostFile(path);
+        RegistryFile file = read(text);
+        EXPECT_EQ(file.text(), text) << path;
+        EXPECT_TRUE(CompareRegistry(file, file).empty()) << path;
+    }
+    RegistryFile excerpt = read(testing_support::readHostFile(files[0]));
+    const RegistryKey* link = excerpt.find("software\\classes\\WOW6432NODE\\appid");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->options, (std::vector<std::string>{"#time=1dd9c4b19776be2\n", "#link\n"}));
+    ASSERT_EQ(link->values.size(), 1u);
+    EXPECT_EQ(link->values[0].name, "SymbolicLinkValue");
+    EXPECT_EQ(link->values[0].data.substr(0, 19), "hex(6):5c,00,52,00,");
+    EXPECT_EQ(link->values[0].data.find('\\'), std::string::npos);  // the lines joined
+    // "\Registry\Machine\Software\Classes\AppId" in UTF-16: 80 bytes over 4 lines.
+    EXPECT_EQ(link->values[0].data.size(), 7 + 80 * 3 - 1);
+}
+
+// Each kind of value, each escape of a name, as Wine writes and reads them.
+TEST(WineRegistry, ValuesAndNamesAsWineReadsThem)
+{
+    std::string text = std::string(kHeader)
+                       + "\n[Software\\\\Quote\\\"And\\\\Back\\\\\\\\slash] 1797598273\n"
+                         "#time=1dcd5d0b3c4e2f0\n"
+                         "#class=\"a class\"\n"
+                         "@=\"the default\"\n"
+                         "\"plain\"=\"text with \\\"quotes\\\" and \\\\ backslash\"\n"
+                         "\"expand\"=str(2):\"%SystemRoot%\\\\system32\"\n"
+                         "\"multi\"=str(7):\"one\\0two\\0\"\n"
+                         "\"count\"=dword:0000002a\n"
+                         "\"bytes\"=hex:01,02,\\\n  03,04\n"
+                         "\"none\"=hex(0):\n"
+                         "\"na\\\"me\\\\x\"=\"quoted name\"\n"
+                         "\"\\x263a smile\"=\"\\x263a\"\n"
+                         "\"emoji\"=\"\\xd83c\\xdf0e\"\n"
+                         "\"\\t\\101\"=\"control and octal\"\n";
+    RegistryFile file = read(text);
+    EXPECT_EQ(file.text(), text);
+    ASSERT_EQ(file.keys.size(), 1u);
+    const RegistryKey& key = file.keys[0];
+    EXPECT_EQ(key.path, "Software\\Quote\"And\\Back\\\\slash");
+    ASSERT_EQ(key.values.size(), 11u);
+    struct Case {
+        const char* name;
+        bool isDefault;
+        const char* data;
+    } cases[] = {
+        {"", true, "\"the default\""},
+        {"plain", false, "\"text with \\\"quotes\\\" and \\\\ backslash\""},
+        {"expand", false, "str(2):\"%SystemRoot%\\\\system32\""},
+        {"multi", false, "str(7):\"one\\0two\\0\""},
+        {"count", false, "dword:0000002a"},
+        {"bytes", false, "hex:01,02,03,04"},
+        {"none", false, "hex(0):"},
+        {"na\"me\\x", false, "\"quoted name\""},
+        {"\xE2\x98\xBA smile", false, "\"\\x263a\""},
+        {"emoji", false, "\"\\xd83c\\xdf0e\""},
+        {"\tA", false, "\"control and octal\""},
+    };
+    for (const Case& c : cases) {
+        const RegistryValue* value = key.find(c.name, c.isDefault);
+        ASSERT_NE(value, nullptr) << c.name;
+        EXPECT_EQ(value->data, c.data) << c.name;
+    }
+    EXPECT_NE(key.find("PLAIN", false), nullptr);  // names compare without regard to case
+    size_t used = 0;
+    EXPECT_EQ(DecodeRegistryString("\\xd83c\\xdf0e\"", '"', used), std::string("\xF0\x9F\x8C\x8E"));
+    EXPECT_EQ(FoldRegistryName("\xC3\x89T\xC3\xA9"), "\xC3\xA9t\xC3\xA9");  // ÉTé
+}
+
+// What Wine would not load whole is refused with its line.
+TEST(WineRegistry, RefusesWhatIsNoRegistryFile)
+{
+    struct Case {
+        std::string text;
+        size_t line;
+    } cases[] = {
+        {"REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n", 1},
+        {"", 1},
+        {std::string(kHeader) + "\"orphan\"=\"value\"\n", 5},
+        {std::string(kHeader) + "\n[Software\\\\Broken 1797598273\n", 6},
+        {std::string(kHeader) + "\n[Software] 1\n\"name=\"x\"\n", 7},
+        {std::string(kHeader) + "\n[Software] 1\n\"name\"=blob:00\n", 7},
+        {std::string(kHeader) + "\n[Software] 1\n\"bytes\"=hex:01,\\\n", 7},
+    };
+    for (const Case& c : cases) {
+        RegistryReadError error;
+        EXPECT_FALSE(ReadRegistry(c.text, &error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text << error.what;
+    }
+}
+
+// Keys by path and values by name: a new key is named once at the top of
+// its new subtree (a key that holds only subkeys has no section, but is a
+// key), times and Wine's "#time=" lines are no change.
+TEST(WineRegistry, ComparesKeysAndValuesNotTimes)
+{
+    std::string before = std::string(kHeader)
+                         + "\n[Software\\\\Kept] 1797598273\n#time=1dcd5d0b3c4e2f0\n\"same\"=\"1\"\n\"changed\"=\"old\"\n"
+                           "\"gone\"=dword:00000001\n@=\"default\"\n"
+                           "\n[Software\\\\Old\\\\Deep\\\\Leaf] 1797598273\n#time=1dcd5d0b3c4e2f0\n\"v\"=\"1\"\n"
+                           "\n[Software\\\\Old\\\\Other] 1797598273\n#time=1dcd5d0b3c4e2f0\n";
+    std::string after = std::string(kHeader)
+                        + "\n[Software\\\\KEPT] 1799999999\n#time=1dd9c4b1b1aae3c\n\"SAME\"=\"1\"\n\"changed\"=\"new\"\n"
+                          "\"added\"=hex:00\n"
+                          "\n[Software\\\\New\\\\Sub\\\\Leaf] 1799999999\n#time=1dd9c4b1b1aae3c\n\"v\"=\"1\"\n"
+                          "\n[Software\\\\New\\\\Second] 1799999999\n#time=1dd9c4b1b1aae3c\n";
+    EXPECT_EQ(describe(CompareRegistry(read(before), read(after))),
+              "key deleted Software\\Old\n"
+              "value changed Software\\KEPT : changed\n"
+              "value new Software\\KEPT : added\n"
+              "value deleted Software\\KEPT : gone\n"
+              "value deleted Software\\KEPT : @\n"
+              "key new Software\\New\n");
+    EXPECT_EQ(describe(CompareRegistry(read(after), read(before))),
+              "key deleted Software\\New\n"
+              "value changed Software\\Kept : changed\n"
+              "value new Software\\Kept : gone\n"
+              "value new Software\\Kept : @\n"
+              "value deleted Software\\Kept : added\n"
+              "key new Software\\Old\n");
+}
