@@ -441,4 +441,123 @@ std::vector<RegistryChange> CompareRegistry(const RegistryFile& before, const Re
     return changes;
 }
 
+namespace {
+
+bool inSubtree(const std::string& foldedPath, const std::string& foldedTop)
+{
+    return foldedPath == foldedTop
+           || (foldedPath.size() > foldedTop.size() && foldedPath.compare(0, foldedTop.size(), foldedTop) == 0
+               && foldedPath[foldedTop.size()] == '\\');
+}
+
+// A section appended to a file stands after a blank line, as Wine writes
+// them, and ends with its line end.
+void appendSection(RegistryFile& file, RegistryKey key)
+{
+    std::string& before = file.keys.empty() ? file.preamble : file.keys.back().rest;
+    std::string text = file.text();
+    if (!text.empty() && text.back() != '\n')
+        before += '\n';
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, "\n\n") != 0)
+        before += '\n';
+    if (key.values.empty() && key.rest.empty() && (key.options.empty() || key.options.back().back() != '\n'))
+        key.rest = "\n";
+    file.keys.push_back(std::move(key));
+}
+
+bool removeKey(RegistryFile& now, const std::string& path)
+{
+    std::string top = FoldRegistryName(path);
+    size_t before = now.keys.size();
+    std::vector<RegistryKey> kept;
+    kept.reserve(now.keys.size());
+    for (RegistryKey& key : now.keys)
+        if (!inSubtree(FoldRegistryName(key.path), top))
+            kept.push_back(std::move(key));
+    now.keys = std::move(kept);
+    return now.keys.size() != before;
+}
+
+// The text of a key's subtree, section by section in file order.
+std::string subtreeText(const RegistryFile& file, const std::string& top)
+{
+    std::string text;
+    for (const RegistryKey& key : file.keys)
+        if (inSubtree(FoldRegistryName(key.path), top))
+            text += key.header + "\x01" + [&] {
+                std::string body;
+                for (const std::string& option : key.options)
+                    body += option;
+                for (const RegistryValue& value : key.values)
+                    body += value.lines;
+                return body;
+            }() + "\x02";
+    return text;
+}
+
+bool restoreKey(RegistryFile& now, const RegistryFile& frozen, const std::string& path)
+{
+    std::string top = FoldRegistryName(path);
+    if (subtreeText(now, top) == subtreeText(frozen, top))
+        return false;
+    bool changed = removeKey(now, path);
+    for (const RegistryKey& key : frozen.keys)
+        if (inSubtree(FoldRegistryName(key.path), top)) {
+            appendSection(now, key);
+            changed = true;
+        }
+    return changed;
+}
+
+bool restoreValue(RegistryFile& now, const RegistryFile& frozen, const RegistryChange& change)
+{
+    const RegistryKey* frozenKey = frozen.find(change.key);
+    const RegistryValue* frozenValue = frozenKey ? frozenKey->find(change.value, change.isDefault) : nullptr;
+    RegistryKey* key = now.find(change.key);
+    RegistryValue* value = key ? key->find(change.value, change.isDefault) : nullptr;
+    if (!frozenValue) {
+        if (!value)
+            return false;
+        key->values.erase(key->values.begin() + (value - key->values.data()));
+        return true;
+    }
+    RegistryValue copy = *frozenValue;
+    if (copy.lines.empty() || copy.lines.back() != '\n')
+        copy.lines += '\n';
+    if (value) {
+        if (value->data == copy.data)
+            return false;
+        *value = std::move(copy);
+        return true;
+    }
+    if (key) {
+        key->values.push_back(std::move(copy));
+        return true;
+    }
+    // A key that the file holds only through its subkeys, or not at all:
+    // its section as frozen, with this value alone.
+    RegistryKey section;
+    section.path = frozenKey->path;
+    section.header = frozenKey->header;
+    section.options = frozenKey->options;
+    section.values.push_back(std::move(copy));
+    section.rest = "\n";
+    appendSection(now, std::move(section));
+    return true;
+}
+
+}  // namespace
+
+bool UndoRegistryChange(RegistryFile& now, const RegistryFile& frozen, const RegistryChange& change)
+{
+    switch (change.kind) {
+    case RegistryChange::KeyNew:
+        return removeKey(now, change.key);
+    case RegistryChange::KeyDeleted:
+        return restoreKey(now, frozen, change.key);
+    default:
+        return restoreValue(now, frozen, change);
+    }
+}
+
 }  // namespace platform

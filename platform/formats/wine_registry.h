@@ -42,6 +42,10 @@ struct RegistryKey {
 
     // The value of that name (compared as Wine compares names), or none.
     const RegistryValue* find(std::string_view name, bool isDefault) const;
+    RegistryValue* find(std::string_view name, bool isDefault)
+    {
+        return const_cast<RegistryValue*>(static_cast<const RegistryKey*>(this)->find(name, isDefault));
+    }
 };
 
 struct RegistryFile {
@@ -52,6 +56,10 @@ struct RegistryFile {
     std::string text() const;
     // The key of that path (compared as Wine compares names), or none.
     const RegistryKey* find(std::string_view path) const;
+    RegistryKey* find(std::string_view path)
+    {
+        return const_cast<RegistryKey*>(static_cast<const RegistryFile*>(this)->find(path));
+    }
 };
 
 struct RegistryReadError {
@@ -84,5 +92,13 @@ struct RegistryChange {
     bool isDefault = false;
 };
 std::vector<RegistryChange> CompareRegistry(const RegistryFile& before, const RegistryFile& after);
+
+// Puts one change back as the frozen reading had it: a new key goes with
+// its subtree, a deleted key comes back with its subtree (each section with
+// its options and values as frozen), a value takes its frozen lines again
+// or goes when the frozen reading has none. What the change does not name
+// stays as it is, byte for byte. False when there was nothing to do (the
+// file already holds what the frozen reading has).
+bool UndoRegistryChange(RegistryFile& now, const RegistryFile& frozen, const RegistryChange& change);
 
 }  // namespace platform

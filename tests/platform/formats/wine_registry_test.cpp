@@ -164,3 +164,51 @@ TEST(WineRegistry, ComparesKeysAndValuesNotTimes)
               "value deleted Software\\Kept : added\n"
               "key new Software\\Old\n");
 }
+
+// Every change put back, one at a time: the file then compares equal to the
+// frozen reading, reads back as Wine would load it, and the keys no change
+// named are the file's own lines still.
+TEST(WineRegistry, EachChangeUndoneGivesTheFrozenReadingBack)
+{
+    std::string frozenText = testing_support::readHostFile(std::filesystem::path(TIDEWELL_WINE_REGISTRY_FIXTURES)
+                                                           / "system_excerpt.reg");
+    RegistryFile frozen = read(frozenText);
+    std::string nowText = frozenText;
+    auto replace = [&nowText](const std::string& from, const std::string& to) {
+        size_t at = nowText.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        nowText.replace(at, from.size(), to);
+    };
+    // A value changed, one added, the default one deleted, a key deleted
+    // whole, a new key with subkeys, and Wine's times moved everywhere.
+    replace("\"Dll\"=str(7):\"cryptnet.dll\\0\"", "\"Dll\"=str(7):\"other.dll\\0\"\n\"Added\"=dword:00000001");
+    replace("@=\"IntDitherer Class\"\n", "");
+    size_t gone = nowText.find("[Software\\\\Classes\\\\Wow6432Node\\\\AppId]");
+    nowText.erase(gone, nowText.find("\n\n", gone) + 2 - gone);
+    nowText += "\n[Software\\\\NewApp\\\\Settings\\\\Deep] 1799999999\n#time=1dd9c4b1b1aae3c\n\"v\"=\"1\"\n"
+               "\n[Software\\\\NewApp\\\\Other] 1799999999\n#time=1dd9c4b1b1aae3c\n";
+    for (size_t at = 0; (at = nowText.find("] 17990674", at)) != std::string::npos; ++at)
+        nowText.replace(at + 2, 10, "1800000000");
+    RegistryFile now = read(nowText);
+
+    std::vector<RegistryChange> changes = CompareRegistry(frozen, now);
+    EXPECT_EQ(describe(changes),
+              "key deleted Software\\Classes\\Wow6432Node\n"  // the excerpt holds it only through AppId
+              "value deleted Software\\Classes\\CLSID\\{05F6FE1A-ECEF-11D0-AAE7-00C04FC9B304} : @\n"
+              "value changed Software\\Microsoft\\Cryptography\\OID\\EncodingType 1\\CertDllVerifyRevocation\\DEFAULT : Dll\n"
+              "value new Software\\Microsoft\\Cryptography\\OID\\EncodingType 1\\CertDllVerifyRevocation\\DEFAULT : Added\n"
+              "key new Software\\NewApp\n");
+    for (const RegistryChange& change : changes)
+        EXPECT_TRUE(UndoRegistryChange(now, frozen, change)) << describe({change});
+    EXPECT_EQ(describe(CompareRegistry(frozen, now)), "");
+    for (const RegistryChange& change : changes)
+        EXPECT_FALSE(UndoRegistryChange(now, frozen, change)) << describe({change});  // nothing left to do
+    std::string restored = now.text();
+    RegistryFile again = read(restored);
+    EXPECT_EQ(again.text(), restored);
+    const char* untouched = "[Software\\\\Classes\\\\CLSID\\\\{083863F1-70DE-11D0-BD40-00A0C911CE86}";
+    size_t inNow = nowText.find(untouched), inRestored = restored.find(untouched);
+    ASSERT_NE(inRestored, std::string::npos);
+    EXPECT_EQ(restored.substr(inRestored, nowText.find("\n\n", inNow) - inNow),
+              nowText.substr(inNow, nowText.find("\n\n", inNow) - inNow));  // Wine's own time kept
+}
