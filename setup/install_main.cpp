@@ -12,6 +12,8 @@
 #include "setup/setup_texts.h"
 #include "setup/window/setup_program.h"
 
+#include "common/display.h"
+#include "common/standard_output.h"
 #include "platform/demo/demo_machine.h"
 #include "platform/dos/machine.h"
 #include "platform/files/own_temporaries.h"
@@ -72,9 +74,9 @@ std::string usage()
            "disk, 11 ABORT, 12 GOTO after GOTO without another command, 37 and 39\n"
            "decompression, 41 rename, 42 delete), the code of EXITWINDOWS, 2 when the\n"
            "source or target directory was refused, 64 for wrong arguments, 69 when\n"
-           "the machine, the package or the display cannot be used. The windows end\n"
-           "with 0 after a successful installation, else with the result of the last\n"
-           "run (6 when none ran).\n";
+           "the machine, the package or the display cannot be used, 74 when standard\n"
+           "output cannot be written. The windows end with 0 after a successful\n"
+           "installation, else with the result of the last run (6 when none ran).\n";
 }
 
 std::atomic<bool>* cancelFlag = nullptr;
@@ -266,10 +268,11 @@ int main(int argc, char** argv)
 {
     if (argc > 0 && *argv[0])
         programName = fs::path(argv[0]).filename().string();
+    common::CheckStandardOutputAtExit(programName.c_str());
     Arguments arguments;
     if (std::optional<int> status = parseArguments(std::vector<std::string>(argv + 1, argv + argc), arguments))
         return *status;
-    if (!arguments.batch && !setup_window::DisplayAvailable()) {
+    if (!arguments.batch && !common::DisplayAvailable()) {
         std::fprintf(stderr,
                      "%s: there is no display for the setup windows; use --batch to install without\n"
                      "windows, or run it under xvfb-run\n",

@@ -2,6 +2,7 @@
 // setup program prefers, or back.
 
 #include "setup/install_dat.h"
+#include "common/standard_output.h"
 #include "resources/program_version.h"
 
 #include <cstdio>
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (argc > 0 && *argv[0])
         programName = std::filesystem::path(argv[0]).filename().string();
+    common::CheckStandardOutputAtExit(programName.c_str());
     bool decode = false;
     if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::fputs(usage().c_str(), stdout);

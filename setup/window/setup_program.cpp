@@ -13,15 +13,6 @@
 
 namespace setup_window {
 
-bool DisplayAvailable()
-{
-    auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
-
 int RunSetupWindows(int argc, char** argv, setup::SetupState& state, const std::optional<std::string>& target)
 {
     QApplication application(argc, argv);

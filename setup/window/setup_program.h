@@ -10,10 +10,6 @@
 
 namespace setup_window {
 
-// Whether windows can be opened here: an X11 or Wayland display, or a Qt
-// platform named by QT_QPA_PLATFORM (offscreen, for instance).
-bool DisplayAvailable();
-
 // Runs the windows on the prepared state (machine, program directory,
 // source and target texts); `target` replaces the target text after the
 // directives. Returns the program's exit status: 0 after a successful

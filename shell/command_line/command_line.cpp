@@ -100,7 +100,11 @@ const char* const kUsage =
     "  4                      done with errors (a restore step failed, the\n"
     "                         freeze could not complete its compare state, the\n"
     "                         analysis could not write its protocol; each said\n"
-    "                         on the error stream)\n";
+    "                         on the error stream)\n"
+    "  69                     no display for the window (use xvfb-run, or a\n"
+    "                         command)\n"
+    "  74                     the results could not be written to standard\n"
+    "                         output (a full disk, say)\n";
 
 namespace {
 

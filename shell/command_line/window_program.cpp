@@ -11,6 +11,10 @@
 
 namespace shell {
 
+const char* const kNoDisplayText =
+    "tidewl: there is no display for the window (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+    "Run it on a desktop, under xvfb-run (xvfb-run -a tidewl), or give it a command: tidewl --help\n";
+
 bool NeedsWindowProgram(const std::vector<std::string>& arguments)
 {
     if (arguments.empty())

@@ -10,6 +10,10 @@
 
 namespace shell {
 
+// What tidewl says when it is to open its window and there is no display.
+extern const char* const kNoDisplayText;
+
+
 inline constexpr const char* kWindowProgram = "tidewl-window";
 
 // Whether the arguments left after the machine options ask for the window

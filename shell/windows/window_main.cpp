@@ -6,7 +6,10 @@
 #include "shell/command_line/startup.h"
 #include "shell/windows/uninstall_application.h"
 
+#include "common/display.h"
+#include "common/standard_output.h"
 #include "platform/dos/machine.h"
+#include "shell/command_line/window_program.h"
 
 #include <cstdio>
 #include <string>
@@ -14,12 +17,17 @@
 
 int main(int argc, char** argv)
 {
+    common::CheckStandardOutputAtExit("tidewl");
     std::optional<shell::StartupOptions> parsed = shell::parseProgramArguments(argc, argv);
     if (!parsed)
         return shell::ExitUsage;
     const shell::StartupOptions& options = *parsed;
     if (!options.arguments.empty())
         return shell::RunCommandLine(options);
+    if (!common::DisplayAvailable()) {
+        std::fputs(shell::kNoDisplayText, stderr);
+        return common::kNoDisplay;
+    }
     std::string error;
     std::optional<platform::Machine> machine = shell::prepareMachine(options, &error);
     if (!machine) {
