@@ -155,7 +155,7 @@ JsonObject PathObject(const std::string& dosPath)
     if (platform::Machine::hasCurrent()) {
         platform::ResolvedPath resolved = platform::Machine::current().resolve(dosPath);
         if (resolved.error != 15 && !resolved.host.empty())
-            object["host"] = text(resolved.host.string());
+            object["host"] = JsonValue::hostBytes(resolved.host.string());
     }
     return object;
 }

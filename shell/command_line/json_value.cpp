@@ -1,5 +1,7 @@
 #include "shell/command_line/json_value.h"
 
+#include "platform/profile/name_case.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -24,16 +26,36 @@ JsonValue::JsonValue(JsonArray array) : kind_(Kind::Array), array_(std::move(arr
 
 JsonValue::JsonValue(JsonObject object) : kind_(Kind::Object), object_(std::move(object)) {}
 
+JsonValue JsonValue::hostBytes(std::string bytes)
+{
+    JsonValue value(std::move(bytes));
+    value.kind_ = Kind::HostBytes;
+    return value;
+}
+
 namespace {
 
 // Quotes, backslashes and control characters escaped; everything else,
-// UTF-8 included, as it is.
-void AppendString(std::string& out, std::string_view text)
+// UTF-8 included, as it is. For host bytes, a byte that starts no valid
+// UTF-8 sequence is written as \udcXX.
+void AppendString(std::string& out, std::string_view text, bool hostBytes = false)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (char c : text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        char c = text[at];
         unsigned char byte = static_cast<unsigned char>(c);
+        if (hostBytes && byte >= 0x80) {
+            if (size_t length = platform::utf8Length(text, at)) {
+                out.append(text.substr(at, length));
+                at += length - 1;
+            } else {
+                out += "\\udc";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xF];
+            }
+            continue;
+        }
         switch (byte) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -97,6 +119,7 @@ void AppendValue(std::string& out, const JsonValue& value, int depth)
         break;
     }
     case JsonValue::Kind::Text: AppendString(out, value.text()); break;
+    case JsonValue::Kind::HostBytes: AppendString(out, value.text(), true); break;
     case JsonValue::Kind::Array:
         AppendContainer(out, value.array(), '[', ']', depth,
                         [&](const JsonValue& item) { AppendValue(out, item, depth + 1); });

@@ -32,7 +32,7 @@ using JsonArray = std::vector<JsonValue>;
 
 class JsonValue {
 public:
-    enum class Kind { Null, Number, Text, Array, Object };
+    enum class Kind { Null, Number, Text, HostBytes, Array, Object };
 
     JsonValue() = default;
     JsonValue(int number) : kind_(Kind::Number), number_(number) {}
@@ -40,10 +40,14 @@ public:
     JsonValue(std::string text) : kind_(Kind::Text), text_(std::move(text)) {}
     JsonValue(JsonArray array);
     JsonValue(JsonObject object);
+    // A host name as its bytes: each byte that is no part of valid UTF-8 is
+    // written as the escape \udcXX (the rule of Python's surrogateescape),
+    // so that os.fsencode(json.loads(...)) gives the bytes back exactly.
+    static JsonValue hostBytes(std::string bytes);
 
     Kind kind() const { return kind_; }
     long long number() const { return number_; }
-    const std::string& text() const { return text_; }  // UTF-8
+    const std::string& text() const { return text_; }  // UTF-8, or the bytes of HostBytes
     const JsonArray& array() const { return array_; }
     const JsonObject& object() const { return object_; }
 

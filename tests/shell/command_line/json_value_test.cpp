@@ -96,3 +96,26 @@ TEST(DisplayUtf8Test, TakesAsUtf8WhatQtTakes)
 }
 
 }  // namespace
+
+// Host bytes as Python's surrogateescape writes them: valid UTF-8 as it is,
+// every other byte (a lone one, an overlong form, an encoded surrogate, a
+// cut sequence) as \udcXX.
+TEST(JsonValueTest, HostBytesReadBackAsTheirBytes)
+{
+    struct Case {
+        const char* bytes;
+        const char* json;
+    } cases[] = {
+        {"plain/\xC3\xA9t\xC3\xA9", "\"plain/\xC3\xA9t\xC3\xA9\""},
+        {"caf\xE9", "\"caf\\udce9\""},
+        {"\x80\xFF", "\"\\udc80\\udcff\""},
+        {"\xC0\xAF", "\"\\udcc0\\udcaf\""},
+        {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},
+        {"cut\xE2\x82", "\"cut\\udce2\\udc82\""},
+        {"q\"\t", "\"q\\\"\\t\""},
+    };
+    for (const Case& c : cases) {
+        std::string text = shell::JsonText(JsonObject{{"h", shell::JsonValue::hostBytes(c.bytes)}});
+        EXPECT_NE(text.find(std::string("\"h\": ") + c.json), std::string::npos) << text;
+    }
+}
