@@ -8,6 +8,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
 #include "platform/profile/profile.h"
+#include "store/compare_state_check.h"
 #include "platform/files/safe_write.h"
 #include "store/file_proof.h"
 #include "store/program_options.h"
@@ -270,6 +271,12 @@ std::string ContentIndexProblem(std::string_view compareStateDirectory, char let
 std::vector<std::string> ContentIndexProblems(std::string_view compareStateDirectory)
 {
     std::vector<std::string> problems;
+    // A freeze that did not finish (killed before it wrote an index, say)
+    // left a compare state that nothing is restored from: no index of it is
+    // lost. Compare states of the earlier version carry no mark at all.
+    std::string mirror = std::string(compareStateDirectory) + "\\Mirror.INI";
+    if (platform::readProfileString(kFreezeSection, kCompleteKey, "", mirror) == "-")
+        return problems;
     for (char letter = 'C'; letter <= 'Z'; ++letter)
         if (std::string problem = ContentIndexProblem(compareStateDirectory, letter); !problem.empty())
             problems.push_back(std::move(problem));

@@ -246,6 +246,25 @@ TEST_F(DamagedFiles, AMissingOrDamagedContentIndexIsNamedAndRestoresNothing)
     }
 }
 
+// A freeze killed before it wrote its content index leaves an incomplete
+// compare state that nothing is ever restored from: its missing index is no
+// lost one, and the store check does not end with errors for it.
+TEST_F(DamagedFiles, AnIncompleteCompareStateHasNoIndexToLose)
+{
+    std::string options = readHostFile(temp.hostC("TIDEWL/TIDEWL.INI"));
+    options.insert(options.find("CRCCheck=+\r\n") + 12, "KeepContents=C\r\n");
+    writeHostFile(temp.hostC("TIDEWL/TIDEWL.INI"), options);
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    std::filesystem::remove(state("C.KEP"));  // killed between the table and the index
+    std::string mirror = readHostFile(state("Mirror.INI"));
+    mirror.replace(mirror.find("Complete=+"), 10, "Complete=-");
+    writeHostFile(state("Mirror.INI"), mirror);
+    EXPECT_NE(capture({"list"}).out.find("(incomplete)"), std::string::npos);
+    Output check = capture({"store", "--check"});
+    EXPECT_EQ(check.code, shell::ExitDone) << check.out;
+    EXPECT_EQ(check.out.find("C.KEP cannot be used"), std::string::npos) << check.out;
+}
+
 // A saved copy never takes the name of an index the freeze writes after it:
 // the index would replace the copy, and its proof the copy's.
 TEST_F(DamagedFiles, ASavedCopyNeverTakesTheNameOfAContentIndex)
