@@ -507,6 +507,7 @@ private:
     void notCompared(const std::string& path, std::string_view reason)
     {
         results_.write(path, "Action", "NotCompared");
+        results_.write(path, "Reason", reason);
         run().report.line("   ? Not compared: " + path + " (" + std::string(reason) + ")");
         changed_ = true;
     }

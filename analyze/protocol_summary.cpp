@@ -168,6 +168,9 @@ void driveEntries(std::string_view protocol, std::vector<DriveEntryChange>& entr
             }
             DriveEntryChange entry{name};
             entry.kind = driveAction(action, entry.directory);
+            if (entry.kind == ChangeKind::NotCompared)
+                if (std::string reason = read(name, "Reason", path); reason != kAbsent)
+                    entry.reason = reason;
             entries.push_back(std::move(entry));
         }
     }
@@ -204,6 +207,16 @@ ProtocolSummary SummarizeProtocol(std::string_view protocolPath)
                                                                                                  : ChangeKind::Unchanged;
         summary.savedFiles.push_back({file.file, file.alias, kind});
     }
+    for (int n = 1;; ++n) {
+        std::string error = read("Errors", "Error" + std::to_string(n), protocolPath);
+        if (error == kAbsent)
+            break;
+        summary.errors.push_back(error);
+    }
+    for (const DriveEntryChange& entry : summary.driveEntries)
+        if (entry.kind == ChangeKind::NotCompared)
+            summary.errors.push_back("? Not compared: " + entry.path
+                                     + (entry.reason.empty() ? std::string() : " (" + entry.reason + ")"));
     return summary;
 }
 

@@ -49,6 +49,7 @@ struct DriveEntryChange {
     std::string path;
     bool directory = false;
     ChangeKind kind = ChangeKind::Changed;
+    std::string reason;  // why a part was not compared (NotCompared)
 };
 
 struct SavedFileChange {
@@ -62,6 +63,10 @@ struct ProtocolSummary {
     std::vector<IniFileChanges> iniFiles;
     std::vector<DriveEntryChange> driveEntries;
     std::vector<SavedFileChange> savedFiles;
+    // What the analysis could not do, as its report says it: the errors of
+    // the protocol (a table that could not be read, a name left out...),
+    // then each part of a drive that was not compared, with why.
+    std::vector<std::string> errors;
 };
 
 // Reads protocol `protocolPath` of the current compare state (its

@@ -190,6 +190,12 @@ JsonObject AnalysisJson(const std::string& compareState, int protocol, const std
     analysis["iniFiles"] = std::move(iniFiles);
     analysis["driveEntries"] = std::move(driveEntries);
     analysis["savedFiles"] = std::move(savedFiles);
+    // What was not compared, so that no script takes "0 changes" for a
+    // clean machine when parts of it were never looked at.
+    JsonArray errors;
+    for (const std::string& error : summary.errors)
+        errors.push_back(text(error));
+    analysis["errors"] = std::move(errors);
     return analysis;
 }
 

@@ -222,10 +222,10 @@ TEST_F(DriveCompareTest, ReportsWhatCouldNotBeSeenAsNotCompared)
         CompareDrive("C.DBF");
     }
     EXPECT_EQ(drive("C:\\NEW.TXT"), "Action=New;");
-    EXPECT_EQ(drive("C:\\PRIV"), "Action=NotCompared;");
+    EXPECT_EQ(drive("C:\\PRIV"), "Action=NotCompared;Reason=the freeze could not see it whole;");
     EXPECT_EQ(drive("C:\\PRIV\\NEW.TXT"), "");
     EXPECT_EQ(drive("C:\\PRIV\\OLD.TXT"), "");
-    EXPECT_EQ(drive("C:\\KEPT"), "Action=NotCompared;");
+    EXPECT_EQ(drive("C:\\KEPT"), "Action=NotCompared;Reason=File access denied;");  // why, for the JSON
     EXPECT_EQ(drive("C:\\KEPT\\FILE.TXT"), "");
     EXPECT_EQ(drive("C:\\KEPT\\SUB\\DEEPER.TXT"), "");
     std::string text = driveReport();
@@ -237,7 +237,7 @@ TEST_F(DriveCompareTest, ReportsWhatCouldNotBeSeenAsNotCompared)
 
     temp.writeC("../drive_d/DATA/LATER.TXT", "l");
     CompareDrive("D.DBF");
-    EXPECT_EQ(drive("D:\\", "DRIV0002.INI"), "Action=NotCompared;");
+    EXPECT_EQ(drive("D:\\", "DRIV0002.INI"), "Action=NotCompared;Reason=the freeze could not see it whole;");
     EXPECT_EQ(drive("D:\\DATA\\LATER.TXT", "DRIV0002.INI"), "");
 }
 

@@ -97,6 +97,7 @@ TEST_F(JsonOutputTest, AnalyzeSummarisesTheProtocolPerCategory)
 {
     QJsonObject analysis = runJson({"analyze", "--json"});
     EXPECT_EQ(analysis["compareState"].toString(), "BEFORE");
+    EXPECT_TRUE(analysis["errors"].isArray() && analysis["errors"].toArray().isEmpty());  // everything compared
     int protocol = analysis["protocol"].toInt();
     ASSERT_GE(protocol, 1);
     QString stem = QString("C:\\TIDEWL\\BEFORE.CMP\\PROTO%1").arg(protocol);
@@ -192,5 +193,46 @@ TEST_F(JsonOutputTest, JsonGoesOnlyWithTheCommandsThatHaveIt)
         testing::internal::CaptureStderr();
         EXPECT_EQ(testing_support::RunTidewl(*temp, arguments), shell::ExitUsage) << testing::PrintToString(arguments);
         testing::internal::GetCapturedStderr();
+    }
+}
+
+// A compare state whose drive table is gone or cut in half is damaged in
+// the list, and its analysis ends with errors whose `errors` name the
+// table: never "0 changes" for a drive that was not compared.
+TEST(JsonHealth, ADamagedTableIsNamedInErrorsAndTheAnalysisEndsWithErrors)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    auto json = [&temp](std::vector<std::string> arguments, int& status) {
+        testing::internal::CaptureStdout();
+        status = testing_support::RunTidewl(temp, std::move(arguments));
+        std::string output = testing::internal::GetCapturedStdout();
+        return QJsonDocument::fromJson(QByteArray::fromStdString(output)).object();
+    };
+    struct Case {
+        const char* state;
+        void (*damage)(const std::filesystem::path& table);
+    } cases[] = {
+        {"GONE", [](const std::filesystem::path& table) { std::filesystem::remove(table); }},
+        {"HALF", [](const std::filesystem::path& table) {
+             std::filesystem::resize_file(table, std::filesystem::file_size(table) / 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(testing_support::RunTidewl(temp, {"freeze", c.state}), shell::ExitDone);
+        c.damage(temp.hostC(std::string("TIDEWL/") + c.state + ".CMP/C.DBF"));
+    }
+    int status = 0;
+    QJsonArray states = json({"list", "--json"}, status)["compareStates"].toArray();
+    EXPECT_EQ(status, shell::ExitDone);
+    ASSERT_EQ(states.size(), 2);
+    for (const QJsonValue& state : states)
+        EXPECT_EQ(state.toObject()["health"].toString(), "damaged") << state.toObject()["name"].toString().toStdString();
+    for (const Case& c : cases) {
+        QJsonObject analysis = json({"analyze", c.state, "--json"}, status);
+        EXPECT_EQ(status, shell::ExitDoneWithErrors) << c.state;
+        QJsonArray errors = analysis["errors"].toArray();
+        ASSERT_FALSE(errors.isEmpty()) << c.state;
+        EXPECT_TRUE(errors[0].toString().contains(QString("%1.CMP\\C.DBF").arg(c.state))) << errors[0].toString().toStdString();
+        EXPECT_TRUE(errors[0].toString().contains("Drive C: was not compared")) << errors[0].toString().toStdString();
     }
 }
