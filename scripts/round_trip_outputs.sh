@@ -23,8 +23,8 @@ mkdir -p "$out"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" QT_QPA_PLATFORM=offscreen
 unset WINEPREFIX DISPLAY
 export FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1
-tidewl() { faketime '2027-01-01 10:00:00' "$build/shell/tidewl" --machine "$work/machine" "$@"; }
-install() { faketime '2027-01-01 10:20:00' "$build/setup/tidewell-install" --machine "$work/machine" "$@"; }
+tidewl() { faketime -f '2027-01-01 10:00:00' "$build/shell/tidewl" --machine "$work/machine" "$@"; }
+install() { faketime -f '2027-01-01 10:20:00' "$build/setup/tidewell-install" --machine "$work/machine" "$@"; }
 # Every file and folder that changed since the last step gets the step's time.
 settle() {
     find "$work/machine/drive_c" -newer "$work/stamp" -exec touch -h -d "$1" {} +
@@ -40,7 +40,7 @@ step() {
 
 # The demo machine is made on first use, in the data folder.
 mkdir -p "$HOME"
-faketime '2027-01-01 09:00:00' "$build/shell/tidewl" list >/dev/null
+faketime -f '2027-01-01 09:00:00' "$build/shell/tidewl" list >/dev/null
 mv "$XDG_DATA_HOME/tidewell/demo-machine" "$work/machine"
 find "$work/machine/drive_c" -exec touch -h -d '2027-01-01 09:00:00' {} +
 touch -d '2027-01-01 09:00:00' "$work/stamp"
