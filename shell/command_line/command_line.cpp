@@ -210,7 +210,10 @@ int RunCommandLine(const StartupOptions& options)
         std::fprintf(stderr, "tidewl: %s\n", error.c_str());
         return ExitCouldNotRun;
     }
-    activateMachine(*machine, options);
+    if (std::optional<std::string> refused = activateMachine(*machine, options, command == "freeze")) {
+        std::fprintf(stderr, "tidewl: %s\n", refused->c_str());
+        return ExitCouldNotRun;
+    }
     common::ConsoleUserInterface console;
     common::setUserInterface(&console);
     // The uninstall's question whether to cancel the following jobs is

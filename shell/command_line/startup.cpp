@@ -2,6 +2,7 @@
 
 #include "common/program_directory.h"
 #include "platform/demo/demo_machine.h"
+#include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/file_ops.h"
 #include "resources/default_options.h"
@@ -63,12 +64,25 @@ std::optional<platform::Machine> prepareMachine(const StartupOptions& options, s
     return platform::Machine::open(folder, error);
 }
 
-void activateMachine(platform::Machine& machine, const StartupOptions& options)
+std::optional<std::string> activateMachine(platform::Machine& machine, const StartupOptions& options, bool mayCreate)
 {
     platform::Machine::setCurrent(&machine);
     common::setProgramDirectory(machine.fullPath(options.programDirectory));
-    std::string errorFile = common::programDirectory() + "ERROR.ENG";
+    std::string directory = common::programDirectory();
     platform::FileStatus status;
+    if (!mayCreate) {
+        std::string folder = directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory;
+        int error = platform::getFileStatus(folder, status);
+        const char* named = options.programDirectory.empty() ? "" : " (--program-dir)";
+        if (error == platform::InvalidDrive)
+            return "the program directory " + directory + named + " is on no drive of this machine";
+        if (error == 0 && !status.directory)
+            return "the program directory " + directory + named + " is a file, not a folder";
+        if (error != 0 && !platform::directoryExists(folder))
+            return "the program directory " + directory + named
+                   + " does not exist; only a freeze (or the window) makes it";
+    }
+    std::string errorFile = directory + "ERROR.ENG";
     if (platform::getFileStatus(errorFile, status) != 0) {
         platform::makeDirectory(common::programDirectory());
         platform::writeWholeFile(errorFile, resources::errorTextFile());
@@ -82,6 +96,7 @@ void activateMachine(platform::Machine& machine, const StartupOptions& options)
         platform::writeWholeFile(optionsFile, resources::defaultOptionsFile(machine.windowsDirectory(),
                                                                             common::programDirectory(), present));
     }
+    return std::nullopt;
 }
 
 }  // namespace shell

@@ -33,9 +33,14 @@ std::filesystem::path chooseMachineFolder(const StartupOptions& options);
 // used.
 std::optional<platform::Machine> prepareMachine(const StartupOptions& options, std::string* error);
 
-// Makes the machine the current one, sets the program directory and puts
-// ERROR.ENG there when it is missing, and TideWL.INI with the options a
-// machine starts with.
-void activateMachine(platform::Machine& machine, const StartupOptions& options);
+// Makes the machine the current one and sets the program directory,
+// writing ERROR.ENG there when it is missing, and TideWL.INI with the
+// options a machine starts with. Only a run that may make the program
+// directory (`mayCreate`: the freeze, the window) makes it when it is not
+// there; for the others a program directory that is not there, is no
+// folder or is on no drive is an error, told in the returned text, and
+// nothing is made.
+std::optional<std::string> activateMachine(platform::Machine& machine, const StartupOptions& options,
+                                           bool mayCreate = true);
 
 }  // namespace shell

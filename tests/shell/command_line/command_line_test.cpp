@@ -96,13 +96,22 @@ TEST(CommandLine, NeverWalksTheHostRoot)
 
 // Where the program directory holds no options file, the program writes
 // the options a machine starts with, naming only the files the machine
-// has; an options file that is there stays as it is.
+// has; an options file that is there stays as it is. A program directory
+// that is not there is made by a freeze only: a command that only reads
+// refuses and makes nothing.
 TEST(CommandLine, WritesTheStartOptionsWhereNoneAre)
 {
     TempMachine temp;
     temp.writeC("AUTOEXEC.BAT", "@ECHO OFF\r\n");
     temp.writeC("WINDOWS/WIN.INI", "[windows]\r\n");
     temp.writeC("WINDOWS/PROGMAN.INI", "[Groups]\r\n");
+    for (std::vector<std::string> readOnly :
+         std::vector<std::vector<std::string>>{{"list"}, {"store"}, {"analyze", "--view"}, {"uninstall", "--dry-run"},
+                                               {"print", "options", "--lines"}}) {
+        EXPECT_EQ(run(temp, readOnly), shell::ExitCouldNotRun) << readOnly[0];
+        EXPECT_FALSE(std::filesystem::exists(temp.hostC("TIDEWL"))) << readOnly[0];
+    }
+    std::filesystem::create_directories(temp.hostC("TIDEWL"));
     EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
     EXPECT_EQ(temp.readC("TIDEWL/TideWL.INI"),
               "[Uninstall-System]\r\nPath=C:\\TIDEWL\\\r\nQueryQuit=+\r\n"
