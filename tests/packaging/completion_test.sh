@@ -14,12 +14,25 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The words offered for a command line ending in the word being typed.
+# The words offered for a command line ending in the word being typed. The
+# line is split into words as bash splits it for completion: at blanks, and
+# with "=" a word of its own (COMP_WORDBREAKS), so --machine=DIR is three.
 offered()
 {
-    local line=$1 function=$2
-    read -r -a COMP_WORDS <<<"$line"
-    [[ $line == *' ' ]] && COMP_WORDS+=('')
+    local line=$1 function=$2 word part
+    local -a split
+    read -r -a split <<<"$line"
+    COMP_WORDS=()
+    for word in "${split[@]}"; do
+        while [[ $word == *=* ]]; do
+            part=${word%%=*}
+            [[ -n $part ]] && COMP_WORDS+=("$part")
+            COMP_WORDS+=("=")
+            word=${word#*=}
+        done
+        [[ -n $word ]] && COMP_WORDS+=("$word")
+    done
+    [[ $line == *' ' || $line == *= ]] && COMP_WORDS+=('')
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMPREPLY=()
     "$function"
@@ -78,6 +91,12 @@ expect_offered "tidewl --machine $machine analyze " _tidewl BEFORE AFTER
 expect_offered "tidewl --machine=$machine uninstall --dry-run " _tidewl BEFORE AFTER
 expect_offered "tidewl --machine $machine print report " _tidewl BEFORE --pdf --lines
 expect_offered "tidewl --machine $machine uninstall A" _tidewl AFTER
+expect_offered "tidewl --machine=$machine --program-dir=C:\\TIDEWL\\ analyze " _tidewl BEFORE AFTER
+expect_offered "tidewl --machine=$work/ma" _tidewl "$machine"
+
+# The demo machine where tidewl finds it: under XDG_DATA_HOME when it is set.
+XDG_DATA_HOME=$work/xdg tidewl freeze other >/dev/null 2>&1 || fail "freeze on the demo machine under XDG_DATA_HOME"
+XDG_DATA_HOME=$work/xdg expect_offered "tidewl analyze " _tidewl OTHER
 
 # Every option of the setup program's --help.
 setup_options=$(tidewell-install --help | sed -n '/^Options:/,/^$/p' | grep -oE '^  --[a-z-]+' | tr -d ' ')
