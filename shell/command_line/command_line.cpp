@@ -5,6 +5,7 @@
 #include "shell/command_line/print_command.h"
 #include "resources/program_version.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace shell {
@@ -108,10 +109,51 @@ const char* const kUsage =
 
 namespace {
 
+// A wrong command line: what is wrong, and where to read more.
 int usageError(const std::string& message)
 {
-    std::fprintf(stderr, "tidewl: %s\n\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "tidewl: %s\nTry 'tidewl --help' for more information.\n", message.c_str());
     return ExitUsage;
+}
+
+constexpr const char* kCommands[] = {"freeze", "analyze", "uninstall", "list", "store", "print"};
+
+// One command's help, taken from the whole help text: its usage lines, then
+// its paragraph of "Commands:". Empty for a word that names no command.
+std::string CommandHelp(const std::string& command)
+{
+    std::string_view usage(kUsage);
+    std::string lines, paragraph;
+    bool inCommands = false, inOwn = false;
+    for (size_t at = 0; at < usage.size();) {
+        size_t end = usage.find('\n', at);
+        end = end == std::string_view::npos ? usage.size() : end + 1;
+        std::string_view line = usage.substr(at, end - at);
+        at = end;
+        std::string ownStart = "  " + command;
+        if (size_t usageAt = line.find("tidewl [OPTIONS] " + command + " "); usageAt != std::string_view::npos
+            || line.find("tidewl [OPTIONS] " + command + "\n") != std::string_view::npos) {
+            usageAt = line.find("tidewl");
+            lines += (lines.empty() ? "Usage: " : "  or:  ") + std::string(line.substr(usageAt));
+        }
+        if (line == "Commands:\n") {
+            inCommands = true;
+            continue;
+        }
+        if (!inCommands)
+            continue;
+        bool startsCommand = line.size() > 2 && line[0] == ' ' && line[1] == ' ' && line[2] != ' ';
+        if (startsCommand)
+            inOwn = line.substr(0, ownStart.size()) == ownStart
+                    && (line.size() == ownStart.size() || line[ownStart.size()] == ' ');
+        if (line == "\n")
+            inCommands = inOwn = false;
+        if (inOwn)
+            paragraph += line;
+    }
+    if (paragraph.empty())
+        return {};
+    return lines + "\n" + paragraph + "\nOPTIONS are --machine DIR and --program-dir DOSPATH; tidewl --help tells all.\n";
 }
 
 }  // namespace
@@ -128,6 +170,17 @@ int RunCommandLine(const StartupOptions& options)
         std::printf("tidewl (Tidewell) %s\n", resources::programVersion());
         return ExitDone;
     }
+    // A command's own help: "tidewl freeze --help".
+    if (std::find(args.begin() + 1, args.end(), "--help") != args.end()
+        || std::find(args.begin() + 1, args.end(), "-h") != args.end()) {
+        std::string help = CommandHelp(command);
+        if (help.empty())
+            return usageError("unknown command: " + command);
+        std::fputs(help.c_str(), stdout);
+        return ExitDone;
+    }
+    if (command.rfind("-", 0) == 0)
+        return usageError("unknown option: " + command);
 
     std::string name, comment;
     bool view = false;
@@ -148,6 +201,8 @@ int RunCommandLine(const StartupOptions& options)
                 json = true;
             } else if (args[i] == "--force") {
                 force = true;
+            } else if (args[i] == "--protocol" && i + 1 == args.size()) {
+                return usageError("--protocol needs a value.");
             } else if (args[i] == "--protocol" && i + 1 < args.size()) {
                 const std::string& number = args[++i];
                 if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
@@ -176,7 +231,9 @@ int RunCommandLine(const StartupOptions& options)
             return usageError("--view and --json exclude each other.");
     } else if (command == "freeze") {
         for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "--comment" && i + 1 < args.size())
+            if (args[i] == "--comment" && i + 1 == args.size())
+                return usageError("--comment needs a value.");
+            if (args[i] == "--comment")
                 comment = args[++i];
             else if (args[i].rfind("--comment=", 0) == 0)
                 comment = args[i].substr(10);
@@ -235,7 +292,7 @@ std::optional<StartupOptions> parseProgramArguments(int argc, char** argv)
     StartupOptions options;
     std::string error;
     if (!parseStartupOptions(arguments, options, &error)) {
-        std::fprintf(stderr, "tidewl: %s\n\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "tidewl: %s\nTry 'tidewl --help' for more information.\n", error.c_str());
         return std::nullopt;
     }
     return options;

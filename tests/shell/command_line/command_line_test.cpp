@@ -162,3 +162,45 @@ TEST(CommandLine, PrintsHelpAndVersionOnStandardOutput)
     for (const char* part : {"Usage:", "list [--json]", "--dry-run [--json]", "Exit status:"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
+
+// Each command's own --help, on standard output: its usage and its
+// paragraph of the whole help.
+TEST(CommandLine, EachCommandHasItsOwnHelp)
+{
+    TempMachine temp;
+    for (const char* command : {"freeze", "analyze", "uninstall", "list", "store", "print"}) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(run(temp, {command, "--help"}), shell::ExitDone) << command;
+        std::string help = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(help.rfind(std::string("Usage: tidewl [OPTIONS] ") + command, 0), 0u) << help;
+        EXPECT_NE(help.find(std::string("\n  ") + command), std::string::npos) << help;
+        EXPECT_EQ(help.find("Exit status"), std::string::npos) << help;  // not the whole text
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp.hostC("TIDEWL")));  // help makes nothing
+}
+
+// A wrong command line: one line saying what is wrong, one pointing to
+// --help, exit status 2.
+TEST(CommandLine, AUsageErrorSaysWhatIsWrongInOneLine)
+{
+    TempMachine temp;
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* said;
+    } cases[] = {
+        {{"--bogus"}, "unknown option: --bogus"},
+        {{"thaw"}, "unknown command: thaw"},
+        {{"thaw", "--help"}, "unknown command: thaw"},
+        {{"freeze"}, "freeze needs the NAME of the new compare state."},
+        {{"freeze", "A", "--comment"}, "--comment needs a value."},
+        {{"uninstall", "--protocol"}, "--protocol needs a value."},
+        {{"uninstall", "--protocol", "x"}, "--protocol needs a number."},
+        {{"list", "--check"}, "unexpected argument: --check"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(temp, c.arguments), shell::ExitUsage) << c.said;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, std::string("tidewl: ") + c.said + "\nTry 'tidewl --help' for more information.\n");
+    }
+}
