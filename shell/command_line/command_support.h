@@ -21,4 +21,9 @@ std::optional<int> chooseProtocol(std::optional<int> protocol, std::string_view 
 // The name of the current compare state, without ".CMP".
 std::string CompareStateName();
 
+// Bytes from a file (a comment, say) as a terminal may be given them: in
+// UTF-8 as the windows show them, with every control character written as
+// \xNN, so that no escape sequence reaches the terminal.
+std::string TerminalText(std::string_view bytes);
+
 }  // namespace shell

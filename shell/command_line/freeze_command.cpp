@@ -87,7 +87,7 @@ int RunListCommand(bool json)
         std::string tag = check.tag();
         if (!tag.empty())
             firstLine = tag + " " + firstLine;
-        std::printf("%-8s  %s  %s\n", name.c_str(), info.dateLine.c_str(), firstLine.c_str());
+        std::printf("%-8s  %s  %s\n", name.c_str(), info.dateLine.c_str(), TerminalText(firstLine).c_str());
     }
     if (json)
         PrintJson(ListJson(store::options().workPath, entries));

@@ -204,3 +204,25 @@ TEST(CommandLine, AUsageErrorSaysWhatIsWrongInOneLine)
         EXPECT_EQ(said, std::string("tidewl: ") + c.said + "\nTry 'tidewl --help' for more information.\n");
     }
 }
+
+// A comment's control characters reach the terminal escaped: no escape
+// sequence of a comment can retitle, recolour or clear it. The JSON keeps
+// the comment as it is.
+TEST(CommandLine, ListShowsControlCharactersEscaped)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"freeze", "a", "--comment", "title\x1B]0;owned\x07 and \x9B" "31m red \x7F"}), shell::ExitDone);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
+    std::string listed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(listed.find("title\\x1B]0;owned\\x07 and \xE2\x80\xBA" "31m red \\x7F\n"), std::string::npos) << listed;
+    for (char c : listed)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+
+    // In a comment that is UTF-8, the C1 controls (U+009B, the one-byte CSI).
+    ASSERT_EQ(run(temp, {"freeze", "b", "--comment", "caf\xC3\xA9 \xC2\x9B" "31m"}), shell::ExitDone);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
+    listed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(listed.find("caf\xC3\xA9 \\x9B31m\n"), std::string::npos) << listed;
+}
