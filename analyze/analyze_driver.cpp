@@ -242,7 +242,6 @@ AnalysisResult CompareSystemState()
             for (const std::string& file : state.resultFiles)
                 if (!state.stagedFiles.holds(platform::fileNameOf(file)))
                     platform::deleteFile(file);
-        state.stagedFiles.dropAll();
     } else {
         if (!state.notCompared.empty()) {
             std::string text = "The analysis is done with errors. These parts were not compared, and nothing of "
@@ -254,7 +253,7 @@ AnalysisResult CompareSystemState()
         platform::startProgram("notepad " + state.protocolStem, platform::ShowNormal);
     }
     state.staged = false;
-    state.stagedFiles.dropAll();
+    state.stagedFiles.dropAll();  // what was not put in place
     platform::forgetProfiles();
     platform::setErrorMode(previousMode);
     return result;

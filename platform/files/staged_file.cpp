@@ -30,6 +30,21 @@ int writeError(int error)
     return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? int(DiskWriteError) : dosErrorFromErrno(error);
 }
 
+// Makes a new file of our marked temporary name for `name` in an open
+// folder; its descriptor (its name in `temporary`), or -1 with errno set.
+int createMarkedTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
+{
+    temporary = OwnTemporaryPattern(name);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        fillRandomPart(temporary);
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
 int openFolder(const std::filesystem::path& target, FolderLinks links, std::string& name)
 {
     if (links == FolderLinks::Refused)
@@ -59,13 +74,8 @@ int StagedFile::begin(const std::filesystem::path& target, FolderLinks links, mo
     }
     // What a killed run left in this folder goes first.
     RemoveLeftTemporaries(folder_);
-    std::string temporary = OwnTemporaryPattern(name_);
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        fillRandomPart(temporary);
-        fd_ = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
-    }
+    std::string temporary;
+    fd_ = createMarkedTemporary(folder_, name_, mode, temporary);
     if (fd_ < 0) {
         int error = writeError(errno);
         abandon();
@@ -176,14 +186,8 @@ int StagedFiles::add(const std::string& name, std::string& dosPath)
     if (folder_ < 0)
         return InvalidHandle;
     drop(name);
-    std::string temporary = OwnTemporaryPattern(name);
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        fillRandomPart(temporary);
-        fd = ::openat(folder_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    std::string temporary;
+    int fd = createMarkedTemporary(folder_, name, 0666, temporary);
     if (fd < 0)
         return writeError(errno);
     ::close(fd);

@@ -128,11 +128,6 @@ size_t typeTag(std::string_view text, bool& continued)
     return 0;
 }
 
-std::string foldedPath(const std::string& path)
-{
-    return FoldRegistryName(path);
-}
-
 std::string parentOf(const std::string& path)
 {
     size_t at = path.rfind('\\');
@@ -152,7 +147,7 @@ struct KeyIndex {
         spelled.emplace(std::string(), std::string());
         order.emplace_back();
         for (const RegistryKey& key : file.keys) {
-            std::string folded = foldedPath(key.path);
+            std::string folded = FoldRegistryName(key.path);
             // The ancestors first, as a walk of the tree meets them.
             std::vector<std::pair<std::string, std::string>> chain;
             for (std::string path = key.path, fold = folded; !path.empty(); path = parentOf(path), fold = parentOf(fold))
@@ -309,26 +304,22 @@ std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadErro
 
     RegistryFile file;
     RegistryKey* key = nullptr;
-    std::string pending;  // lines of the current key waiting for its next value
+    std::vector<std::string_view> pending;  // lines of the current key waiting for its next value
     // The lines after a key's last value are its rest; a key without values
     // has its options first.
     auto closeKey = [&] {
         if (!key)
             return;
-        if (key->values.empty()) {
-            size_t start = 0;
-            while (start < pending.size()) {
-                size_t end = pending.find('\n', start);
-                end = end == std::string::npos ? pending.size() : end + 1;
-                std::string_view option = skipBlanks(content(std::string_view(pending).substr(start, end - start)));
+        size_t at = 0;
+        if (key->values.empty())
+            for (; at < pending.size(); ++at) {
+                std::string_view option = skipBlanks(content(pending[at]));
                 if (option.empty() || option.front() != '#')
                     break;
-                key->options.push_back(pending.substr(start, end - start));
-                start = end;
+                key->options.emplace_back(pending[at]);
             }
-            pending.erase(0, start);
-        }
-        key->rest = std::move(pending);
+        for (; at < pending.size(); ++at)
+            key->rest += pending[at];
         pending.clear();
     };
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -366,17 +357,14 @@ std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadErro
             bool continued = false;
             if (typeTag(rest, continued) == 0)
                 return fail(i, "a value of a type Wine does not know");
-            if (key->values.empty()) {
-                // What stands between the section's line and its first value.
-                for (size_t start = 0; start < pending.size();) {
-                    size_t end = pending.find('\n', start);
-                    end = end == std::string::npos ? pending.size() : end + 1;
-                    key->options.push_back(pending.substr(start, end - start));
-                    start = end;
-                }
-                pending.clear();
+            // What stands between the section's line and its first value
+            // are its options; between two values, lines of the second.
+            for (std::string_view waiting : pending) {
+                if (key->values.empty())
+                    key->options.emplace_back(waiting);
+                else
+                    value.lines += waiting;
             }
-            value.lines = std::move(pending);
             pending.clear();
             value.lines += line;
             value.data = std::string(trimEnd(rest));
@@ -391,7 +379,7 @@ std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadErro
             }
             key->values.push_back(std::move(value));
         } else if (key) {
-            pending += line;  // an option, a comment, a blank line
+            pending.push_back(line);  // an option, a comment, a blank line
         } else {
             file.preamble += line;
         }
@@ -460,8 +448,6 @@ void appendSection(RegistryFile& file, RegistryKey key)
         before += '\n';
     if (text.size() < 2 || text.compare(text.size() - 2, 2, "\n\n") != 0)
         before += '\n';
-    if (key.values.empty() && key.rest.empty() && (key.options.empty() || key.options.back().back() != '\n'))
-        key.rest = "\n";
     file.keys.push_back(std::move(key));
 }
 
@@ -478,20 +464,21 @@ bool removeKey(RegistryFile& now, const std::string& path)
     return now.keys.size() != before;
 }
 
-// The text of a key's subtree, section by section in file order.
+// The text of a key's subtree, section by section in file order (what a
+// restore of it would put there).
 std::string subtreeText(const RegistryFile& file, const std::string& top)
 {
     std::string text;
-    for (const RegistryKey& key : file.keys)
-        if (inSubtree(FoldRegistryName(key.path), top))
-            text += key.header + "\x01" + [&] {
-                std::string body;
-                for (const std::string& option : key.options)
-                    body += option;
-                for (const RegistryValue& value : key.values)
-                    body += value.lines;
-                return body;
-            }() + "\x02";
+    for (const RegistryKey& key : file.keys) {
+        if (!inSubtree(FoldRegistryName(key.path), top))
+            continue;
+        text += key.header;
+        for (const std::string& option : key.options)
+            text += option;
+        for (const RegistryValue& value : key.values)
+            text += value.lines;
+        text += '\0';  // where one section ends
+    }
     return text;
 }
 

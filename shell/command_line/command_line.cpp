@@ -116,8 +116,6 @@ int usageError(const std::string& message)
     return ExitUsage;
 }
 
-constexpr const char* kCommands[] = {"freeze", "analyze", "uninstall", "list", "store", "print"};
-
 // One command's help, taken from the whole help text: its usage lines, then
 // its paragraph of "Commands:". Empty for a word that names no command.
 std::string CommandHelp(const std::string& command)
