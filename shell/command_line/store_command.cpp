@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "platform/content/content_objects.h"
+#include "platform/dos/dos_path.h"
 #include "shell/command_line/command_line.h"
 #include "shell/command_line/session.h"
 #include "store/compare_state_list.h"
@@ -70,7 +71,10 @@ int RunStoreCommand(bool check)
         }
     }
     std::printf("Checked %zu objects: %zu damaged.\n", files.size(), damaged);
-    return damaged || !indexProblems.empty() || !known ? ExitDoneWithErrors : ExitDone;
+    // An index that cannot be read stops the sweep, but is lost only when
+    // its freeze finished.
+    bool lost = !known && !store::FreezeUnfinished(platform::directoryOf(use.unreadable));
+    return damaged || !indexProblems.empty() || lost ? ExitDoneWithErrors : ExitDone;
 }
 
 }  // namespace shell

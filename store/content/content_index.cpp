@@ -271,16 +271,19 @@ std::string ContentIndexProblem(std::string_view compareStateDirectory, char let
 std::vector<std::string> ContentIndexProblems(std::string_view compareStateDirectory)
 {
     std::vector<std::string> problems;
-    // A freeze that did not finish (killed before it wrote an index, say)
-    // left a compare state that nothing is restored from: no index of it is
-    // lost. Compare states of the earlier version carry no mark at all.
-    std::string mirror = std::string(compareStateDirectory) + "\\Mirror.INI";
-    if (platform::readProfileString(kFreezeSection, kCompleteKey, "", mirror) == "-")
+    if (FreezeUnfinished(compareStateDirectory))
         return problems;
     for (char letter = 'C'; letter <= 'Z'; ++letter)
         if (std::string problem = ContentIndexProblem(compareStateDirectory, letter); !problem.empty())
             problems.push_back(std::move(problem));
     return problems;
+}
+
+bool FreezeUnfinished(std::string_view compareStateDirectory)
+{
+    // Compare states of the earlier version carry no mark at all.
+    std::string mirror = std::string(compareStateDirectory) + "\\Mirror.INI";
+    return platform::readProfileString(kFreezeSection, kCompleteKey, "", mirror) == "-";
 }
 
 std::vector<std::string> AllContentIndexProblems()

@@ -96,6 +96,12 @@ bool FindContentUse(ContentUse& use);
 // KeepContents of its Mirror.INI) whose index is missing, unreadable or
 // damaged, and for each other index there that is damaged.
 std::vector<std::string> ContentIndexProblems(std::string_view compareStateDirectory);
+
+// Whether a compare-state directory holds a freeze that did not finish
+// ([Freeze] Complete=-): killed, or still under way. Nothing is restored
+// from it, so none of its indexes is lost; but a freeze under way names
+// its objects only at its end, so a sweep must still take its indexes.
+bool FreezeUnfinished(std::string_view compareStateDirectory);
 // The same for one drive; empty when its index is whole or was never kept.
 std::string ContentIndexProblem(std::string_view compareStateDirectory, char letter);
 // The same for every compare state of the work path, each text led by the

@@ -263,6 +263,14 @@ TEST_F(DamagedFiles, AnIncompleteCompareStateHasNoIndexToLose)
     Output check = capture({"store", "--check"});
     EXPECT_EQ(check.code, shell::ExitDone) << check.out;
     EXPECT_EQ(check.out.find("C.KEP cannot be used"), std::string::npos) << check.out;
+
+    // Killed after it wrote the index but before its proof: the index does
+    // not prove whole. Nothing is swept while it cannot be read (a running
+    // freeze looks the same), but the check does not end with errors for it.
+    writeHostFile(state("C.KEP"), "an index cut short");
+    check = capture({"store", "--check"});
+    EXPECT_EQ(check.code, shell::ExitDone) << check.out;
+    EXPECT_NE(check.out.find("nothing is swept until it can"), std::string::npos) << check.out;
 }
 
 // A saved copy never takes the name of an index the freeze writes after it:
