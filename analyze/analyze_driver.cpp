@@ -3,6 +3,7 @@
 #include "analyze/analysis_run.h"
 #include "analyze/drive_compare.h"
 #include "analyze/ini_compare.h"
+#include "analyze/registry_compare.h"
 #include "analyze/text_compare.h"
 #include "common/date_time_text.h"
 #include "common/text_file.h"
@@ -107,6 +108,11 @@ void compareSaved(std::string_view savedCopy, std::string_view monitoredFile, st
     CompareSavedFile(savedCopy, monitoredFile);
 }
 
+void compareRegistry(std::string_view savedCopy, std::string_view name, std::string_view)
+{
+    CompareRegistryFile(savedCopy, name);
+}
+
 std::string protocolPath(int number)
 {
     return store::CompareStateDirectory() + "\\PROTO" + std::to_string(number) + ".INI";
@@ -199,6 +205,13 @@ AnalysisResult CompareSystemState()
     compareFixed("INI-Files", "ALIASSystemINI", "SystemINI", "SYSTEM.INI", CompareIniFile);
     compareFixed("INI-Files", "ALIASWinINI", "WinINI", "WIN.INI", CompareIniFile);
     compareList("INI-Files", "   Other INI files:", CompareIniFile);
+
+    if (mirror("Registry", "ALIASFile1") != kAbsent) {
+        common::ShowWorkAction("Analyzing the registry");
+        report.line();
+        report.line("Analyze of the registry");
+        compareList("Registry", "", compareRegistry);
+    }
 
     common::ShowWorkAction("Analyzing drives");
     report.line();

@@ -5,6 +5,7 @@
 #include "freeze/drive_scanner.h"
 #include "freeze/file_copy.h"
 #include "freeze/freeze_errors.h"
+#include "freeze/registry_copy.h"
 #include "platform/dos/dos_error.h"
 #include "platform/system/error_mode.h"
 #include "platform/dos/machine.h"
@@ -19,12 +20,7 @@
 
 namespace freeze {
 
-namespace {
-
-// Names a saved copy must not take: the descriptor, and the drive tables
-// and content indexes that this freeze writes after the copies (each file's
-// proof is recorded under its name).
-std::set<std::string> reservedNames()
+std::set<std::string> ReservedAliasNames()
 {
     std::set<std::string> names = {"MIRROR.INI"};
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
@@ -35,6 +31,8 @@ std::set<std::string> reservedNames()
     }
     return names;
 }
+
+namespace {
 
 void saveList(const common::SortedStringList& list, std::string_view action, std::string_view section)
 {
@@ -68,7 +66,7 @@ void SaveMonitoredFile(std::string_view path, std::string_view actionText, std::
     }
     common::ShowWorkAction(actionText);
     common::ShowWorkFile(path);
-    std::optional<std::string> alias = store::MakeAliasName(path, reservedNames());
+    std::optional<std::string> alias = store::MakeAliasName(path, ReservedAliasNames());
     if (!alias) {
         AddFreezeError(path, kNoFreeAliasName);
         return;
@@ -115,6 +113,9 @@ int FreezeSystemState()
         saveList(o.otherIniFiles, "Copy INI files", "INI-Files");
     if (!common::cancelRequested())
         saveList(o.copyFiles, "Copy files", "SaveFiles");
+    common::PumpOneMessage();
+    if (o.registryMonitored && !common::cancelRequested())
+        SaveRegistryFiles();
 
     int number = 1;
     for (char letter = 'C'; letter <= 'Z' && !common::cancelRequested(); ++letter) {

@@ -5,6 +5,8 @@
 // Mirror.INI, every monitored drive is listed into its table, and every
 // failure goes to [Errors] instead of stopping the freeze.
 
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace freeze {
@@ -19,6 +21,11 @@ inline constexpr int kFreezeIncomplete = 2;
 // not be written (a full disk): the compare state is then not marked
 // complete and cannot be analyzed.
 int FreezeSystemState();
+
+// Names a saved copy must not take: the descriptor, and the drive tables
+// and content indexes that this freeze writes after the copies (each file's
+// proof is recorded under its name).
+std::set<std::string> ReservedAliasNames();
 
 enum class FileStep {
     Fixed,  // AUTOEXEC.BAT, CONFIG.SYS, SYSTEM.INI, WIN.INI: their own keys

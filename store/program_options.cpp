@@ -213,6 +213,8 @@ void ReadOptions(std::string_view file, CompareStateList& list)
 
     read.list("Copyfiles", o.copyFiles);
 
+    o.registryMonitored = read.text("Registry", "Monitor").value_or("+") == "+";
+
     o.useHeader = read.boolean("Print", "UseHeader");
     o.useFooter = read.boolean("Print", "UseFooter");
     if (auto header = read.text("Print", "Header"))
@@ -264,6 +266,9 @@ int WriteOptions(std::string_view file, const CompareStateList& list)
 
     write.beginSection("Copyfiles");
     write.list(o.copyFiles);
+
+    write.beginSection("Registry");
+    write.boolean("Monitor", o.registryMonitored);
 
     write.beginSection("Print");
     write.boolean("UseHeader", o.useHeader);

@@ -55,6 +55,10 @@ struct ProgramOptions {
     std::array<bool, 24> keptDrives{};
     // other saved files
     common::SortedStringList copyFiles;
+    // Wine's registry files of the machine folder (system.reg, user.reg,
+    // userdef.reg), compared key by key; on unless the options file says
+    // otherwise, and a machine without them has none to freeze.
+    bool registryMonitored = true;
     // analysis
     bool crcUse = false;
     // print

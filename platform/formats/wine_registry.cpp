@@ -1,9 +1,11 @@
 #include "platform/formats/wine_registry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -429,122 +431,213 @@ std::vector<RegistryChange> CompareRegistry(const RegistryFile& before, const Re
     return changes;
 }
 
+bool UndoRegistryChange(RegistryFile& now, const RegistryFile& frozen, const RegistryChange& change)
+{
+    return UndoRegistryChanges(now, frozen, {change}) != 0;
+}
+
 namespace {
 
-bool inSubtree(const std::string& foldedPath, const std::string& foldedTop)
+// Whether a folded path is in the subtree of one of the tops: itself or
+// one of its ancestors is a top.
+bool underAnyTop(const std::string& folded, const std::unordered_set<std::string>& tops)
 {
-    return foldedPath == foldedTop
-           || (foldedPath.size() > foldedTop.size() && foldedPath.compare(0, foldedTop.size(), foldedTop) == 0
-               && foldedPath[foldedTop.size()] == '\\');
+    if (tops.empty())
+        return false;
+    for (size_t at = folded.find('\\'); at != std::string::npos; at = folded.find('\\', at + 1))
+        if (tops.count(folded.substr(0, at)))
+            return true;
+    return tops.count(folded) != 0;
 }
 
-// A section appended to a file stands after a blank line, as Wine writes
-// them, and ends with its line end.
-void appendSection(RegistryFile& file, RegistryKey key)
-{
-    std::string& before = file.keys.empty() ? file.preamble : file.keys.back().rest;
-    std::string text = file.text();
-    if (!text.empty() && text.back() != '\n')
-        before += '\n';
-    if (text.size() < 2 || text.compare(text.size() - 2, 2, "\n\n") != 0)
-        before += '\n';
-    file.keys.push_back(std::move(key));
-}
+// The sections of a file in its subtrees, by folded path in order, so that
+// a subtree is one run of the list.
+struct SortedKeys {
+    std::vector<std::pair<std::string, size_t>> keys;  // folded path, section
 
-bool removeKey(RegistryFile& now, const std::string& path)
-{
-    std::string top = FoldRegistryName(path);
-    size_t before = now.keys.size();
-    std::vector<RegistryKey> kept;
-    kept.reserve(now.keys.size());
-    for (RegistryKey& key : now.keys)
-        if (!inSubtree(FoldRegistryName(key.path), top))
-            kept.push_back(std::move(key));
-    now.keys = std::move(kept);
-    return now.keys.size() != before;
-}
-
-// The text of a key's subtree, section by section in file order (what a
-// restore of it would put there).
-std::string subtreeText(const RegistryFile& file, const std::string& top)
-{
-    std::string text;
-    for (const RegistryKey& key : file.keys) {
-        if (!inSubtree(FoldRegistryName(key.path), top))
-            continue;
-        text += key.header;
-        for (const std::string& option : key.options)
-            text += option;
-        for (const RegistryValue& value : key.values)
-            text += value.lines;
-        text += '\0';  // where one section ends
+    explicit SortedKeys(const RegistryFile& file)
+    {
+        keys.reserve(file.keys.size());
+        for (size_t i = 0; i < file.keys.size(); ++i)
+            keys.emplace_back(FoldRegistryName(file.keys[i].path), i);
+        std::sort(keys.begin(), keys.end());
     }
+    // The sections of the subtree of `top` (folded), in file order.
+    std::vector<size_t> subtree(const std::string& top) const
+    {
+        std::vector<size_t> found;
+        auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(top, size_t(0)));
+        for (; it != keys.end() && it->first.compare(0, top.size(), top) == 0; ++it)
+            if (it->first.size() == top.size() || it->first[top.size()] == '\\')
+                found.push_back(it->second);
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+std::string sectionText(const RegistryKey& key)
+{
+    std::string text = key.header;
+    for (const std::string& option : key.options)
+        text += option;
+    for (const RegistryValue& value : key.values)
+        text += value.lines;
     return text;
 }
 
-bool restoreKey(RegistryFile& now, const RegistryFile& frozen, const std::string& path)
+// The last two characters of a file's text, without building it.
+std::string tailOf(const RegistryFile& file)
 {
-    std::string top = FoldRegistryName(path);
-    if (subtreeText(now, top) == subtreeText(frozen, top))
-        return false;
-    bool changed = removeKey(now, path);
-    for (const RegistryKey& key : frozen.keys)
-        if (inSubtree(FoldRegistryName(key.path), top)) {
-            appendSection(now, key);
-            changed = true;
-        }
-    return changed;
+    std::string tail;
+    auto take = [&](const std::string& piece) {
+        tail = piece.substr(piece.size() > 2 ? piece.size() - 2 : 0) + tail;
+        tail = tail.substr(tail.size() > 2 ? tail.size() - 2 : 0);
+        return tail.size() >= 2;
+    };
+    for (size_t k = file.keys.size(); k-- > 0;) {
+        const RegistryKey& key = file.keys[k];
+        if (take(key.rest))
+            return tail;
+        for (size_t v = key.values.size(); v-- > 0;)
+            if (take(key.values[v].lines))
+                return tail;
+        for (size_t o = key.options.size(); o-- > 0;)
+            if (take(key.options[o]))
+                return tail;
+        if (take(key.header))
+            return tail;
+    }
+    take(file.preamble);
+    return tail;
 }
 
-bool restoreValue(RegistryFile& now, const RegistryFile& frozen, const RegistryChange& change)
+// Sections appended at the end stand each after a blank line, as Wine
+// writes them, and end with their line ends.
+void appendSections(RegistryFile& file, std::vector<RegistryKey> added)
 {
-    const RegistryKey* frozenKey = frozen.find(change.key);
-    const RegistryValue* frozenValue = frozenKey ? frozenKey->find(change.value, change.isDefault) : nullptr;
-    RegistryKey* key = now.find(change.key);
-    RegistryValue* value = key ? key->find(change.value, change.isDefault) : nullptr;
-    if (!frozenValue) {
-        if (!value)
-            return false;
-        key->values.erase(key->values.begin() + (value - key->values.data()));
-        return true;
+    for (RegistryKey& key : added) {
+        std::string tail = tailOf(file);
+        std::string& before = file.keys.empty() ? file.preamble : file.keys.back().rest;
+        if (!tail.empty() && tail.back() != '\n')
+            before += '\n';
+        if (tail.size() < 2 || tail != "\n\n")
+            before += '\n';
+        file.keys.push_back(std::move(key));
     }
-    RegistryValue copy = *frozenValue;
-    if (copy.lines.empty() || copy.lines.back() != '\n')
-        copy.lines += '\n';
-    if (value) {
-        if (value->data == copy.data)
-            return false;
-        *value = std::move(copy);
-        return true;
-    }
-    if (key) {
-        key->values.push_back(std::move(copy));
-        return true;
-    }
-    // A key that the file holds only through its subkeys, or not at all:
-    // its section as frozen, with this value alone.
-    RegistryKey section;
-    section.path = frozenKey->path;
-    section.header = frozenKey->header;
-    section.options = frozenKey->options;
-    section.values.push_back(std::move(copy));
-    section.rest = "\n";
-    appendSection(now, std::move(section));
-    return true;
+}
+
+RegistryValue withLineEnd(RegistryValue value)
+{
+    if (value.lines.empty() || value.lines.back() != '\n')
+        value.lines += '\n';
+    return value;
 }
 
 }  // namespace
 
-bool UndoRegistryChange(RegistryFile& now, const RegistryFile& frozen, const RegistryChange& change)
+RegistryIndex::RegistryIndex(const RegistryFile& file) : file_(file)
 {
-    switch (change.kind) {
-    case RegistryChange::KeyNew:
-        return removeKey(now, change.key);
-    case RegistryChange::KeyDeleted:
-        return restoreKey(now, frozen, change.key);
-    default:
-        return restoreValue(now, frozen, change);
+    sections_.reserve(file.keys.size());
+    for (size_t i = 0; i < file.keys.size(); ++i)
+        sections_[FoldRegistryName(file.keys[i].path)].push_back(i);
+}
+
+const RegistryKey* RegistryIndex::key(std::string_view path) const
+{
+    auto found = sections_.find(FoldRegistryName(path));
+    return found == sections_.end() ? nullptr : &file_.keys[found->second.front()];
+}
+
+const RegistryValue* RegistryIndex::value(std::string_view path, std::string_view name, bool isDefault) const
+{
+    auto found = sections_.find(FoldRegistryName(path));
+    if (found == sections_.end())
+        return nullptr;
+    std::string folded = FoldRegistryName(name);
+    const RegistryValue* last = nullptr;
+    for (size_t section : found->second)
+        for (const RegistryValue& value : file_.keys[section].values)
+            if (value.isDefault == isDefault && (isDefault || FoldRegistryName(value.name) == folded))
+                last = &value;
+    return last;
+}
+
+size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const std::vector<RegistryChange>& changes)
+{
+    size_t done = 0;
+    SortedKeys frozenKeys(frozen), nowKeys(now);
+    std::unordered_set<std::string> removed;  // tops of subtrees that go
+    std::vector<RegistryKey> added;           // sections appended at the end
+    // Values first, while the sections stand where they were read.
+    std::unordered_map<std::string, size_t> firstSection;
+    firstSection.reserve(now.keys.size());
+    for (size_t i = 0; i < now.keys.size(); ++i)
+        firstSection.emplace(FoldRegistryName(now.keys[i].path), i);
+    RegistryIndex frozenIndex(frozen);
+    std::unordered_map<std::string, size_t> addedByPath;  // a section appended for restored values
+    for (const RegistryChange& change : changes) {
+        std::string folded = FoldRegistryName(change.key);
+        if (change.kind == RegistryChange::KeyNew) {
+            if (!nowKeys.subtree(folded).empty() && removed.insert(folded).second)
+                ++done;
+            continue;
+        }
+        if (change.kind == RegistryChange::KeyDeleted) {
+            std::vector<size_t> was = frozenKeys.subtree(folded), is = nowKeys.subtree(folded);
+            bool same = was.size() == is.size();
+            for (size_t i = 0; same && i < was.size(); ++i)
+                same = sectionText(frozen.keys[was[i]]) == sectionText(now.keys[is[i]]);
+            if (same || !removed.insert(folded).second)
+                continue;
+            for (size_t section : was)
+                added.push_back(frozen.keys[section]);
+            ++done;
+            continue;
+        }
+        const RegistryKey* frozenKey = frozenIndex.key(change.key);
+        const RegistryValue* frozenValue = frozenKey ? frozenKey->find(change.value, change.isDefault) : nullptr;
+        auto at = firstSection.find(folded);
+        RegistryKey* key = at == firstSection.end() ? nullptr : &now.keys[at->second];
+        if (!key)
+            if (auto appended = addedByPath.find(folded); appended != addedByPath.end())
+                key = &added[appended->second];
+        RegistryValue* value = key ? key->find(change.value, change.isDefault) : nullptr;
+        if (!frozenValue) {
+            if (!value)
+                continue;
+            key->values.erase(key->values.begin() + (value - key->values.data()));
+            ++done;
+            continue;
+        }
+        if (value) {
+            if (value->data == frozenValue->data)
+                continue;
+            *value = withLineEnd(*frozenValue);
+        } else if (key) {
+            key->values.push_back(withLineEnd(*frozenValue));
+        } else {
+            // A key that the file holds only through its subkeys, or not at
+            // all: its section as frozen, with this value alone.
+            RegistryKey section;
+            section.path = frozenKey->path;
+            section.header = frozenKey->header;
+            section.options = frozenKey->options;
+            section.values.push_back(withLineEnd(*frozenValue));
+            addedByPath.emplace(folded, added.size());
+            added.push_back(std::move(section));
+        }
+        ++done;
     }
+    if (!removed.empty()) {
+        std::vector<RegistryKey> kept;
+        kept.reserve(now.keys.size());
+        for (RegistryKey& key : now.keys)
+            if (!underAnyTop(FoldRegistryName(key.path), removed))
+                kept.push_back(std::move(key));
+        now.keys = std::move(kept);
+    }
+    appendSections(now, std::move(added));
+    return done;
 }
 
 }  // namespace platform

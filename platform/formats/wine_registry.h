@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -100,5 +101,25 @@ std::vector<RegistryChange> CompareRegistry(const RegistryFile& before, const Re
 // stays as it is, byte for byte. False when there was nothing to do (the
 // file already holds what the frozen reading has).
 bool UndoRegistryChange(RegistryFile& now, const RegistryFile& frozen, const RegistryChange& change);
+
+// Many changes put back at once, each as UndoRegistryChange does, in time
+// near-linear in the files and the changes (a new key's subtree found by
+// its path, not by a pass over the file per change). The number of changes
+// that did something.
+size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const std::vector<RegistryChange>& changes);
+
+// A reading's keys by path, for many look-ups: the first section of a
+// path, and a value as Wine loads it (a later line of a name replaces an
+// earlier one).
+class RegistryIndex {
+public:
+    explicit RegistryIndex(const RegistryFile& file);
+    const RegistryKey* key(std::string_view path) const;
+    const RegistryValue* value(std::string_view path, std::string_view name, bool isDefault) const;
+
+private:
+    const RegistryFile& file_;
+    std::unordered_map<std::string, std::vector<size_t>> sections_;  // folded path -> sections
+};
 
 }  // namespace platform

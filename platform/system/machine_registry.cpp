@@ -1,0 +1,108 @@
+#include "platform/system/machine_registry.h"
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/machine.h"
+#include "platform/files/safe_write.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::filesystem::path hostPath(std::string_view name)
+{
+    return Machine::current().folder() / std::string(name);
+}
+
+}  // namespace
+
+const std::vector<std::string>& registryFileNames()
+{
+    static const std::vector<std::string> names{"system.reg", "user.reg", "userdef.reg"};
+    return names;
+}
+
+bool isRegistryFileName(std::string_view name)
+{
+    const std::vector<std::string>& names = registryFileNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> machineRegistryFiles()
+{
+    std::vector<std::string> present;
+    if (!Machine::hasCurrent())
+        return present;
+    for (const std::string& name : registryFileNames()) {
+        struct stat status {};
+        if (::lstat(hostPath(name).c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            present.push_back(name);
+    }
+    return present;
+}
+
+std::string registryFileHostPath(std::string_view name)
+{
+    return hostPath(name).string();
+}
+
+int readMachineRegistry(std::string_view name, std::string& bytes)
+{
+    bytes.clear();
+    if (!isRegistryFileName(name) || !Machine::hasCurrent())
+        return FileNotFound;
+    int fd = ::open(hostPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? FileNotFound : errno == ELOOP ? AccessDenied : dosErrorFromErrno(errno);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return AccessDenied;
+    }
+    bytes.reserve(static_cast<size_t>(status.st_size));
+    char block[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, block, sizeof(block));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            int error = dosErrorFromErrno(errno);
+            ::close(fd);
+            bytes.clear();
+            return error;
+        }
+        if (got == 0)
+            break;
+        bytes.append(block, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return 0;
+}
+
+int replaceMachineRegistry(std::string_view name, std::string_view bytes)
+{
+    if (!isRegistryFileName(name) || !Machine::hasCurrent())
+        return FileNotFound;
+    FileReplacement replacement;
+    // The machine folder is the user's to name (it may be reached through
+    // a link); the file itself must be a plain file.
+    if (int error = replacement.beginHost(hostPath(name).string(), FolderLinks::Followed))
+        return error;
+    if (int error = replacement.write(bytes))
+        return error;
+    return replacement.commit();
+}
+
+WineServerState machineWineServer()
+{
+    if (!Machine::hasCurrent())
+        return {};
+    return wineServerState(Machine::current().folder());
+}
+
+}  // namespace platform
