@@ -158,6 +158,7 @@ void LayoutMonitorDrives(QDialog& dialog)
     auto* cost = named(new QLabel, 108);
     cost->setWordWrap(true);
     layout->addWidget(cost);
+    layout->addWidget(named(new QCheckBox("Monitor Wine's registry (system.reg, user.reg, userdef.reg)"), 109));
     layout->addLayout(okCancelHelp());
 }
 

@@ -267,8 +267,10 @@ int WriteOptions(std::string_view file, const CompareStateList& list)
     write.beginSection("Copyfiles");
     write.list(o.copyFiles);
 
+    // On is the start value: the section stands only when it is off.
     write.beginSection("Registry");
-    write.boolean("Monitor", o.registryMonitored);
+    if (!o.registryMonitored)
+        write.boolean("Monitor", false);
 
     write.beginSection("Print");
     write.boolean("UseHeader", o.useHeader);

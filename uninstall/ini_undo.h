@@ -13,6 +13,7 @@
 // before 'V', after 'N' and result 'E' values.
 
 #include "uninstall/change_list.h"
+#include "uninstall/keyed_files_job.h"
 
 #include <string>
 #include <string_view>
@@ -30,10 +31,7 @@ public:
 
     // U_INIFILES_B works on a copy of one file's block: its sections, the
     // keys of a section, their choices, and the copy put back on OK.
-    struct Block {
-        size_t start = 0;  // where the block stands in the list
-        ChangeList entries;
-    };
+    using Block = KeyedBlock;
     Block blockOf(std::string_view livePath) const;
     static std::vector<Row> sectionRows(const Block& block);
     // A key that the walk cannot restore exactly shows as not possible.
@@ -43,9 +41,7 @@ public:
     void storeBlock(const Block& block);
 
     // U_INIFILES_C: the values of one key; `now` is read from the live file.
-    struct KeyValues {
-        std::string before, after, now, result;
-    };
+    using KeyValues = KeyedValues;
     static KeyValues keyValues(const Block& block, size_t section, size_t key);
     static void storeResult(Block& block, size_t section, size_t key, std::string_view result);
 
@@ -60,6 +56,42 @@ private:
     void buildFile(std::string_view protocolPath, const std::string& livePath, const std::string& savedCopy);
 
     ChangeList list_;
+};
+
+// The INI job as its dialogs see it.
+class IniFilesJob : public KeyedFilesJob {
+public:
+    explicit IniFilesJob(IniUndo& job) : job_(job) {}
+    std::string fileKind() const override { return "INI file"; }
+    std::vector<Row> fileRows() const override { return job_.fileRows(); }
+    void storeFileChoices(const std::vector<Row>& rows) override { job_.storeFileChoices(rows); }
+    KeyedBlock blockOf(std::string_view livePath) const override { return job_.blockOf(livePath); }
+    std::vector<Row> sectionRows(const KeyedBlock& block) const override { return IniUndo::sectionRows(block); }
+    std::vector<Row> keyRows(const KeyedBlock& block, size_t section) const override
+    {
+        return IniUndo::keyRows(block, section);
+    }
+    void storeSectionChoices(KeyedBlock& block, const std::vector<Row>& rows) const override
+    {
+        IniUndo::storeSectionChoices(block, rows);
+    }
+    void storeKeyChoices(KeyedBlock& block, size_t section, const std::vector<Row>& rows) const override
+    {
+        IniUndo::storeKeyChoices(block, section, rows);
+    }
+    void storeBlock(const KeyedBlock& block) override { job_.storeBlock(block); }
+    KeyedValues keyValues(const KeyedBlock& block, size_t section, size_t key) const override
+    {
+        return IniUndo::keyValues(block, section, key);
+    }
+    std::string storeResult(KeyedBlock& block, size_t section, size_t key, std::string_view result) const override
+    {
+        IniUndo::storeResult(block, section, key, result);
+        return {};
+    }
+
+private:
+    IniUndo& job_;
 };
 
 }  // namespace uninstall

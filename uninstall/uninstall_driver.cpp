@@ -78,6 +78,15 @@ bool PresetDialogs::editIniFiles(IniUndo& job)
     return true;
 }
 
+bool PresetDialogs::editRegistry(RegistryUndo& job)
+{
+    std::vector<Row> rows = job.fileRows();
+    if (rows.empty())
+        return false;
+    job.storeFileChoices(rows);
+    return true;
+}
+
 bool PresetDialogs::editSavedFiles(SavedFilesUndo& job)
 {
     std::vector<Row> rows = job.rows();
@@ -137,6 +146,18 @@ bool UndoIniFiles(UninstallDialogs& dialogs, const std::string& protocolPath)
     if (!dialogs.editIniFiles(job))
         return afterCancel(nothing);
     return restoreWith("Restore INI files", [&] { job.restore(); });
+}
+
+bool UndoRegistry(UninstallDialogs& dialogs, const std::string& protocolPath)
+{
+    RegistryUndo job;
+    common::userInterface().openWaitDialog();
+    job.build(protocolPath);
+    common::userInterface().closeWaitDialog();
+    bool nothing = job.fileRows().empty();
+    if (!dialogs.editRegistry(job))
+        return afterCancel(nothing);
+    return restoreWith("Restore the registry", [&] { job.restore(); });
 }
 
 bool UndoSavedFiles(UninstallDialogs& dialogs, const std::string& protocolPath)
@@ -211,9 +232,18 @@ UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> proto
     std::string protocolPath = store::CompareStateDirectory() + "\\" + *file;
     if (!ProtocolUsable(protocolPath))
         return UninstallResult::Refused;
+    // A Wine server would write its registry over the restored one: the
+    // uninstall waits for it before it changes anything.
+    if (RegistryChangesRecorded(protocolPath)) {
+        if (std::string refusal = RegistryWriteRefusal(); !refusal.empty()) {
+            common::ShowError(refusal.substr(0, refusal.rfind(" The registry was not restored.")) + " Nothing was changed.");
+            return UninstallResult::Refused;
+        }
+    }
     bool refused = false;
     if (UndoDrives(dialogs, protocolPath, &refused) && UndoTextFiles(dialogs, protocolPath)
-        && UndoIniFiles(dialogs, protocolPath) && UndoSavedFiles(dialogs, protocolPath))
+        && UndoIniFiles(dialogs, protocolPath) && UndoRegistry(dialogs, protocolPath)
+        && UndoSavedFiles(dialogs, protocolPath))
         return RestoreFailures() ? UninstallResult::DoneWithErrors : UninstallResult::Done;
     return refused ? UninstallResult::Refused : UninstallResult::Stopped;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 // The uninstall: the choice of one analysis protocol of the current
-// compare state, then four undo jobs in a fixed order (drives, text files,
-// INI files, saved files), each showing what changed, taking the user's
-// choices and restoring what was chosen. A job can stop the jobs after it.
+// compare state, then five undo jobs in a fixed order (drives, text files,
+// INI files, Wine's registry files, saved files), each showing what
+// changed, taking the user's choices and restoring what was chosen. A job
+// can stop the jobs after it.
 
 #include "uninstall/drive_undo.h"
 #include "uninstall/ini_undo.h"
+#include "uninstall/registry_undo.h"
 #include "uninstall/restore_failures.h"
 #include "uninstall/saved_files_undo.h"
 #include "uninstall/text_undo.h"
@@ -29,6 +31,7 @@ public:
     virtual bool editDrives(DriveUndo& job) = 0;
     virtual bool editTextFiles(TextUndo& job) = 0;
     virtual bool editIniFiles(IniUndo& job) = 0;
+    virtual bool editRegistry(RegistryUndo& job) = 0;
     virtual bool editSavedFiles(SavedFilesUndo& job) = 0;
     // The last safety valve (DriveUndo::largeEraseWarning): true to erase
     // the files all the same.
@@ -45,6 +48,7 @@ public:
     bool editDrives(DriveUndo& job) override;
     bool editTextFiles(TextUndo& job) override;
     bool editIniFiles(IniUndo& job) override;
+    bool editRegistry(RegistryUndo& job) override;
     bool editSavedFiles(SavedFilesUndo& job) override;
     bool confirmLargeErase(const std::string& warning) override;
     bool refusedLargeErase() const { return refused_; }
@@ -79,6 +83,7 @@ UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> proto
 bool UndoDrives(UninstallDialogs& dialogs, const std::string& protocolPath, bool* refused = nullptr);
 bool UndoTextFiles(UninstallDialogs& dialogs, const std::string& protocolPath);
 bool UndoIniFiles(UninstallDialogs& dialogs, const std::string& protocolPath);
+bool UndoRegistry(UninstallDialogs& dialogs, const std::string& protocolPath);
 bool UndoSavedFiles(UninstallDialogs& dialogs, const std::string& protocolPath);
 
 }  // namespace uninstall

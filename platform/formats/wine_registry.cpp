@@ -535,6 +535,47 @@ RegistryValue withLineEnd(RegistryValue value)
 
 }  // namespace
 
+bool SetRegistryValueData(RegistryFile& file, std::string_view path, std::string_view name, bool isDefault,
+                          std::string_view data)
+{
+    RegistryKey* key = file.find(path);
+    RegistryValue* value = key ? key->find(name, isDefault) : nullptr;
+    if (!value || data.find('\n') != std::string_view::npos || data.find('\r') != std::string_view::npos)
+        return false;
+    // The value's own line follows the comments and blank lines before it.
+    size_t own = 0;
+    for (size_t at = 0; at < value->lines.size();) {
+        size_t end = value->lines.find('\n', at);
+        end = end == std::string::npos ? value->lines.size() : end + 1;
+        std::string_view line = skipBlanks(std::string_view(value->lines).substr(at, end - at));
+        if (!line.empty() && (line.front() == '@' || line.front() == '"')) {
+            own = at;
+            break;
+        }
+        at = end;
+    }
+    std::string_view line = std::string_view(value->lines).substr(own);
+    size_t equals = 0;
+    if (std::string_view p = skipBlanks(line); !p.empty() && p.front() == '"') {
+        size_t used = 0;
+        if (!DecodeRegistryString(p.substr(1), '"', used))
+            return false;
+        equals = line.size() - p.size() + 1 + used;
+    }
+    equals = line.find('=', equals);
+    if (equals == std::string_view::npos)
+        return false;
+    std::string lines = value->lines.substr(0, own) + std::string(line.substr(0, equals + 1)) + std::string(data) + "\n";
+    // Wine must read it back as one value with exactly this data.
+    std::optional<RegistryFile> check = ReadRegistry(std::string(kFirstLine) + "\n[k] 0\n" + lines);
+    if (!check || check->keys.size() != 1 || check->keys[0].values.size() != 1
+        || check->keys[0].values[0].data != trimEnd(data) || check->keys[0].values[0].isDefault != isDefault)
+        return false;
+    value->lines = std::move(lines);
+    value->data = check->keys[0].values[0].data;
+    return true;
+}
+
 RegistryIndex::RegistryIndex(const RegistryFile& file) : file_(file)
 {
     sections_.reserve(file.keys.size());

@@ -108,6 +108,13 @@ bool UndoRegistryChange(RegistryFile& now, const RegistryFile& frozen, const Reg
 // that did something.
 size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const std::vector<RegistryChange>& changes);
 
+// Gives a value that the file holds new data, as Wine writes data after
+// the '=' ("\"text\"", "dword:0000002a", "hex:01,02"...); the value keeps its
+// name as spelled and the lines before it. False, with the file unchanged,
+// when the file holds no such value or Wine would not read the data.
+bool SetRegistryValueData(RegistryFile& file, std::string_view path, std::string_view name, bool isDefault,
+                          std::string_view data);
+
 // A reading's keys by path, for many look-ups: the first section of a
 // path, and a value as Wine loads it (a later line of a name replaces an
 // earlier one).

@@ -1,16 +1,23 @@
 #include "uninstall/windows/ini_files_dialog.h"
 
 #include "uninstall/windows/ini_topics_dialog.h"
+#include "uninstall/windows/keyed_captions.h"
 
 namespace undo_windows {
 
-IniFilesDialog::IniFilesDialog(QWidget* parent, uninstall::IniUndo& job)
+IniFilesDialog::IniFilesDialog(QWidget* parent, uninstall::KeyedFilesJob& job)
     : FileRowsDialog(parent,
-                     {"INI Files", 545, "Edit changes made to the monitored INI files",
+                     {CaptionsOf(job).files, 545, CaptionsOf(job).description,
                       {{15, "deleted"}, {16, "changed"}, {18, "restore data"}, {17, "don't restore"}}},
                      job.fileRows()),
       job_(job)
 {
+}
+
+IniFilesDialog::IniFilesDialog(QWidget* parent, uninstall::IniUndo& job)
+    : IniFilesDialog(parent, *new uninstall::IniFilesJob(job))
+{
+    owned_.reset(&job_);
 }
 
 void IniFilesDialog::editFile(const std::string& path)

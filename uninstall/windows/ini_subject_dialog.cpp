@@ -1,6 +1,8 @@
 #include "uninstall/windows/ini_subject_dialog.h"
 
 #include "common/qt/display_text.h"
+#include "common/user_interface.h"
+#include "uninstall/windows/keyed_captions.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,23 +26,37 @@ QLineEdit* MakeValue(const std::string& bytes, int id, bool readOnly)
     return edit;
 }
 
+// The INI job's rows and values of a block need no job of their own.
+const uninstall::KeyedFilesJob& iniBlocks()
+{
+    static uninstall::IniUndo none;
+    static uninstall::IniFilesJob job(none);
+    return job;
+}
+
 }  // namespace
 
-IniSubjectDialog::IniSubjectDialog(QWidget* parent, uninstall::IniUndo::Block& block, size_t section, size_t key)
-    : UndoDialog(parent, "INI Files - Subject Data", 555), block_(block), section_(section), key_(key)
+IniSubjectDialog::IniSubjectDialog(QWidget* parent, uninstall::KeyedBlock& block, size_t section, size_t key)
+    : IniSubjectDialog(parent, iniBlocks(), block, section, key)
 {
-    uninstall::IniUndo::KeyValues values = uninstall::IniUndo::keyValues(block_, section_, key_);
+}
+
+IniSubjectDialog::IniSubjectDialog(QWidget* parent, const uninstall::KeyedFilesJob& job, uninstall::KeyedBlock& block,
+                                   size_t section, size_t key)
+    : UndoDialog(parent, CaptionsOf(job).subject, 555), job_(job), block_(block), section_(section), key_(key)
+{
+    uninstall::KeyedValues values = job_.keyValues(block_, section_, key_);
     proposed_ = values.result;
-    std::vector<uninstall::Row> sections = uninstall::IniUndo::sectionRows(block_);
-    std::vector<uninstall::Row> keys = uninstall::IniUndo::keyRows(block_, section_);
+    std::vector<uninstall::Row> sections = job_.sectionRows(block_);
+    std::vector<uninstall::Row> keys = job_.keyRows(block_, section_);
     std::string file = block_.entries.empty() ? std::string() : block_.entries.front().text;
 
     auto* names = new QFormLayout;
     names->addRow("File name:", MakeLabel(common::DisplayText(file), 100));
     std::string sectionName = section_ < sections.size() ? sections[section_].text : std::string();
     std::string keyName = key_ < keys.size() ? keys[key_].text : std::string();
-    names->addRow("Topic:", MakeLabel(common::DisplayText(sectionName), 101));
-    names->addRow("Subject:", MakeLabel(common::DisplayText(keyName), 102));
+    names->addRow(CaptionsOf(job).topicLabel, MakeLabel(common::DisplayText(sectionName), 101));
+    names->addRow(CaptionsOf(job).subjectLabel, MakeLabel(common::DisplayText(keyName), 102));
 
     auto* contents = new QGroupBox("Contents:");
     auto* fields = new QFormLayout(contents);
@@ -62,7 +78,10 @@ void IniSubjectDialog::onOk()
 {
     // An untouched result keeps its bytes, whatever their code page.
     std::string result = result_->text() == common::DisplayText(proposed_) ? proposed_ : common::FileText(result_->text());
-    uninstall::IniUndo::storeResult(block_, section_, key_, result);
+    if (std::string refusal = job_.storeResult(block_, section_, key_, result); !refusal.empty()) {
+        common::ShowError(refusal);
+        return;
+    }
     accept();
 }
 

@@ -15,7 +15,10 @@ namespace undo_windows {
 class IniSubjectDialog : public UndoDialog {
     Q_OBJECT
 public:
-    IniSubjectDialog(QWidget* parent, uninstall::IniUndo::Block& block, size_t section, size_t key);
+    IniSubjectDialog(QWidget* parent, const uninstall::KeyedFilesJob& job, uninstall::KeyedBlock& block, size_t section,
+                     size_t key);
+    // A block of the INI job.
+    IniSubjectDialog(QWidget* parent, uninstall::KeyedBlock& block, size_t section, size_t key);
 
     QLineEdit* result() const { return result_; }
 
@@ -23,7 +26,8 @@ protected:
     void onOk() override;
 
 private:
-    uninstall::IniUndo::Block& block_;
+    const uninstall::KeyedFilesJob& job_;
+    uninstall::KeyedBlock& block_;
     size_t section_;
     size_t key_;
     std::string proposed_;  // the result's bytes as proposed

@@ -3,6 +3,7 @@
 #include "common/user_interface.h"
 #include "common/qt/display_text.h"
 #include "uninstall/windows/ini_subject_dialog.h"
+#include "uninstall/windows/keyed_captions.h"
 #include "uninstall/windows/status_list_box.h"
 
 #include <QGridLayout>
@@ -14,13 +15,19 @@
 namespace undo_windows {
 
 IniTopicsDialog::IniTopicsDialog(QWidget* parent, uninstall::IniUndo& job, const std::string& livePath)
-    : UndoDialog(parent, "INI Files - Topics and Subjects", 550),
+    : IniTopicsDialog(parent, *new uninstall::IniFilesJob(job), livePath)
+{
+    owned_.reset(&job_);
+}
+
+IniTopicsDialog::IniTopicsDialog(QWidget* parent, uninstall::KeyedFilesJob& job, const std::string& livePath)
+    : UndoDialog(parent, CaptionsOf(job).topics, 550),
       job_(job),
       block_(job.blockOf(livePath)),
       sections_(new StatusListBox(this, 101)),
       keys_(new StatusListBox(this, 102))
 {
-    sections_->setRows(uninstall::IniUndo::sectionRows(block_));
+    sections_->setRows(job_.sectionRows(block_));
     connect(sections_, &QListWidget::itemSelectionChanged, this, [this] { sectionNotified(); });
     connect(keys_, &QListWidget::itemDoubleClicked, this, [this] { editSelected(); });
     QPushButton* edit = MakeButton("&Edit...", 103);
@@ -31,8 +38,8 @@ IniTopicsDialog::IniTopicsDialog(QWidget* parent, uninstall::IniUndo& job, const
     file->addWidget(MakeLabel(common::DisplayText(livePath), 100), 1);
 
     auto* lists = new QGridLayout;
-    lists->addWidget(MakeLabel("Topic:"), 0, 0);
-    lists->addWidget(MakeLabel("Subject:"), 0, 2);
+    lists->addWidget(MakeLabel(CaptionsOf(job).topicLabel), 0, 0);
+    lists->addWidget(MakeLabel(CaptionsOf(job).subjectLabel), 0, 2);
     lists->addWidget(sections_, 1, 0);
     lists->addWidget(MakeLabel(" >>> "), 1, 1);
     lists->addWidget(keys_, 1, 2);
@@ -56,11 +63,11 @@ IniTopicsDialog::IniTopicsDialog(QWidget* parent, uninstall::IniUndo& job, const
 void IniTopicsDialog::sectionNotified()
 {
     if (shown_ >= 0)
-        uninstall::IniUndo::storeKeyChoices(block_, static_cast<size_t>(shown_), keys_->rows());
+        job_.storeKeyChoices(block_, static_cast<size_t>(shown_), keys_->rows());
     keys_->ClearItems();
     shown_ = sections_->selectedIndex();
     if (shown_ >= 0)
-        keys_->setRows(uninstall::IniUndo::keyRows(block_, static_cast<size_t>(shown_)));
+        keys_->setRows(job_.keyRows(block_, static_cast<size_t>(shown_)));
 }
 
 void IniTopicsDialog::editSelected()
@@ -71,14 +78,14 @@ void IniTopicsDialog::editSelected()
         common::ShowError("No processing without selection.");
         return;
     }
-    IniSubjectDialog subject(this, block_, static_cast<size_t>(section), static_cast<size_t>(key));
+    IniSubjectDialog subject(this, job_, block_, static_cast<size_t>(section), static_cast<size_t>(key));
     subject.exec();
 }
 
 void IniTopicsDialog::onOk()
 {
     sectionNotified();
-    uninstall::IniUndo::storeSectionChoices(block_, sections_->rows());
+    job_.storeSectionChoices(block_, sections_->rows());
     job_.storeBlock(block_);
     accept();
 }

@@ -9,6 +9,8 @@
 #include "uninstall/ini_undo.h"
 #include "uninstall/windows/dialog_parts.h"
 
+#include <memory>
+
 #include <string>
 
 namespace undo_windows {
@@ -18,6 +20,7 @@ class StatusListBox;
 class IniTopicsDialog : public UndoDialog {
     Q_OBJECT
 public:
+    IniTopicsDialog(QWidget* parent, uninstall::KeyedFilesJob& job, const std::string& livePath);
     IniTopicsDialog(QWidget* parent, uninstall::IniUndo& job, const std::string& livePath);
 
     StatusListBox* sections() const { return sections_; }
@@ -30,8 +33,9 @@ protected:
 private:
     void sectionNotified();
 
-    uninstall::IniUndo& job_;
-    uninstall::IniUndo::Block block_;
+    std::unique_ptr<uninstall::KeyedFilesJob> owned_;
+    uninstall::KeyedFilesJob& job_;
+    uninstall::KeyedBlock block_;
     StatusListBox* sections_;
     StatusListBox* keys_;
     int shown_ = -1;  // the section whose keys list 102 shows

@@ -40,6 +40,12 @@ bool QtUninstallDialogs::editIniFiles(uninstall::IniUndo& job)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool QtUninstallDialogs::editRegistry(uninstall::RegistryUndo& job)
+{
+    IniFilesDialog dialog(parent_, job);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 bool QtUninstallDialogs::editSavedFiles(uninstall::SavedFilesUndo& job)
 {
     SavedFilesDialog dialog(parent_, job);

@@ -22,6 +22,7 @@ public:
     bool confirmLargeErase(const std::string& warning) override;
     bool editTextFiles(uninstall::TextUndo& job) override;
     bool editIniFiles(uninstall::IniUndo& job) override;
+    bool editRegistry(uninstall::RegistryUndo& job) override;
     bool editSavedFiles(uninstall::SavedFilesUndo& job) override;
 
 private:

@@ -1,6 +1,8 @@
 #include "shell/windows/options/drives_dialog.h"
 
 #include "platform/dos/drive_info.h"
+#include "platform/system/machine_registry.h"
+#include "store/program_options.h"
 #include "resources/dialog_layouts.h"
 #include "shell/windows/controls.h"
 
@@ -91,9 +93,16 @@ DrivesDialog::DrivesDialog(QWidget* parent) : ResourceDialog(parent, 525), choic
             choices_.keepAt(static_cast<size_t>(row), on);
         showKept();
     });
-    connect(this, &QDialog::accepted, this, [this, crc] {
+    auto* registry = Control<QCheckBox>(this, 109);
+    registry->setChecked(store::options().registryMonitored);
+    registry->setEnabled(!platform::machineRegistryFiles().empty() || !store::options().registryMonitored);
+    connect(this, &QDialog::accepted, this, [this, crc, registry] {
         choices_.crcCheck = crc->isChecked();
         store::StoreDriveChoices(choices_);
+        if (registry->isChecked() != store::options().registryMonitored) {
+            store::options().registryMonitored = registry->isChecked();
+            store::optionsSession().freezeOptionsChanged = true;
+        }
     });
     showLists();
     available_->setCurrentRow(0);
