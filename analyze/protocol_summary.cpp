@@ -1,5 +1,7 @@
 #include "analyze/protocol_summary.h"
 
+#include "platform/system/machine_registry.h"
+
 #include "store/monitored_files.h"
 
 #include "analyze/analysis_run.h"
@@ -199,6 +201,14 @@ ProtocolSummary SummarizeProtocol(std::string_view protocolPath)
     for (const MonitoredFile& file :
          monitoredFiles("INI-Files", {{"SystemINI", "ALIASSystemINI"}, {"WinINI", "ALIASWinINI"}}))
         summary.iniFiles.push_back(iniFile(file, protocolPath));
+    for (const MonitoredFile& file : monitoredFiles("Registry", {})) {
+        RegistryRecord record = ReadRegistryRecord(protocolPath, file.alias);
+        ChangeKind kind = record.deleted            ? ChangeKind::Deleted
+                          : record.entries.empty() ? ChangeKind::Unchanged
+                                                   : ChangeKind::Changed;
+        std::string host = platform::isRegistryFileName(file.file) ? platform::registryFileHostPath(file.file) : file.file;
+        summary.registryFiles.push_back({host, file.alias, kind, std::move(record.entries)});
+    }
     driveEntries(protocolPath, summary.driveEntries);
     for (const MonitoredFile& file : monitoredFiles("SaveFiles", {})) {
         std::string action = read(file.alias, "Action", protocolPath);

@@ -6,6 +6,8 @@
 // files and the other saved files. Paths are DOS paths; the machine-
 // readable output of the command line is made from this.
 
+#include "analyze/registry_protocol.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +60,18 @@ struct SavedFileChange {
     ChangeKind kind = ChangeKind::Unchanged;
 };
 
+// One of Wine's registry files: its changes as the protocol records them.
+struct RegistryFileChanges {
+    std::string file;       // its host path
+    std::string savedCopy;  // its copy in the compare state
+    ChangeKind kind = ChangeKind::Unchanged;
+    std::vector<RegistryEntry> changes;
+};
+
 struct ProtocolSummary {
     std::vector<TextFileChanges> textFiles;
     std::vector<IniFileChanges> iniFiles;
+    std::vector<RegistryFileChanges> registryFiles;
     std::vector<DriveEntryChange> driveEntries;
     std::vector<SavedFileChange> savedFiles;
     // What the analysis could not do, as its report says it: the errors of

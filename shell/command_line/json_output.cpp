@@ -121,6 +121,45 @@ JsonObject iniFilesJson(const std::vector<analyze::IniFileChanges>& files, JsonA
     return {{"files", fileCounts.json()}, {"sections", sectionCounts.json()}, {"keys", keyCounts.json()}};
 }
 
+const char* registryChangeName(const platform::RegistryChange& change)
+{
+    switch (change.kind) {
+    case platform::RegistryChange::KeyNew: return "new key";
+    case platform::RegistryChange::KeyDeleted: return "deleted key";
+    case platform::RegistryChange::ValueNew: return "new";
+    case platform::RegistryChange::ValueDeleted: return "deleted";
+    case platform::RegistryChange::ValueChanged: return "changed";
+    }
+    return "";
+}
+
+JsonObject registryFilesJson(const std::vector<analyze::RegistryFileChanges>& files, JsonArray& list)
+{
+    Counts fileCounts;
+    int keys = 0, values = 0, wine = 0;
+    for (const analyze::RegistryFileChanges& file : files) {
+        fileCounts.count(file.kind);
+        JsonArray changes;
+        for (const analyze::RegistryEntry& entry : file.changes) {
+            const platform::RegistryChange& change = entry.change;
+            bool value = change.kind >= platform::RegistryChange::ValueNew;
+            (entry.churn ? wine : value ? values : keys) += 1;
+            JsonObject object{{"key", text(change.key)}, {"change", registryChangeName(change)}, {"wineOwn", entry.churn}};
+            if (value) {
+                object["value"] = change.isDefault ? JsonValue() : text(change.value);
+                object["oldData"] = valueOrNull(entry.oldData, change.kind != platform::RegistryChange::ValueNew);
+                object["newData"] = valueOrNull(entry.newData, change.kind != platform::RegistryChange::ValueDeleted);
+            }
+            changes.push_back(std::move(object));
+        }
+        list.push_back(JsonObject{{"file", JsonValue::hostBytes(file.file)},
+                                  {"savedCopy", PathObject(file.savedCopy)},
+                                  {"change", analyze::ChangeKindName(file.kind)},
+                                  {"changes", std::move(changes)}});
+    }
+    return {{"files", fileCounts.json()}, {"keys", keys}, {"values", values}, {"wineOwn", wine}};
+}
+
 JsonObject driveEntriesJson(const std::vector<analyze::DriveEntryChange>& entries, JsonArray& list)
 {
     Counts files, directories;
@@ -175,9 +214,10 @@ JsonObject ListJson(const std::string& workPath, const std::vector<CompareStateE
 JsonObject AnalysisJson(const std::string& compareState, int protocol, const std::string& protocolFile,
                          const std::string& report, const analyze::ProtocolSummary& summary)
 {
-    JsonArray textFiles, iniFiles, driveEntries, savedFiles;
+    JsonArray textFiles, iniFiles, registryFiles, driveEntries, savedFiles;
     JsonObject counts{{"textFiles", textFilesJson(summary.textFiles, textFiles)},
                        {"iniFiles", iniFilesJson(summary.iniFiles, iniFiles)},
+                       {"registryFiles", registryFilesJson(summary.registryFiles, registryFiles)},
                        {"drives", driveEntriesJson(summary.driveEntries, driveEntries)},
                        {"savedFiles", savedFilesJson(summary.savedFiles, savedFiles)}};
     JsonObject analysis{{"compareState", text(compareState)},
@@ -188,6 +228,7 @@ JsonObject AnalysisJson(const std::string& compareState, int protocol, const std
     // The lists can be long: moved in, not copied.
     analysis["textFiles"] = std::move(textFiles);
     analysis["iniFiles"] = std::move(iniFiles);
+    analysis["registryFiles"] = std::move(registryFiles);
     analysis["driveEntries"] = std::move(driveEntries);
     analysis["savedFiles"] = std::move(savedFiles);
     // What was not compared, so that no script takes "0 changes" for a
@@ -206,6 +247,7 @@ JsonObject DryRunJson(const std::string& compareState, int protocol, const DryRu
             {"drives", rowsJson(dialogs.drives, "files", nullptr)},
             {"textFiles", rowsJson(dialogs.textFiles, "lines", nullptr)},
             {"iniFiles", rowsJson(dialogs.iniFiles, "sections", "keys")},
+            {"registryFiles", rowsJson(dialogs.registryFiles, "keys", "values")},
             {"savedFiles", rowsJson(dialogs.savedFiles, nullptr, nullptr)}};
 }
 

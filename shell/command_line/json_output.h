@@ -26,7 +26,7 @@ struct DryRunRow {
 
 // What every dialog of an uninstall would show, dialog by dialog.
 struct DryRunDialogs {
-    std::vector<DryRunRow> drives, textFiles, iniFiles, savedFiles;
+    std::vector<DryRunRow> drives, textFiles, iniFiles, registryFiles, savedFiles;
 };
 
 struct CompareStateEntry {

@@ -90,6 +90,20 @@ std::optional<DryRunDialogs> collectDryRun(const std::string& protocolPath)
             row.below.push_back({sections[s], {}, plainRows(uninstall::IniUndo::keyRows(block, s))});
         dialogs.iniFiles.push_back(std::move(row));
     }
+    uninstall::RegistryUndo registry;
+    registry.build(protocolPath);
+    for (const uninstall::Row& file : registry.fileRows()) {
+        DryRunRow row{file, file.text, {}};
+        uninstall::KeyedBlock block = registry.blockOf(file.text);
+        std::vector<uninstall::Row> keys = registry.sectionRows(block);
+        for (size_t k = 0; k < keys.size(); ++k)
+            row.below.push_back({keys[k], {}, plainRows(registry.keyRows(block, k))});
+        dialogs.registryFiles.push_back(std::move(row));
+    }
+    // The walk would not write while a Wine server runs: it says so now.
+    if (registry.anyChosen())
+        if (std::string refusal = uninstall::RegistryWriteRefusal(); !refusal.empty())
+            uninstall::RestoreFailed("Error", refusal);
     uninstall::SavedFilesUndo saved;
     saved.build(protocolPath);
     std::vector<uninstall::Row> savedRows = saved.rows();
@@ -106,6 +120,8 @@ void printDryRun(const DryRunDialogs& dialogs)
     printRows(dialogs.textFiles, 2);
     std::printf("INI files:\n");
     printRows(dialogs.iniFiles, 2);
+    std::printf("Registry files:\n");
+    printRows(dialogs.registryFiles, 2);
     std::printf("Saved files:\n");
     printRows(dialogs.savedFiles, 2);
 }

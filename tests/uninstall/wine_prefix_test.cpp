@@ -2,6 +2,10 @@
 // C:\windows\system32 and no C:\windows\system. The prefix is made once by
 // wineboot in the build folder; without Wine the test is skipped.
 
+#include "analyze/registry_protocol.h"
+#include "analyze/wine_churn.h"
+#include "platform/formats/wine_registry.h"
+#include "platform/system/wine_server.h"
 #include "shell/command_line/command_line.h"
 #include "support/command_runner.h"
 #include "support/temp_machine.h"
@@ -94,4 +98,184 @@ TEST(WinePrefix, AnUninstallRestoresATextFileOfTheUsersList)
                             fs::directory_iterator()),
               static_cast<long>(systemFiles));
     fs::remove_all(folder);
+}
+
+namespace {
+
+// A prefix of its own for a test that runs Wine in it: the shared prefix's
+// drive C: linked file by file (Wine's programs used here write no file
+// there), its registry files copied. Removed when the object ends.
+class OwnPrefix {
+public:
+    explicit OwnPrefix(const fs::path& shared)
+        : folder_(fs::temp_directory_path() / ("tidewell-wine-" + std::to_string(::getpid())))
+    {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        std::string copy = "cp -a '" + (shared / "dosdevices").string() + "' '" + folder_.string() + "/' && cp -al '"
+                           + (shared / "drive_c").string() + "' '" + folder_.string() + "/' && cp '" + shared.string()
+                           + "'/*.reg '" + shared.string() + "/.update-timestamp' '" + folder_.string() + "/'";
+        ok_ = std::system(copy.c_str()) == 0;
+    }
+    ~OwnPrefix()
+    {
+        wine("wineserver -k");
+        fs::remove_all(folder_);
+    }
+    bool ok() const { return ok_; }
+    const fs::path& folder() const { return folder_; }
+    // A command run with WINEPREFIX set to this prefix.
+    int wine(const std::string& command) const
+    {
+        return std::system(("WINEPREFIX='" + folder_.string() + "' WINEDEBUG=-all " + command + " >/dev/null 2>&1").c_str());
+    }
+    platform::RegistryFile registry(const char* name) const
+    {
+        return platform::ReadRegistry(readHostFile(folder_ / name)).value_or(platform::RegistryFile{});
+    }
+
+private:
+    fs::path folder_;
+    bool ok_ = false;
+};
+
+// The changes between two readings that are not Wine's own.
+std::vector<std::string> installerChanges(const char* name, const platform::RegistryFile& before,
+                                          const platform::RegistryFile& after)
+{
+    std::vector<std::string> changes;
+    for (const platform::RegistryChange& change : platform::CompareRegistry(before, after))
+        if (!analyze::IsWineChurn(name, change))
+            changes.push_back(analyze::RegistryChangeCode(change) + " " + change.key + " " + change.value);
+    return changes;
+}
+
+}  // namespace
+
+// An installer's registry writes of every kind, made by Wine's own reg.exe
+// in a prefix of the test's own: the analysis names each, the uninstall
+// puts every key and value back as frozen (Wine's own churn left), the
+// rest of each file stays byte for byte, and a second analysis finds
+// nothing of the installer's.
+TEST(WinePrefix, AnUninstallPutsTheRegistryBackKeyByKey)
+{
+    std::string why;
+    fs::path shared = winePrefix(&why);
+    if (shared.empty())
+        GTEST_SKIP() << why;
+    OwnPrefix prefix(shared);
+    ASSERT_TRUE(prefix.ok());
+    fs::path program = prefix.folder() / "drive_c" / ("TW" + std::to_string(::getpid()));
+    fs::create_directories(program);
+    std::string dos = "C:\\" + program.filename().string() + "\\";
+    writeHostFile(program / "TIDEWL.INI", "[Uninstall-System]\r\nPath=" + dos + "\r\n[Drives]\r\nDriveList=\r\n");
+    auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--program-dir", dos});
+        return testing_support::RunTidewl(prefix.folder(), std::move(arguments));
+    };
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    platform::RegistryFile systemBefore = prefix.registry("system.reg"), userBefore = prefix.registry("user.reg");
+
+    const std::string key = "'HKCU\\Software\\Tidewell Test'";
+    for (const std::string& add : {
+             key + " /v Text /t REG_SZ /d 'a value'",
+             key + " /v Expand /t REG_EXPAND_SZ /d '%SystemRoot%\\tidewell'",
+             key + " /v Number /t REG_DWORD /d 42",
+             key + " /v Bytes /t REG_BINARY /d " + std::string(120, 'a'),  // 60 bytes, over several lines
+             key + " /v Multi /t REG_MULTI_SZ /d 'one\\0two'",
+             key + " /ve /d 'the default'",
+             key + " /v 'quo\"te\\back' /d odd",
+             std::string("'HKCU\\Software\\Tidewell Test\\Sub\\Deeper' /v Leaf /d leaf"),
+             std::string("'HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion' /v RegisteredOwner /d 'An Installer'"),
+             std::string("'HKCU\\Control Panel\\Sound' /v Beep /d no"),
+         })
+        ASSERT_EQ(prefix.wine("wine reg add " + add + " /f"), 0) << add;
+    ASSERT_EQ(prefix.wine("wine reg delete 'HKCU\\Control Panel\\Accessibility\\ShowSounds' /f"), 0);
+    ASSERT_EQ(prefix.wine("wineserver -w"), 0);
+    platform::RegistryFile userInstalled = prefix.registry("user.reg");
+    const platform::RegistryKey* written = userInstalled.find("Software\\Tidewell Test");
+    ASSERT_NE(written, nullptr);
+    ASSERT_NE(written->find("quo\"te\\back", false), nullptr);
+    ASSERT_NE(written->find("", true), nullptr);
+
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"analyze", "--view"}), shell::ExitDone);
+    std::string report = testing::internal::GetCapturedStdout();
+    for (const char* line : {"\t[Software\\Tidewell Test]", "\t[Control Panel\\Accessibility\\ShowSounds]",
+                             "\t\tnew: \"RegisteredOwner\"=\"An Installer\"", "\t\told: \"Beep\"=\"Yes\""})
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+
+    testing::internal::CaptureStderr();
+    int result = run({"uninstall"});
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, shell::ExitDone) << said;
+    EXPECT_EQ(installerChanges("user.reg", userBefore, prefix.registry("user.reg")), std::vector<std::string>{});
+    EXPECT_EQ(installerChanges("system.reg", systemBefore, prefix.registry("system.reg")), std::vector<std::string>{});
+    // What no change named stays as Wine wrote it: the key Wine touched
+    // last keeps its time, the installer's keys are gone whole.
+    std::string userText = readHostFile(prefix.folder() / "user.reg");
+    EXPECT_EQ(userText.find("Tidewell Test"), std::string::npos);
+    const platform::RegistryKey* sound = userInstalled.find("Control Panel\\Sound");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_NE(userText.find(sound->header), std::string::npos);
+    // Wine reads the restored files: its own reg.exe finds the value back.
+    EXPECT_EQ(prefix.wine("wine reg query 'HKCU\\Control Panel\\Accessibility\\ShowSounds'"), 0);
+    EXPECT_NE(prefix.wine("wine reg query " + key), 0);
+    ASSERT_EQ(prefix.wine("wineserver -w"), 0);
+
+    // A second analysis finds nothing of the installer's.
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    testing::internal::CaptureStdout();
+    run({"analyze", "--view"});
+    report = testing::internal::GetCapturedStdout();
+    size_t registry = report.find("Analyze of the registry");
+    ASSERT_NE(registry, std::string::npos) << report;
+    std::string block = report.substr(registry, report.find("Analyze of disk drives") - registry);
+    EXPECT_EQ(block.find("The following"), std::string::npos) << block;
+}
+
+// While a Wine server runs for the prefix, the uninstall changes nothing
+// and says how to stop it.
+TEST(WinePrefix, AnUninstallWaitsForTheWineServer)
+{
+    std::string why;
+    fs::path shared = winePrefix(&why);
+    if (shared.empty())
+        GTEST_SKIP() << why;
+    OwnPrefix prefix(shared);
+    ASSERT_TRUE(prefix.ok());
+    fs::path program = prefix.folder() / "drive_c" / ("TW" + std::to_string(::getpid()));
+    fs::create_directories(program);
+    std::string dos = "C:\\" + program.filename().string() + "\\";
+    writeHostFile(program / "TIDEWL.INI", "[Uninstall-System]\r\nPath=" + dos + "\r\n[Drives]\r\nDriveList=\r\n");
+    auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--program-dir", dos});
+        return testing_support::RunTidewl(prefix.folder(), std::move(arguments));
+    };
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    ASSERT_EQ(prefix.wine("wine reg add 'HKCU\\Software\\Tidewell Guard' /v On /d yes /f"), 0);
+    ASSERT_EQ(prefix.wine("wineserver -w"), 0);
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+
+    // A server that stays until it is told to go.
+    ASSERT_EQ(prefix.wine("wineserver -p"), 0);
+    ASSERT_EQ(platform::wineServerState(prefix.folder()).kind, platform::WineServerState::Running);
+    std::string before = readHostFile(prefix.folder() / "user.reg");
+    testing::internal::CaptureStderr();
+    int result = run({"uninstall"});
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, shell::ExitCouldNotRun) << said;
+    EXPECT_NE(said.find("wineserver -k"), std::string::npos) << said;
+    EXPECT_NE(said.find("Nothing was changed."), std::string::npos) << said;
+    EXPECT_EQ(readHostFile(prefix.folder() / "user.reg"), before);
+
+    ASSERT_EQ(prefix.wine("wineserver -k"), 0);
+    for (int wait = 0; wait < 100 && platform::wineServerState(prefix.folder()).kind == platform::WineServerState::Running; ++wait)
+        ::usleep(50000);
+    testing::internal::CaptureStderr();
+    result = run({"uninstall"});
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, shell::ExitDone) << said;
+    EXPECT_EQ(prefix.registry("user.reg").find("Software\\Tidewell Guard"), nullptr);
 }
