@@ -77,14 +77,6 @@ void valueOf(const std::string& label, std::string& name, bool& isDefault)
     name = isDefault || label.size() < 2 ? std::string() : label.substr(1, label.size() - 2);
 }
 
-// Whether Wine would read `data` as a value's data after its '='.
-bool readableData(std::string_view data)
-{
-    std::optional<platform::RegistryFile> file =
-        platform::ReadRegistry("WINE REGISTRY Version 2\n[k] 0\n@=" + std::string(data) + "\n");
-    return file && file->keys.size() == 1 && file->keys[0].values.size() == 1;
-}
-
 void storeByPosition(ChangeList::iterator begin, ChangeList::iterator end, char letter, const std::vector<Row>& rows)
 {
     size_t row = 0;
@@ -386,7 +378,7 @@ std::string RegistryUndo::storeResult(KeyedBlock& block, size_t section, size_t 
         return {};
     if (block.entries[at].status == '+')
         return "A new value is taken away; it has no data to restore.";
-    if (!readableData(result))
+    if (!platform::RegistryDataReadable(result))
         return "Wine would not read " + std::string(result)
                + " as a value's data. Write it as Wine does: \"text\", str(2):\"text\", dword:0000002a, hex:01,02 ...";
     block.entries[at + 3].text = std::string(result);

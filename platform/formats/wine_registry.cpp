@@ -535,9 +535,52 @@ RegistryValue withLineEnd(RegistryValue value)
 
 }  // namespace
 
+namespace {
+
+// Whether a value's data (on one line) is whole as its type wants it: a
+// string closed, with nothing after it; a dword of eight hex digits; bytes
+// of two hex digits each, separated by commas.
+bool wholeData(std::string_view data)
+{
+    bool continued = false;
+    size_t tag = typeTag(data, continued);
+    if (tag == 0)
+        return false;
+    std::string_view rest = data.substr(tag);
+    if (data[tag - 1] == '"') {
+        size_t used = 0;
+        return DecodeRegistryString(rest, '"', used) && trimEnd(rest.substr(used)).empty();
+    }
+    rest = trimEnd(rest);
+    if (!continued) {  // dword:
+        if (rest.size() != 8)
+            return false;
+        for (char c : rest)
+            if (!isHexDigit(c))
+                return false;
+        return true;
+    }
+    for (size_t at = 0; at < rest.size(); at += 3) {
+        if (at + 2 > rest.size() || !isHexDigit(rest[at]) || !isHexDigit(rest[at + 1]))
+            return false;
+        if (at + 2 < rest.size() && rest[at + 2] != ',')
+            return false;
+    }
+    return rest.empty() || rest.back() != ',';
+}
+
+}  // namespace
+
+bool RegistryDataReadable(std::string_view data)
+{
+    return data.find('\n') == std::string_view::npos && data.find('\r') == std::string_view::npos && wholeData(data);
+}
+
 bool SetRegistryValueData(RegistryFile& file, std::string_view path, std::string_view name, bool isDefault,
                           std::string_view data)
 {
+    if (!RegistryDataReadable(data))
+        return false;
     RegistryKey* key = file.find(path);
     RegistryValue* value = key ? key->find(name, isDefault) : nullptr;
     if (!value || data.find('\n') != std::string_view::npos || data.find('\r') != std::string_view::npos)

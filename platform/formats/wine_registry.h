@@ -114,6 +114,8 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
 // when the file holds no such value or Wine would not read the data.
 bool SetRegistryValueData(RegistryFile& file, std::string_view path, std::string_view name, bool isDefault,
                           std::string_view data);
+// Whether Wine reads `data` whole as a value's data on one line.
+bool RegistryDataReadable(std::string_view data);
 
 // A reading's keys by path, for many look-ups: the first section of a
 // path, and a value as Wine loads it (a later line of a name replaces an

@@ -192,6 +192,8 @@ TEST(WineRegistry, EachChangeUndoneGivesTheFrozenReadingBack)
     RegistryFile now = read(nowText);
 
     std::vector<RegistryChange> changes = CompareRegistry(frozen, now);
+    RegistryFile atOnce = now;
+    EXPECT_EQ(UndoRegistryChanges(atOnce, frozen, changes), changes.size());
     EXPECT_EQ(describe(changes),
               "key deleted Software\\Classes\\Wow6432Node\n"  // the excerpt holds it only through AppId
               "value deleted Software\\Classes\\CLSID\\{05F6FE1A-ECEF-11D0-AAE7-00C04FC9B304} : @\n"
@@ -204,6 +206,7 @@ TEST(WineRegistry, EachChangeUndoneGivesTheFrozenReadingBack)
     for (const RegistryChange& change : changes)
         EXPECT_FALSE(UndoRegistryChange(now, frozen, change)) << describe({change});  // nothing left to do
     std::string restored = now.text();
+    EXPECT_EQ(atOnce.text(), restored);  // all at once as one by one
     RegistryFile again = read(restored);
     EXPECT_EQ(again.text(), restored);
     const char* untouched = "[Software\\\\Classes\\\\CLSID\\\\{083863F1-70DE-11D0-BD40-00A0C911CE86}";
@@ -211,4 +214,42 @@ TEST(WineRegistry, EachChangeUndoneGivesTheFrozenReadingBack)
     ASSERT_NE(inRestored, std::string::npos);
     EXPECT_EQ(restored.substr(inRestored, nowText.find("\n\n", inNow) - inNow),
               nowText.substr(inNow, nowText.find("\n\n", inNow) - inNow));  // Wine's own time kept
+}
+
+// A result the user writes for a value: taken when Wine reads it as data,
+// with the value's name and the lines before it kept; else the file stays.
+TEST(WineRegistry, NewDataForAValueIsTakenOnlyWhenWineReadsIt)
+{
+    const std::string text = std::string(kHeader) + "\n[Software\\\\App] 1797598273\n#time=1dcd5d0b3c4e2f0\n"
+                             "; a comment\n\"quo\\\"te\"=\"old\"\n@=dword:00000001\n";
+    struct Case {
+        const char* name;
+        bool isDefault;
+        const char* data;
+        bool taken;
+        const char* line;  // the value's line after it
+    } cases[] = {
+        {"quo\"te", false, "\"new\"", true, "\"quo\\\"te\"=\"new\"\n"},
+        {"quo\"te", false, "hex:01,02,03", true, "\"quo\\\"te\"=hex:01,02,03\n"},
+        {"", true, "dword:0000002a", true, "@=dword:0000002a\n"},
+        {"", true, "str(2):\"%PATH%\"", true, "@=str(2):\"%PATH%\"\n"},
+        {"quo\"te", false, "\"unclosed", false, nullptr},
+        {"quo\"te", false, "words", false, nullptr},
+        {"quo\"te", false, "\"two\"\n\"lines\"", false, nullptr},
+        {"missing", false, "\"x\"", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        RegistryFile file = read(text);
+        EXPECT_EQ(SetRegistryValueData(file, "software\\app", c.name, c.isDefault, c.data), c.taken) << c.data;
+        if (!c.taken) {
+            EXPECT_EQ(file.text(), text) << c.data;
+            continue;
+        }
+        const RegistryValue* value = file.find("Software\\App")->find(c.name, c.isDefault);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->data, c.data);
+        EXPECT_TRUE(value->lines.ends_with(c.line)) << value->lines;
+        EXPECT_EQ(read(file.text()).text(), file.text());
+        EXPECT_NE(file.text().find("; a comment\n"), std::string::npos);
+    }
 }

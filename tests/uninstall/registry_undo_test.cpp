@@ -1,0 +1,162 @@
+// Wine's registry files of a machine folder frozen, changed as an
+// installer and Wine itself change them, analysed and restored key by key,
+// without Wine: the files are written here as Wine writes them.
+
+#include "analyze/analyze_driver.h"
+#include "platform/formats/wine_registry.h"
+#include "shell/command_line/command_line.h"
+#include "store/compare_state.h"
+#include "store/program_options.h"
+#include "support/command_runner.h"
+#include "support/temp_machine.h"
+#include "uninstall/registry_undo.h"
+#include "uninstall/restore_failures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testing_support::readHostFile;
+using testing_support::TempMachine;
+using testing_support::writeHostFile;
+
+namespace {
+
+const std::string kUser =
+    "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n\n"
+    "[Control Panel\\\\Desktop\\\\WindowMetrics] 1799067428\n#time=1dd9c4b19776be2\n\"BorderWidth\"=\"1\"\n\n"
+    "[Control Panel\\\\Sound] 1799067425\n#time=1dd9c4b19776be2\n\"Beep\"=\"Yes\"\n\"ExtendedSounds\"=\"Yes\"\n\n"
+    "[Software\\\\Kept] 1799067425\n#time=1dd9c4b19776be2\n; a comment Wine never writes\n@=\"default\"\n"
+    "\"Bytes\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,\\\n"
+    "  18,19,1a\n\n"
+    "[Software\\\\Old\\\\Deep] 1799067425\n#time=1dd9c4b19776be2\n\"v\"=dword:00000001\n";
+
+class RegistryUndoTest : public ::testing::Test {
+protected:
+    RegistryUndoTest() : temp(TempMachine::Layout::Demo)
+    {
+        writeHostFile(temp.folder() / "user.reg", kUser);
+        EXPECT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    }
+
+    int run(std::vector<std::string> arguments) { return testing_support::RunTidewl(temp, std::move(arguments)); }
+    std::string user() const { return readHostFile(temp.folder() / "user.reg"); }
+    platform::RegistryFile parsed(const std::string& text) const
+    {
+        return platform::ReadRegistry(text).value_or(platform::RegistryFile{});
+    }
+
+    // What an installer and Wine's next start make of the file.
+    void install()
+    {
+        std::string text = kUser;
+        auto replace = [&](const std::string& from, const std::string& to) {
+            size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        };
+        replace("\"BorderWidth\"=\"1\"", "\"BorderWidth\"=\"2\"");  // Wine's own
+        replace("[Control Panel\\\\Sound] 1799067425", "[Control Panel\\\\Sound] 1800000000");
+        replace("\"Beep\"=\"Yes\"", "\"Beep\"=\"No\"");
+        replace("@=\"default\"\n", "");
+        size_t old = text.find("[Software\\\\Old\\\\Deep]");
+        text.erase(old);
+        text += "[Software\\\\NewApp\\\\Settings] 1800000000\n#time=1dd9c4b1b1aae3c\n\"Path\"=str(2):\"%ProgramFiles%\\\\NewApp\"\n";
+        writeHostFile(temp.folder() / "user.reg", text);
+    }
+
+    TempMachine temp;
+};
+
+}  // namespace
+
+// The installer's changes are undone, Wine's own are shown and left, and
+// every line no change named stays as it was.
+TEST_F(RegistryUndoTest, TheInstallersChangesGoAndWinesOwnStay)
+{
+    install();
+    std::string installed = user();
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run({"uninstall", "--dry-run"}), shell::ExitDone);
+    std::string dryRun = testing::internal::GetCapturedStdout();
+    for (const char* row : {"changed  restore        Control Panel\\Sound",
+                            "changed  don't restore  Control Panel\\Desktop\\WindowMetrics (Wine's own)",
+                            "new      restore        Software\\NewApp", "deleted  restore        Software\\Old",
+                            "deleted  restore        @"})
+        EXPECT_NE(dryRun.find(row), std::string::npos) << row << "\n" << dryRun;
+    EXPECT_EQ(user(), installed);  // a dry run writes nothing
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
+    std::string said = testing::internal::GetCapturedStderr();
+    std::string restored = user();
+    platform::RegistryFile frozen = parsed(kUser), now = parsed(restored);
+    std::vector<platform::RegistryChange> left = platform::CompareRegistry(frozen, now);
+    ASSERT_EQ(left.size(), 1u) << said << restored;
+    EXPECT_EQ(left[0].key, "Control Panel\\Desktop\\WindowMetrics");
+    EXPECT_NE(restored.find("[Control Panel\\\\Sound] 1800000000\n"), std::string::npos);  // Wine's time kept
+    EXPECT_NE(restored.find("; a comment Wine never writes\n"), std::string::npos);
+    EXPECT_EQ(parsed(restored).text(), restored);
+}
+
+// A result written in the dialog in place of the frozen data is taken when
+// Wine reads it, and refused with the reason when it would not.
+TEST_F(RegistryUndoTest, AnEditedResultIsWrittenWhenWineReadsIt)
+{
+    install();
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    // The job on its own, as the window runs it.
+    platform::Machine::setCurrent(&temp.machine());
+    store::options().workPath = "C:\\TIDEWL\\";
+    store::currentCompareState() = "BEFORE.CMP";
+    uninstall::RegistryUndo job;
+    job.build("C:\\TIDEWL\\BEFORE.CMP\\PROTO1.INI");
+    std::vector<uninstall::Row> files = job.fileRows();
+    ASSERT_EQ(files.size(), 1u);
+    uninstall::KeyedBlock block = job.blockOf(files[0].text);
+    std::vector<uninstall::Row> keys = job.sectionRows(block);
+    size_t sound = 0;
+    while (sound < keys.size() && keys[sound].text != "Control Panel\\Sound")
+        ++sound;
+    ASSERT_LT(sound, keys.size());
+    uninstall::KeyedValues values = job.keyValues(block, sound, 0);
+    EXPECT_EQ(values.before, "\"Yes\"");
+    EXPECT_EQ(values.after, "\"No\"");
+    EXPECT_EQ(values.now, "\"No\"");
+    EXPECT_NE(job.storeResult(block, sound, 0, "\"unclosed"), "");
+    EXPECT_EQ(job.storeResult(block, sound, 0, "\"Sometimes\""), "");
+    job.storeBlock(block);
+    uninstall::ResetRestoreFailures();
+    job.restore();
+    EXPECT_EQ(uninstall::RestoreFailures(), 0);
+    const platform::RegistryValue* beep = parsed(user()).find("Control Panel\\Sound")->find("Beep", false);
+    ASSERT_NE(beep, nullptr);
+    EXPECT_EQ(beep->data, "\"Sometimes\"");
+    platform::Machine::setCurrent(nullptr);
+}
+
+// What cannot be trusted is never written from: a saved copy whose bytes
+// are not the freeze's, a live file Wine would not read.
+TEST_F(RegistryUndoTest, ADamagedCopyOrFileIsLeftAlone)
+{
+    install();
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    std::filesystem::path copy = temp.hostC("TIDEWL/BEFORE.CMP/user.reg");
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    std::string frozen = readHostFile(copy);
+    writeHostFile(copy, frozen.substr(0, frozen.size() - 10));
+    std::string installed = user();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"uninstall"}), shell::ExitDoneWithErrors);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("user.reg is not restored"), std::string::npos) << said;
+    EXPECT_EQ(user(), installed);
+
+    writeHostFile(copy, frozen);
+    writeHostFile(temp.folder() / "user.reg", "not a registry file\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"analyze"}), shell::ExitDoneWithErrors);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is not a registry file Wine reads"), std::string::npos) << said;
+}
