@@ -398,6 +398,16 @@ public:
             matchSubtree(entered_.back());
     }
 
+    // A link or other thing the walk never enters: whatever stood there at
+    // the freeze is not compared (nor offered for a restore through it).
+    void notEntered(const freeze::WalkFolder& parent, const std::string& path, std::string_view why) override
+    {
+        if (OldEntry* old = take(path, parent.listing(), true))
+            if (old->attributes & platform::AttrDirectory)
+                matchSubtree(static_cast<uint32_t>(old - entries_.data()));
+        notCompared(path, why);
+    }
+
     void otherFileSystem(const freeze::WalkFolder& parent, const std::string& path,
                          const platform::DirectoryEntry&) override
     {

@@ -107,6 +107,11 @@ public:
         AddFreezeError(path, error);
         entries_.addUnseen(error);
     }
+    void notEntered(const WalkFolder&, const std::string& path, std::string_view why) override
+    {
+        AddFreezeErrorText(path + " - " + std::string(why) + "; not monitored");
+    }
+
     void otherFileSystem(const WalkFolder&, const std::string& path, const platform::DirectoryEntry& entry) override
     {
         AddFreezeErrorText(path + " - " + kOtherFileSystemText);

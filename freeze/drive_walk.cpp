@@ -143,6 +143,8 @@ private:
         for (const platform::DirectoryEntry& entry : folder.listing_.otherFileSystems)
             if (!skipped_.folder(entry))
                 visitor_.otherFileSystem(folder, path + "\\" + entry.name, entry);
+        for (const platform::FolderListing::NotEntered& entry : folder.listing_.notEntered)
+            visitor_.notEntered(folder, path + "\\" + entry.name, NotEnteredText(entry.kind));
     }
 
     SkippedData skipped_;
@@ -150,6 +152,18 @@ private:
     platform::DirectoryTree tree_;
     std::deque<WalkFolder> folders_;
 };
+
+const char* NotEnteredText(platform::FolderListing::NotEntered::Kind kind)
+{
+    switch (kind) {
+    case platform::FolderListing::NotEntered::LinkOutOfDrive:
+        return "a link out of the drive";
+    case platform::FolderListing::NotEntered::LinkInsideDrive:
+        return "a link, never followed";
+    default:
+        return "a pipe, socket or device";
+    }
+}
 
 std::string NameWithoutDosFormText(std::string_view folder, std::string_view hostName)
 {

@@ -66,7 +66,14 @@ public:
                                  const platform::DirectoryEntry& entry) {}
     // A host name in `folder` that no DOS path can name: left out.
     virtual void nameWithoutDosForm(const WalkFolder& folder, std::string_view hostName) {}
+    // A link, pipe, socket or device of `parent`: never entered; `why` in
+    // words (NotEnteredText).
+    virtual void notEntered(const WalkFolder& parent, const std::string& path, std::string_view why) {}
 };
+
+// Why the walk does not enter a link or another thing: "a link out of the
+// drive", ...
+const char* NotEnteredText(platform::FolderListing::NotEntered::Kind kind);
 
 // Why a folder where another file system is mounted is not walked.
 inline constexpr const char* kOtherFileSystemText = "Another file system is mounted here; not monitored";

@@ -204,8 +204,12 @@ void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pat
             continue;
         }
         bool isDirectory = S_ISDIR(look.mode);
-        if (!isDirectory && !S_ISREG(look.mode))
+        if (!isDirectory && !S_ISREG(look.mode)) {
+            // Never listed or entered; a walk tells them.
+            if (hasDosForm(names[i]))
+                (S_ISLNK(look.mode) ? contents.links : contents.special).push_back(std::move(names[i]));
             continue;
+        }
         if (!look.listed) {
             contents.withoutDosForm.push_back(std::move(names[i]));
             continue;
@@ -230,6 +234,8 @@ void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pat
     sortByName(contents.entries);
     sortByName(contents.otherFileSystems);
     std::sort(contents.withoutDosForm.begin(), contents.withoutDosForm.end());
+    std::sort(contents.links.begin(), contents.links.end());
+    std::sort(contents.special.begin(), contents.special.end());
 }
 
 namespace {

@@ -63,6 +63,36 @@ bool FolderListing::holdsExactly(std::string_view name) const
     return holds(files) || holds(folders);
 }
 
+namespace {
+
+// Whether a link in an open folder leads out of the drive's root (or
+// nowhere that can be told: then it counts as leading out). Only its
+// target is read; nothing is opened through it.
+bool linkLeadsOut(int folderFd, const std::string& name, const std::filesystem::path& root)
+{
+    char target[4096];
+    ssize_t length = ::readlinkat(folderFd, name.c_str(), target, sizeof(target) - 1);
+    if (length <= 0)
+        return true;
+    std::filesystem::path to(std::string(target, static_cast<size_t>(length)));
+    if (to.is_relative()) {
+        std::error_code error;
+        std::filesystem::path folder =
+            std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folderFd), error);
+        if (error)
+            return true;
+        to = folder / to;
+    }
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(to, error);
+    if (error || root.empty())
+        return true;
+    auto [rootEnd, at] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    return rootEnd != root.end();
+}
+
+}  // namespace
+
 DirectoryTree::~DirectoryTree()
 {
     for (const Level& level : levels_)
@@ -89,6 +119,7 @@ int DirectoryTree::openDrive(char letter)
         return error;
     }
     device_ = machine.driveDevice(letter);
+    root_ = machine.driveRoot(letter);
     levels_.push_back({fd, identityOfStat(st)});
     return NoError;
 }
@@ -106,6 +137,13 @@ void DirectoryTree::list(FolderListing& listing) const
         ((entry.attributes & AttrDirectory) ? listing.folders : listing.files).push_back(std::move(entry));
     listing.otherFileSystems = std::move(contents.otherFileSystems);
     listing.withoutDosForm = std::move(contents.withoutDosForm);
+    for (std::string& name : contents.links) {
+        auto kind = linkLeadsOut(levels_.back().fd, name, root_) ? FolderListing::NotEntered::LinkOutOfDrive
+                                                                  : FolderListing::NotEntered::LinkInsideDrive;
+        listing.notEntered.push_back({kind, std::move(name)});
+    }
+    for (std::string& name : contents.special)
+        listing.notEntered.push_back({FolderListing::NotEntered::Special, std::move(name)});
     listing.error = contents.error;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dos/directory_search.h"
 #include "platform/process/work_sharer.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ struct FolderListing {
     std::vector<DirectoryEntry> folders;           // on the drive's own file system
     std::vector<DirectoryEntry> otherFileSystems;  // where another file system is mounted
     std::vector<std::string> withoutDosForm;       // host names that no DOS path can name
+    // What the walk never enters: symbolic links (wherever they lead) and
+    // pipes, sockets and devices, by name.
+    struct NotEntered {
+        enum Kind { LinkOutOfDrive, LinkInsideDrive, Special } kind;
+        std::string name;
+    };
+    std::vector<NotEntered> notEntered;
     int error = 0;  // not every entry could be read: the DOS error
 
     // Whether a file or folder has exactly this name (not only one that
@@ -68,6 +76,7 @@ private:
 
     std::vector<Level> levels_;
     dev_t device_ = 0;
+    std::filesystem::path root_;  // the drive's root, links resolved
     mutable WorkSharer sharer_;
 };
 

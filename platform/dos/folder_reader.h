@@ -18,6 +18,8 @@ struct FolderContents {
     std::vector<DirectoryEntry> entries;           // files and folders of the drive's file system
     std::vector<DirectoryEntry> otherFileSystems;  // folders where another file system is mounted
     std::vector<std::string> withoutDosForm;       // host names that no DOS path can name
+    std::vector<std::string> links;                // symbolic links with a DOS form: never entered
+    std::vector<std::string> special;              // pipes, sockets, devices with a DOS form
     int error = 0;                                 // not every entry could be read: the DOS error
 };
 

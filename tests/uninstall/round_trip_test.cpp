@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/stat.h>
 
 using testing_support::TempMachine;
 using testing_support::writeHostFile;
@@ -114,4 +115,37 @@ TEST_F(RoundTripTest, AWorkPathOf135CharactersIsAnalysed)
     EXPECT_NE(report.find("   Analyze of C:\\APP\\LIST.TXT\r\n\r\n   The following lines were added:\r\n      2;two\r\n"),
               std::string::npos)
         << report;
+}
+
+// Links below a drive (one leading out of it, one to a folder of it) and a
+// pipe are never entered: the freeze names each once, the analysis reports
+// each as not compared, and a file written through the link out of the
+// drive is neither reported nor touched by the uninstall.
+TEST_F(RoundTripTest, LinksAndPipesOfADriveAreReportedOnceEach)
+{
+    std::filesystem::path home = temp.folder() / "home";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(temp.hostC("USERS/ME"));
+    std::filesystem::create_directories(temp.hostC("APP"));
+    std::filesystem::create_symlink(home, temp.hostC("USERS/ME/Desktop"));
+    std::filesystem::create_symlink("../../APP", temp.hostC("USERS/ME/App"));
+    ASSERT_EQ(::mkfifo(temp.hostC("USERS/ME/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    std::string mirror = temp.readC("TIDEWL/BEFORE.CMP/Mirror.INI");
+    for (const char* error : {"C:\\USERS\\ME\\App - a link, never followed; not monitored",
+                              "C:\\USERS\\ME\\Desktop - a link out of the drive; not monitored",
+                              "C:\\USERS\\ME\\pipe - a pipe, socket or device; not monitored"}) {
+        size_t at = mirror.find(error);
+        EXPECT_NE(at, std::string::npos) << error << "\n" << mirror;
+        EXPECT_EQ(mirror.find(error, at + 1), std::string::npos) << error;  // once
+    }
+
+    writeHostFile(home / "shortcut.lnk", "installed through the link");
+    std::string report = analyzeReport();
+    EXPECT_NE(report.find("   ? Not compared: C:\\USERS\\ME\\Desktop (a link out of the drive)"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("   ? Not compared: C:\\USERS\\ME\\App (a link, never followed)"), std::string::npos) << report;
+    EXPECT_EQ(report.find("shortcut"), std::string::npos) << report;
+    EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
+    EXPECT_TRUE(std::filesystem::exists(home / "shortcut.lnk"));
 }

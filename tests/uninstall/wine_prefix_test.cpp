@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -278,4 +279,46 @@ TEST(WinePrefix, AnUninstallWaitsForTheWineServer)
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, shell::ExitDone) << said;
     EXPECT_EQ(prefix.registry("user.reg").find("Software\\Tidewell Guard"), nullptr);
+}
+
+// The user's folders that Wine links into the home (Desktop, Documents,
+// Downloads, Music, Pictures, Videos and the templates) are never walked:
+// each link is one "not compared" line of the analysis and one error of
+// the freeze.
+TEST(WinePrefix, TheLinksIntoTheHomeAreReportedOnceEach)
+{
+    std::string why;
+    fs::path shared = winePrefix(&why);
+    if (shared.empty())
+        GTEST_SKIP() << why;
+    OwnPrefix prefix(shared);
+    ASSERT_TRUE(prefix.ok());
+    fs::path program = prefix.folder() / "drive_c" / ("TW" + std::to_string(::getpid()));
+    fs::create_directories(program);
+    std::string dos = "C:\\" + program.filename().string() + "\\";
+    writeHostFile(program / "TIDEWL.INI",
+                  "[Uninstall-System]\r\nPath=" + dos + "\r\n[Drives]\r\nDriveList=C\r\nCRCCheck=-\r\n[Registry]\r\nMonitor=-\r\n");
+    auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--program-dir", dos});
+        return testing_support::RunTidewl(prefix.folder(), std::move(arguments));
+    };
+    size_t links = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prefix.folder() / "drive_c"))
+        links += entry.is_symlink();
+    ASSERT_GE(links, 6u);
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    testing::internal::CaptureStdout();
+    run({"analyze", "--view"});
+    std::string report = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t at = 0; (at = report.find("? Not compared: ", at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, links) << report;
+    const passwd* account = ::getpwuid(::getuid());  // Wine names the user's folder so
+    std::string name = account ? account->pw_name : "root";
+    for (const char* folder : {"Desktop", "Documents", "Downloads", "Music", "Pictures", "Videos"})
+        EXPECT_NE(report.find("? Not compared: C:\\users\\" + name + "\\" + folder + " (a link out of the drive)"),
+                  std::string::npos)
+            << folder << "\n" << report;
 }
