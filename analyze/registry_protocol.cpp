@@ -66,6 +66,7 @@ std::vector<std::pair<std::string, std::string>> RegistryProtocolKeys(const Regi
 RegistryRecord ReadRegistryRecord(std::string_view protocolPath, std::string_view section, size_t* unreadable)
 {
     RegistryRecord record;
+    platform::ProfileBatch reading;  // the protocol checked against the disk once
     auto read = [&](const std::string& key) {
         return platform::readProfileString(section, key, kAbsent, protocolPath);
     };

@@ -149,7 +149,7 @@ struct KeyIndex {
         spelled.emplace(std::string(), std::string());
         order.emplace_back();
         for (const RegistryKey& key : file.keys) {
-            std::string folded = FoldRegistryName(key.path);
+            const std::string& folded = key.folded;
             // The ancestors first, as a walk of the tree meets them.
             std::vector<std::pair<std::string, std::string>> chain;
             for (std::string path = key.path, fold = folded; !path.empty(); path = parentOf(path), fold = parentOf(fold))
@@ -268,7 +268,7 @@ const RegistryKey* RegistryFile::find(std::string_view path) const
 {
     std::string folded = FoldRegistryName(path);
     for (const RegistryKey& key : keys)
-        if (FoldRegistryName(key.path) == folded)
+        if (key.folded == folded)
             return &key;
     return nullptr;
 }
@@ -337,6 +337,7 @@ std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadErro
             file.keys.emplace_back();
             key = &file.keys.back();
             key->path = std::move(*path);
+            key->folded = FoldRegistryName(key->path);
             key->header = std::string(line);
         } else if (first == '@' || first == '"') {
             if (!key)
@@ -440,14 +441,14 @@ namespace {
 
 // Whether a folded path is in the subtree of one of the tops: itself or
 // one of its ancestors is a top.
-bool underAnyTop(const std::string& folded, const std::unordered_set<std::string>& tops)
+bool underAnyTop(std::string_view folded, const std::set<std::string, std::less<>>& tops)
 {
     if (tops.empty())
         return false;
-    for (size_t at = folded.find('\\'); at != std::string::npos; at = folded.find('\\', at + 1))
-        if (tops.count(folded.substr(0, at)))
+    for (size_t at = folded.find('\\'); at != std::string_view::npos; at = folded.find('\\', at + 1))
+        if (tops.find(folded.substr(0, at)) != tops.end())
             return true;
-    return tops.count(folded) != 0;
+    return tops.find(folded) != tops.end();
 }
 
 // The sections of a file in its subtrees, by folded path in order, so that
@@ -459,7 +460,7 @@ struct SortedKeys {
     {
         keys.reserve(file.keys.size());
         for (size_t i = 0; i < file.keys.size(); ++i)
-            keys.emplace_back(FoldRegistryName(file.keys[i].path), i);
+            keys.emplace_back(file.keys[i].folded, i);
         std::sort(keys.begin(), keys.end());
     }
     // The sections of the subtree of `top` (folded), in file order.
@@ -623,7 +624,7 @@ RegistryIndex::RegistryIndex(const RegistryFile& file) : file_(file)
 {
     sections_.reserve(file.keys.size());
     for (size_t i = 0; i < file.keys.size(); ++i)
-        sections_[FoldRegistryName(file.keys[i].path)].push_back(i);
+        sections_[file.keys[i].folded].push_back(i);
 }
 
 const RegistryKey* RegistryIndex::key(std::string_view path) const
@@ -650,13 +651,13 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
 {
     size_t done = 0;
     SortedKeys frozenKeys(frozen), nowKeys(now);
-    std::unordered_set<std::string> removed;  // tops of subtrees that go
+    std::set<std::string, std::less<>> removed;  // tops of subtrees that go
     std::vector<RegistryKey> added;           // sections appended at the end
     // Values first, while the sections stand where they were read.
     std::unordered_map<std::string, size_t> firstSection;
     firstSection.reserve(now.keys.size());
     for (size_t i = 0; i < now.keys.size(); ++i)
-        firstSection.emplace(FoldRegistryName(now.keys[i].path), i);
+        firstSection.emplace(now.keys[i].folded, i);
     RegistryIndex frozenIndex(frozen);
     std::unordered_map<std::string, size_t> addedByPath;  // a section appended for restored values
     for (const RegistryChange& change : changes) {
@@ -704,6 +705,7 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
             // all: its section as frozen, with this value alone.
             RegistryKey section;
             section.path = frozenKey->path;
+            section.folded = frozenKey->folded;
             section.header = frozenKey->header;
             section.options = frozenKey->options;
             section.values.push_back(withLineEnd(*frozenValue));
@@ -716,7 +718,7 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
         std::vector<RegistryKey> kept;
         kept.reserve(now.keys.size());
         for (RegistryKey& key : now.keys)
-            if (!underAnyTop(FoldRegistryName(key.path), removed))
+            if (!underAnyTop(key.folded, removed))
                 kept.push_back(std::move(key));
         now.keys = std::move(kept);
     }

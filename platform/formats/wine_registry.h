@@ -36,6 +36,7 @@ struct RegistryValue {
 
 struct RegistryKey {
     std::string path;                 // decoded, in UTF-8, subkeys separated by '\'
+    std::string folded;               // the path as FoldRegistryName folds it, for comparing
     std::string header;               // the section's line as the file holds it
     std::vector<std::string> options; // its "#..." lines as the file holds them
     std::vector<RegistryValue> values;
