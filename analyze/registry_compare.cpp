@@ -25,14 +25,14 @@ std::string shown(const std::string& data)
     return data.size() <= kShown ? data : data.substr(0, kShown) + "...";
 }
 
-std::optional<platform::RegistryFile> readBoth(const std::string& bytes, const std::string& what)
+// A reading that failed is not compared: the run says which line is wrong.
+bool readable(const std::optional<platform::RegistryFile>& file, const platform::RegistryReadError& why,
+              const std::string& what)
 {
-    platform::RegistryReadError why;
-    std::optional<platform::RegistryFile> file = platform::ReadRegistry(bytes, &why);
     if (!file)
         AddNotCompared(what + " is not a registry file Wine reads (line " + std::to_string(why.line) + ": " + why.what
                        + "); it was not compared.");
-    return file;
+    return file.has_value();
 }
 
 void writeBlock(const RegistryRecord& record)
@@ -129,10 +129,11 @@ void CompareRegistryFile(std::string_view savedCopy, std::string_view name)
         AddNotCompared(host + " - " + common::ErrorText(liveError) + "; it was not compared.");
         return;
     } else {
-        std::optional<platform::RegistryFile> frozen = readBoth(frozenBytes, std::string(savedCopy));
-        std::optional<platform::RegistryFile> live = frozen ? readBoth(liveBytes, host) : std::nullopt;
-        if (!live)
+        platform::RegistryPair both = platform::ReadRegistryPair(std::move(frozenBytes), std::move(liveBytes));
+        if (!readable(both.first, both.firstError, std::string(savedCopy)) || !readable(both.second, both.secondError, host))
             return;
+        std::optional<platform::RegistryFile>& frozen = both.first;
+        std::optional<platform::RegistryFile>& live = both.second;
         std::vector<RegistryChange> changes = platform::CompareRegistry(*frozen, *live);
         platform::RegistryIndex before(*frozen), after(*live);
         record.entries.reserve(changes.size());

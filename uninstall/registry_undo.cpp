@@ -89,14 +89,13 @@ void storeByPosition(ChangeList::iterator begin, ChangeList::iterator end, char 
     }
 }
 
-std::optional<platform::RegistryFile> parsed(const std::string& bytes, const std::string& what)
+bool readable(const std::optional<platform::RegistryFile>& file, const platform::RegistryReadError& why,
+              const std::string& what)
 {
-    platform::RegistryReadError why;
-    std::optional<platform::RegistryFile> file = platform::ReadRegistry(bytes, &why);
     if (!file)
         RestoreFailed("Error", what + " is not a registry file Wine reads (line " + std::to_string(why.line) + ": "
                                    + why.what + "); it is left as it is.");
-    return file;
+    return file.has_value();
 }
 
 // One file's block restored: [begin, end) of the list, its 'D' first.
@@ -135,10 +134,11 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
                                    + ". It is not restored.");
         return;
     }
-    std::optional<platform::RegistryFile> frozen = parsed(frozenBytes, savedCopy);
-    std::optional<platform::RegistryFile> now = frozen ? parsed(liveBytes, host) : std::nullopt;
-    if (!now)
+    platform::RegistryPair both = platform::ReadRegistryPair(std::move(frozenBytes), std::move(liveBytes));
+    if (!readable(both.first, both.firstError, savedCopy) || !readable(both.second, both.secondError, host))
         return;
+    std::optional<platform::RegistryFile>& frozen = both.first;
+    std::optional<platform::RegistryFile>& now = both.second;
     std::vector<RegistryChange> changes;
     struct Edit {
         std::string key, name;

@@ -275,10 +275,20 @@ const RegistryKey* RegistryFile::find(std::string_view path) const
 
 std::string RegistryFile::text() const
 {
-    std::string out = preamble;
+    size_t size = preamble.size();
+    for (const RegistryKey& key : keys) {
+        size += key.header.size() + key.rest.size();
+        for (std::string_view option : key.options)
+            size += option.size();
+        for (const RegistryValue& value : key.values)
+            size += value.lines.size();
+    }
+    std::string out;
+    out.reserve(size);
+    out += preamble;
     for (const RegistryKey& key : keys) {
         out += key.header;
-        for (const std::string& option : key.options)
+        for (std::string_view option : key.options)
             out += option;
         for (const RegistryValue& value : key.values)
             out += value.lines;
@@ -287,9 +297,37 @@ std::string RegistryFile::text() const
     return out;
 }
 
-std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadError* error)
+std::string_view RegistryFile::keep(std::string text)
 {
+    texts.push_back(std::make_shared<const std::string>(std::move(text)));
+    return *texts.back();
+}
+
+void RegistryFile::holdTextsOf(const RegistryFile& other)
+{
+    if (&other == this)
+        return;
+    for (const std::shared_ptr<const std::string>& text : other.texts)
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(text);
+}
+
+namespace {
+
+// Consecutive lines of one text as one view.
+std::string_view span(std::string_view first, std::string_view last)
+{
+    return std::string_view(first.data(), static_cast<size_t>(last.data() + last.size() - first.data()));
+}
+
+}  // namespace
+
+std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* error)
+{
+    RegistryFile file;
+    std::string_view text = file.keep(std::move(source));
     std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         end = end == std::string_view::npos ? text.size() : end + 1;
@@ -304,7 +342,10 @@ std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadErro
     if (lines.empty() || content(lines[0]) != kFirstLine)
         return fail(0, "not a Wine registry file (the first line is not \"WINE REGISTRY Version 2\")");
 
-    RegistryFile file;
+    size_t sections = 0;
+    for (std::string_view line : lines)
+        sections += !line.empty() && skipBlanks(line).substr(0, 1) == "[";
+    file.keys.reserve(sections);
     RegistryKey* key = nullptr;
     std::vector<std::string_view> pending;  // lines of the current key waiting for its next value
     // The lines after a key's last value are its rest; a key without values
@@ -320,8 +361,8 @@ std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadErro
                     break;
                 key->options.emplace_back(pending[at]);
             }
-        for (; at < pending.size(); ++at)
-            key->rest += pending[at];
+        if (at < pending.size())
+            key->rest = span(pending[at], pending.back());
         pending.clear();
     };
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -338,7 +379,7 @@ std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadErro
             key = &file.keys.back();
             key->path = std::move(*path);
             key->folded = FoldRegistryName(key->path);
-            key->header = std::string(line);
+            key->header = line;
         } else if (first == '@' || first == '"') {
             if (!key)
                 return fail(i, "a value before the first key");
@@ -362,33 +403,44 @@ std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadErro
                 return fail(i, "a value of a type Wine does not know");
             // What stands between the section's line and its first value
             // are its options; between two values, lines of the second.
-            for (std::string_view waiting : pending) {
-                if (key->values.empty())
-                    key->options.emplace_back(waiting);
-                else
-                    value.lines += waiting;
-            }
+            std::string_view firstLine = line;
+            if (key->values.empty())
+                key->options.insert(key->options.end(), pending.begin(), pending.end());
+            else if (!pending.empty())
+                firstLine = pending.front();
             pending.clear();
-            value.lines += line;
-            value.data = std::string(trimEnd(rest));
+            value.data = trimEnd(rest);
             // Bytes go on over the next line after a trailing backslash.
-            while (continued && !value.data.empty() && value.data.back() == '\\') {
-                if (++i >= lines.size())
-                    return fail(i - 1, "a value that goes on past the end of the file");
-                value.data.pop_back();
-                value.data = std::string(trimEnd(value.data));
-                value.lines += lines[i];
-                value.data += trimEnd(skipBlanks(content(lines[i])));
+            if (continued && !value.data.empty() && value.data.back() == '\\') {
+                std::string joined(value.data);
+                while (!joined.empty() && joined.back() == '\\') {
+                    if (++i >= lines.size())
+                        return fail(i - 1, "a value that goes on past the end of the file");
+                    joined.pop_back();
+                    joined.resize(trimEnd(joined).size());
+                    joined += trimEnd(skipBlanks(content(lines[i])));
+                }
+                value.data = file.keep(std::move(joined));
             }
+            value.lines = span(firstLine, lines[i]);
             key->values.push_back(std::move(value));
         } else if (key) {
             pending.push_back(line);  // an option, a comment, a blank line
         } else {
-            file.preamble += line;
+            file.preamble = file.preamble.empty() ? line : span(file.preamble, line);
         }
     }
     closeKey();
     return file;
+}
+
+RegistryPair ReadRegistryPair(std::string first, std::string second)
+{
+    RegistryPair pair;
+    pair.first = ReadRegistry(std::move(first), &pair.firstError);
+    if (pair.first)
+        pair.second = ReadRegistry(std::move(second), &pair.secondError);
+    return pair;
 }
 
 std::vector<RegistryChange> CompareRegistry(const RegistryFile& before, const RegistryFile& after)
@@ -478,8 +530,8 @@ struct SortedKeys {
 
 std::string sectionText(const RegistryKey& key)
 {
-    std::string text = key.header;
-    for (const std::string& option : key.options)
+    std::string text(key.header);
+    for (std::string_view option : key.options)
         text += option;
     for (const RegistryValue& value : key.values)
         text += value.lines;
@@ -490,8 +542,8 @@ std::string sectionText(const RegistryKey& key)
 std::string tailOf(const RegistryFile& file)
 {
     std::string tail;
-    auto take = [&](const std::string& piece) {
-        tail = piece.substr(piece.size() > 2 ? piece.size() - 2 : 0) + tail;
+    auto take = [&](std::string_view piece) {
+        tail = std::string(piece.substr(piece.size() > 2 ? piece.size() - 2 : 0)) + tail;
         tail = tail.substr(tail.size() > 2 ? tail.size() - 2 : 0);
         return tail.size() >= 2;
     };
@@ -518,19 +570,22 @@ void appendSections(RegistryFile& file, std::vector<RegistryKey> added)
 {
     for (RegistryKey& key : added) {
         std::string tail = tailOf(file);
-        std::string& before = file.keys.empty() ? file.preamble : file.keys.back().rest;
+        std::string_view& before = file.keys.empty() ? file.preamble : file.keys.back().rest;
+        std::string ends;
         if (!tail.empty() && tail.back() != '\n')
-            before += '\n';
+            ends += '\n';
         if (tail.size() < 2 || tail != "\n\n")
-            before += '\n';
+            ends += '\n';
+        if (!ends.empty())
+            before = file.keep(std::string(before) + ends);
         file.keys.push_back(std::move(key));
     }
 }
 
-RegistryValue withLineEnd(RegistryValue value)
+RegistryValue withLineEnd(RegistryFile& file, RegistryValue value)
 {
     if (value.lines.empty() || value.lines.back() != '\n')
-        value.lines += '\n';
+        value.lines = file.keep(std::string(value.lines) + "\n");
     return value;
 }
 
@@ -598,7 +653,7 @@ bool SetRegistryValueData(RegistryFile& file, std::string_view path, std::string
         }
         at = end;
     }
-    std::string_view line = std::string_view(value->lines).substr(own);
+    std::string_view line = value->lines.substr(own);
     size_t equals = 0;
     if (std::string_view p = skipBlanks(line); !p.empty() && p.front() == '"') {
         size_t used = 0;
@@ -609,14 +664,15 @@ bool SetRegistryValueData(RegistryFile& file, std::string_view path, std::string
     equals = line.find('=', equals);
     if (equals == std::string_view::npos)
         return false;
-    std::string lines = value->lines.substr(0, own) + std::string(line.substr(0, equals + 1)) + std::string(data) + "\n";
+    std::string head = std::string(value->lines.substr(0, own)) + std::string(line.substr(0, equals + 1));
+    std::string lines = head + std::string(data) + "\n";
     // Wine must read it back as one value with exactly this data.
     std::optional<RegistryFile> check = ReadRegistry(std::string(kFirstLine) + "\n[k] 0\n" + lines);
     if (!check || check->keys.size() != 1 || check->keys[0].values.size() != 1
         || check->keys[0].values[0].data != trimEnd(data) || check->keys[0].values[0].isDefault != isDefault)
         return false;
-    value->lines = std::move(lines);
-    value->data = check->keys[0].values[0].data;
+    value->lines = file.keep(std::move(lines));
+    value->data = value->lines.substr(head.size(), trimEnd(data).size());
     return true;
 }
 
@@ -650,6 +706,7 @@ const RegistryValue* RegistryIndex::value(std::string_view path, std::string_vie
 size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const std::vector<RegistryChange>& changes)
 {
     size_t done = 0;
+    now.holdTextsOf(frozen);  // sections and values are copied from it
     SortedKeys frozenKeys(frozen), nowKeys(now);
     std::set<std::string, std::less<>> removed;  // tops of subtrees that go
     std::vector<RegistryKey> added;           // sections appended at the end
@@ -697,9 +754,9 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
         if (value) {
             if (value->data == frozenValue->data)
                 continue;
-            *value = withLineEnd(*frozenValue);
+            *value = withLineEnd(now, *frozenValue);
         } else if (key) {
-            key->values.push_back(withLineEnd(*frozenValue));
+            key->values.push_back(withLineEnd(now, *frozenValue));
         } else {
             // A key that the file holds only through its subkeys, or not at
             // all: its section as frozen, with this value alone.
@@ -708,7 +765,7 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
             section.folded = frozenKey->folded;
             section.header = frozenKey->header;
             section.options = frozenKey->options;
-            section.values.push_back(withLineEnd(*frozenValue));
+            section.values.push_back(withLineEnd(now, *frozenValue));
             addedByPath.emplace(folded, added.size());
             added.push_back(std::move(section));
         }

@@ -19,6 +19,7 @@
 // name, "#time=") are Wine's bookkeeping, not a change of a key.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,20 +28,22 @@
 
 namespace platform {
 
+// The texts of a reading are views into the texts its file holds
+// (RegistryFile::texts): the file as read, and what changes added.
 struct RegistryValue {
     bool isDefault = false;  // "@="
     std::string name;        // decoded, in UTF-8 ("" for the default value)
-    std::string data;        // the text after '=' with continued lines joined, as Wine reads it
-    std::string lines;       // the value's lines as the file holds them, line ends included
+    std::string_view data;   // the text after '=' with continued lines joined, as Wine reads it
+    std::string_view lines;  // the value's lines as the file holds them, line ends included
 };
 
 struct RegistryKey {
     std::string path;                 // decoded, in UTF-8, subkeys separated by '\'
     std::string folded;               // the path as FoldRegistryName folds it, for comparing
-    std::string header;               // the section's line as the file holds it
-    std::vector<std::string> options; // its "#..." lines as the file holds them
+    std::string_view header;               // the section's line as the file holds it
+    std::vector<std::string_view> options; // its "#..." lines as the file holds them
     std::vector<RegistryValue> values;
-    std::string rest;                 // blank and comment lines after its values
+    std::string_view rest;                 // blank and comment lines after its values
 
     // The value of that name (compared as Wine compares names), or none.
     const RegistryValue* find(std::string_view name, bool isDefault) const;
@@ -51,8 +54,15 @@ struct RegistryKey {
 };
 
 struct RegistryFile {
-    std::string preamble;  // the lines before the first section
+    std::string_view preamble;  // the lines before the first section
     std::vector<RegistryKey> keys;
+    // What the views point into; shared by copies of the reading.
+    std::vector<std::shared_ptr<const std::string>> texts;
+
+    // A text the reading holds from now on, as a view.
+    std::string_view keep(std::string text);
+    // The texts of another reading, for views into it (sections copied).
+    void holdTextsOf(const RegistryFile& other);
 
     // The file's text: exactly the text read, as far as nothing was changed.
     std::string text() const;
@@ -72,7 +82,16 @@ struct RegistryReadError {
 // Reads a registry file's text; nothing (with the line and what is wrong)
 // when it is not one Wine would load whole: another first line, a section
 // or value that does not parse, a value before the first section.
-std::optional<RegistryFile> ReadRegistry(std::string_view text, RegistryReadError* error = nullptr);
+std::optional<RegistryFile> ReadRegistry(std::string text, RegistryReadError* error = nullptr);
+
+// The saved copy and the live file, read one after the other (on two
+// threads the second reading's page faults cost more than it gained); the
+// second is not read when the first is no registry file.
+struct RegistryPair {
+    std::optional<RegistryFile> first, second;
+    RegistryReadError firstError, secondError;
+};
+RegistryPair ReadRegistryPair(std::string first, std::string second);
 
 // Wine's string escapes undone ("\\", "\"", "\x263a", octal, the C escapes),
 // up to `end` (not included): the text in UTF-8, and in `used` how many

@@ -51,7 +51,7 @@ TEST(WineRegistry, RealFilesReadBackByteForByte)
     RegistryFile excerpt = read(testing_support::readHostFile(files[0]));
     const RegistryKey* link = excerpt.find("software\\classes\\WOW6432NODE\\appid");
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->options, (std::vector<std::string>{"#time=1dd9c4b19776be2\n", "#link\n"}));
+    EXPECT_EQ(link->options, (std::vector<std::string_view>{"#time=1dd9c4b19776be2\n", "#link\n"}));
     ASSERT_EQ(link->values.size(), 1u);
     EXPECT_EQ(link->values[0].name, "SymbolicLinkValue");
     EXPECT_EQ(link->values[0].data.substr(0, 19), "hex(6):5c,00,52,00,");
