@@ -372,3 +372,66 @@ TEST_F(UndoDialogsTest, IniKeyChoicesSurviveAChangeOfSectionAndCancelDropsThem)
         EXPECT_EQ(kinds(), button == IdOk ? "TstS" : "TSTS");
     }
 }
+
+// The registry job in the INI job's dialogs: keys and values in place of
+// topics and subjects, Wine's own change shown as such and preset to stay,
+// and a result Wine would not read refused with the reason.
+TEST_F(UndoDialogsTest, TheRegistryDialogsShowKeysAndValues)
+{
+    const std::string head = "WINE REGISTRY Version 2\n\n#arch=win64\n\n";
+    const std::string frozen = head + "[Control Panel\\\\Sound] 1799067425\n\"Beep\"=\"Yes\"\n\n"
+                                      "[Control Panel\\\\Desktop\\\\WindowMetrics] 1799067425\n\"BorderWidth\"=\"1\"\n";
+    testing_support::writeHostFile(temp.folder() / "user.reg",
+                                   head + "[Control Panel\\\\Sound] 1800000000\n\"Beep\"=\"No\"\n\n"
+                                          "[Control Panel\\\\Desktop\\\\WindowMetrics] 1800000000\n\"BorderWidth\"=\"2\"\n");
+    temp.writeC("WORK/BEFORE.CMP/user.reg", frozen);
+    mirror("Registry", "File1", "user.reg");
+    mirror("Registry", "ALIASFile1", "C:\\WORK\\BEFORE.CMP\\user.reg");
+    const char* section = "C:\\WORK\\BEFORE.CMP\\user.reg";
+    for (auto [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"File", "user.reg"}, {"Count", "2"},
+             {"Change1", "Vx"}, {"Key1", "Control Panel\\Sound"}, {"Value1", "Beep"}, {"Old1", "\"Yes\""}, {"New1", "\"No\""},
+             {"Change2", "Vx"}, {"Key2", "Control Panel\\Desktop\\WindowMetrics"}, {"Value2", "BorderWidth"},
+             {"Old2", "\"1\""}, {"New2", "\"2\""}, {"Churn2", "+"}})
+        protocol(section, key, value);
+    uninstall::RegistryUndo job;
+    job.build(kProtocol);
+    IniFilesDialog dialog(nullptr, job);
+    Show(&dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Registry Files");
+
+    testing_support::ModalSteps steps;
+    steps.on<IniTopicsDialog>([](IniTopicsDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Registry Files - Keys and Values");
+        std::vector<uninstall::Row> keys = d->sections()->rows();
+        ASSERT_EQ(keys.size(), 2u);
+        EXPECT_EQ(keys[0].text, "Control Panel\\Sound");
+        EXPECT_EQ(keys[0].choice, RestoreChoice::Restore);
+        EXPECT_EQ(keys[1].text, "Control Panel\\Desktop\\WindowMetrics (Wine's own)");
+        EXPECT_EQ(keys[1].choice, RestoreChoice::DontRestore);
+        Click(d->sections(), 0, Text);
+        ASSERT_EQ(d->keys()->count(), 1);
+        Click(d->keys(), 0, Text);
+        Press(d, 103);
+    });
+    steps.on<IniSubjectDialog>([this](IniSubjectDialog* d) {
+        EXPECT_EQ(Control<QLabel>(d, 102)->text(), "\"Beep\"");
+        EXPECT_EQ(Control<QLineEdit>(d, 103)->text(), "\"Yes\"");
+        EXPECT_EQ(Control<QLineEdit>(d, 105)->text(), "\"No\"");
+        d->result()->setText("\"unclosed");
+        Press(d, IdOk);  // refused: the dialog stays
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_NE(ui.boxes[0].text.find("Wine would not read"), std::string::npos) << ui.boxes[0].text;
+        d->result()->setText("\"Sometimes\"");
+        Press(d, IdOk);
+    });
+    steps.on<IniTopicsDialog>([](IniTopicsDialog* d) { Press(d, IdOk); });
+    Click(dialog.files(), 0, Text);
+    Press(&dialog, 102);
+    EXPECT_TRUE(steps.done());
+    Press(&dialog, IdOk);
+    job.restore();
+    std::string live = testing_support::readHostFile(temp.folder() / "user.reg");
+    EXPECT_NE(live.find("\"Beep\"=\"Sometimes\"\n"), std::string::npos) << live;
+    EXPECT_NE(live.find("\"BorderWidth\"=\"2\"\n"), std::string::npos) << live;  // Wine's own, left
+}
