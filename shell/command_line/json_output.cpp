@@ -144,7 +144,7 @@ JsonObject registryFilesJson(const std::vector<analyze::RegistryFileChanges>& fi
             const platform::RegistryChange& change = entry.change;
             bool value = change.kind >= platform::RegistryChange::ValueNew;
             (entry.churn ? wine : value ? values : keys) += 1;
-            JsonObject object{{"key", text(change.key)}, {"change", registryChangeName(change)}, {"wineOwn", entry.churn}};
+            JsonObject object{{"key", text(change.key)}, {"change", registryChangeName(change)}, {"wineOwn", JsonValue::boolean(entry.churn)}};
             if (value) {
                 object["value"] = change.isDefault ? JsonValue() : text(change.value);
                 object["oldData"] = valueOrNull(entry.oldData, change.kind != platform::RegistryChange::ValueNew);

@@ -112,6 +112,7 @@ void AppendValue(std::string& out, const JsonValue& value, int depth)
 {
     switch (value.kind()) {
     case JsonValue::Kind::Null: out += "null"; break;
+    case JsonValue::Kind::Boolean: out += value.number() ? "true" : "false"; break;
     case JsonValue::Kind::Number: {
         char digits[24];
         auto end = std::to_chars(digits, digits + sizeof digits, value.number()).ptr;

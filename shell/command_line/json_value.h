@@ -32,10 +32,17 @@ using JsonArray = std::vector<JsonValue>;
 
 class JsonValue {
 public:
-    enum class Kind { Null, Number, Text, HostBytes, Array, Object };
+    enum class Kind { Null, Boolean, Number, Text, HostBytes, Array, Object };
 
     JsonValue() = default;
     JsonValue(int number) : kind_(Kind::Number), number_(number) {}
+    static JsonValue boolean(bool value)
+    {
+        JsonValue result;
+        result.kind_ = Kind::Boolean;
+        result.number_ = value;
+        return result;
+    }
     JsonValue(const char* text) : kind_(Kind::Text), text_(text) {}
     JsonValue(std::string text) : kind_(Kind::Text), text_(std::move(text)) {}
     JsonValue(JsonArray array);

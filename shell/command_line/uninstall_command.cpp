@@ -93,7 +93,7 @@ std::optional<DryRunDialogs> collectDryRun(const std::string& protocolPath)
     uninstall::RegistryUndo registry;
     registry.build(protocolPath);
     for (const uninstall::Row& file : registry.fileRows()) {
-        DryRunRow row{file, file.text, {}};
+        DryRunRow row{file, {}, {}};  // a file of the machine folder: no DOS path names it
         uninstall::KeyedBlock block = registry.blockOf(file.text);
         std::vector<uninstall::Row> keys = registry.sectionRows(block);
         for (size_t k = 0; k < keys.size(); ++k)

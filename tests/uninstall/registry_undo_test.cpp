@@ -78,6 +78,19 @@ TEST_F(RegistryUndoTest, TheInstallersChangesGoAndWinesOwnStay)
     std::string installed = user();
     ASSERT_EQ(run({"analyze"}), shell::ExitDone);
     testing::internal::CaptureStdout();
+    ASSERT_EQ(run({"analyze", "--json"}), shell::ExitDone);
+    std::string json = testing::internal::GetCapturedStdout();
+    // The document without its indentation.
+    std::string compact;
+    for (size_t i = 0; i < json.size(); ++i)
+        if (json[i] != '\n' && !(json[i] == ' ' && i > 0 && (json[i - 1] == ' ' || json[i - 1] == '\n')))
+            compact += json[i];
+    for (const char* part :
+         {R"("registryFiles": {"files": {"changed": 1,"deleted": 0,"new": 0},"keys": 2,"values": 2,"wineOwn": 1})",
+          R"({"change": "new key","key": "Software\\NewApp","wineOwn": false})",
+          R"("newData": "\"2\"","oldData": "\"1\"","value": "BorderWidth","wineOwn": true})"})
+        EXPECT_NE(compact.find(part), std::string::npos) << part << "\n" << compact;
+    testing::internal::CaptureStdout();
     ASSERT_EQ(run({"uninstall", "--dry-run"}), shell::ExitDone);
     std::string dryRun = testing::internal::GetCapturedStdout();
     for (const char* row : {"changed  restore        Control Panel\\Sound",
