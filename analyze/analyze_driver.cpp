@@ -20,6 +20,7 @@
 #include "store/compare_state.h"
 #include "store/compare_state_check.h"
 #include "store/file_proof.h"
+#include "store/linked_folders.h"
 #include "store/protocol_end.h"
 #include "store/protocol_names.h"
 #include "store/staging_leftovers.h"
@@ -216,6 +217,7 @@ AnalysisResult CompareSystemState()
     common::ShowWorkAction("Analyzing drives");
     report.line();
     report.line("Analyze of disk drives");
+    store::LinkedFoldersEntered linked;  // Wine's user folders, as the freeze walked them
     for (int i = 1; !common::cancelRequested(); ++i) {
         char key[16];
         std::snprintf(key, sizeof(key), "File%02d", i);

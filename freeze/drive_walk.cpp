@@ -82,7 +82,8 @@ public:
                 std::string path = folder.path_ + "\\" + entry.name;
                 if (!visitor_.enterDirectory(folder, path, entry))
                     continue;
-                if (int error = tree_.enter(entry)) {
+                const std::filesystem::path* linked = folder.listing_.linkedTarget(entry.name);
+                if (int error = linked ? tree_.enterLinked(entry, *linked) : tree_.enter(entry)) {
                     visitor_.unseenDirectory(path, error);
                     visitor_.leaveDirectory();
                     continue;
@@ -113,7 +114,7 @@ private:
         common::ShowWorkFile(platform::toLowerAscii(path + "\\*.*"));
         folders_.emplace_back(path, tree_);
         WalkFolder& folder = folders_.back();
-        tree_.list(folder.listing_);
+        tree_.list(folder.listing_, path);
         if (folder.listing_.error) {
             // What could be read of it is not the whole folder: nothing of
             // it is told, so that nothing counts as seen.

@@ -12,6 +12,8 @@
 #include "platform/profile/profile.h"
 #include "store/compare_state.h"
 #include "store/compare_state_check.h"
+#include "store/linked_folders.h"
+#include "platform/system/wine_user_folders.h"
 #include "store/program_options.h"
 
 #include <cstdio>
@@ -116,6 +118,18 @@ int FreezeSystemState()
     common::PumpOneMessage();
     if (o.registryMonitored && !common::cancelRequested())
         SaveRegistryFiles();
+
+    // Wine's user folders that may be walked, as folders of drive C:.
+    std::vector<platform::Machine::EnteredLink> linked;
+    if (o.wineUserFoldersWalked && o.driveMonitored('C'))
+        for (const platform::WineUserFolder& folder : platform::findWineUserFolders('C'))
+            if (folder.refusal.empty()) {
+                linked.push_back({folder.dosPath, folder.target});
+                std::string n = std::to_string(linked.size());
+                WriteMirror("LinkedFolders", "Link" + n, folder.dosPath);
+                WriteMirror("LinkedFolders", "Target" + n, folder.target.string());
+            }
+    store::LinkedFoldersEntered walking(std::move(linked));
 
     int number = 1;
     for (char letter = 'C'; letter <= 'Z' && !common::cancelRequested(); ++letter) {

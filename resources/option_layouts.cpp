@@ -159,6 +159,7 @@ void LayoutMonitorDrives(QDialog& dialog)
     cost->setWordWrap(true);
     layout->addWidget(cost);
     layout->addWidget(named(new QCheckBox("Monitor Wine's registry (system.reg, user.reg, userdef.reg)"), 109));
+    layout->addWidget(named(new QCheckBox("Walk Wine's user folders (Desktop, Documents...) where they lead into the home"), 112));
     layout->addLayout(okCancelHelp());
 }
 

@@ -203,6 +203,7 @@ void ReadOptions(std::string_view file, CompareStateList& list)
     if (auto drives = read.text("Drives", "DriveList"))
         ReadDriveList(*drives, o.monitoredDrives);
     o.crcCheck = read.boolean("Drives", "CRCCheck");
+    o.wineUserFoldersWalked = read.text("Drives", "WineUserFolders").value_or("+") == "+";
     // Keeping contents is never switched on by a file that does not ask.
     if (auto kept = read.text("Drives", "KeepContents"))
         ReadDriveList(*kept, o.keptDrives);
@@ -260,6 +261,8 @@ int WriteOptions(std::string_view file, const CompareStateList& list)
     write.boolean("CRCCheck", o.crcCheck);
     if (std::string kept = DriveListText(o.keptDrives); !kept.empty())
         write.text("KeepContents", kept);
+    if (!o.wineUserFoldersWalked)  // on is the start value
+        write.boolean("WineUserFolders", false);
 
     // The analysis option is replaced in place, its section never deleted.
     write.note(platform::writeProfileString("Analyse-Options", "CRCUse", BooleanText(o.crcUse), file));

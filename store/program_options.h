@@ -51,6 +51,9 @@ struct ProgramOptions {
     // drives C: (index 0) to Z: (index 23)
     std::array<bool, 24> monitoredDrives{};
     bool crcCheck = true;
+    // Wine's user folders (Desktop, Documents...) walked as folders of drive
+    // C: where they are links into the home (wine_user_folders.h)
+    bool wineUserFoldersWalked = true;
     // drives whose file contents a freeze keeps in the content store
     std::array<bool, 24> keptDrives{};
     // other saved files

@@ -6,6 +6,7 @@
 #include "store/compare_state_check.h"
 #include "store/protocol_end.h"
 #include "store/protocol_names.h"
+#include "store/linked_folders.h"
 
 namespace uninstall {
 
@@ -240,6 +241,7 @@ UninstallResult RunUninstall(UninstallDialogs& dialogs, std::optional<int> proto
             return UninstallResult::Refused;
         }
     }
+    store::LinkedFoldersEntered linked;  // Wine's user folders, as the freeze walked them
     bool refused = false;
     if (UndoDrives(dialogs, protocolPath, &refused) && UndoTextFiles(dialogs, protocolPath)
         && UndoIniFiles(dialogs, protocolPath) && UndoRegistry(dialogs, protocolPath)

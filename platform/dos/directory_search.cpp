@@ -19,14 +19,6 @@
 
 namespace platform {
 
-namespace {
-
-bool isMachineMetadata(const std::string& name)
-{
-    // Wine keeps the label and serial number of a drive in its root.
-    return name == ".windows-label" || name == ".windows-serial";
-}
-
 // Sorts by the folded name, then by the name itself, so that two names
 // that differ only in case keep one order too. The names are compared in
 // place, without folded copies.
@@ -45,6 +37,15 @@ void sortByName(std::vector<DirectoryEntry>& entries)
         return a.name < b.name;
     });
 }
+
+namespace {
+
+bool isMachineMetadata(const std::string& name)
+{
+    // Wine keeps the label and serial number of a drive in its root.
+    return name == ".windows-label" || name == ".windows-serial";
+}
+
 
 DirectoryEntry dotEntry(const std::string& name, const std::filesystem::path& host, const struct stat& st)
 {

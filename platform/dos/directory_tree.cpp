@@ -5,6 +5,8 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/folder_reader.h"
 #include "platform/dos/machine.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/no_links.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -118,13 +120,20 @@ int DirectoryTree::openDrive(char letter)
         ::close(fd);
         return error;
     }
-    device_ = machine.driveDevice(letter);
     root_ = machine.driveRoot(letter);
-    levels_.push_back({fd, identityOfStat(st)});
+    levels_.push_back({fd, identityOfStat(st), machine.driveDevice(letter)});
     return NoError;
 }
 
-void DirectoryTree::list(FolderListing& listing) const
+const std::filesystem::path* FolderListing::linkedTarget(std::string_view name) const
+{
+    for (const auto& [linkName, target] : linkedFolders)
+        if (linkName == name)
+            return &target;
+    return nullptr;
+}
+
+void DirectoryTree::list(FolderListing& listing, std::string_view dosPath) const
 {
     listing = FolderListing{};
     if (levels_.empty() || levels_.back().fd < 0) {
@@ -132,18 +141,40 @@ void DirectoryTree::list(FolderListing& listing) const
         return;
     }
     FolderContents contents;
-    readFolder(levels_.back().fd, levels_.size() == 1, device_, "*.*", AttrAll, contents, &sharer_);
+    readFolder(levels_.back().fd, levels_.size() == 1, levels_.back().device, "*.*", AttrAll, contents, &sharer_);
     for (DirectoryEntry& entry : contents.entries)
         ((entry.attributes & AttrDirectory) ? listing.folders : listing.files).push_back(std::move(entry));
     listing.otherFileSystems = std::move(contents.otherFileSystems);
     listing.withoutDosForm = std::move(contents.withoutDosForm);
+    const Machine& machine = Machine::current();
     for (std::string& name : contents.links) {
+        // An entered link is walked as the folder it leads to.
+        if (!machine.enteredLinks().empty() && !dosPath.empty()) {
+            std::error_code error;
+            std::filesystem::path link =
+                std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(levels_.back().fd), error);
+            std::optional<std::filesystem::path> target =
+                link.empty() ? std::nullopt : machine.enteredLinkTarget(std::string(dosPath) + "\\" + name, link / name);
+            struct stat st {};
+            if (target && ::stat(target->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                DirectoryEntry folder;
+                folder.name = name;
+                folder.attributes = AttrDirectory;
+                folder.stamp = dosStampFromHostTime(st.st_mtime);
+                folder.identity = identityOfStat(st);
+                listing.folders.push_back(std::move(folder));
+                listing.linkedFolders.emplace_back(std::move(name), *target);
+                continue;
+            }
+        }
         auto kind = linkLeadsOut(levels_.back().fd, name, root_) ? FolderListing::NotEntered::LinkOutOfDrive
                                                                   : FolderListing::NotEntered::LinkInsideDrive;
         listing.notEntered.push_back({kind, std::move(name)});
     }
     for (std::string& name : contents.special)
         listing.notEntered.push_back({FolderListing::NotEntered::Special, std::move(name)});
+    if (!listing.linkedFolders.empty())
+        sortByName(listing.folders);
     listing.error = contents.error;
 }
 
@@ -154,7 +185,30 @@ int DirectoryTree::enter(const DirectoryEntry& folder)
     int fd = -1;
     if (int error = openFolderAt(levels_.back().fd, folder.name.c_str(), folder.identity, fd))
         return error;
-    levels_.push_back({fd, folder.identity});
+    levels_.push_back({fd, folder.identity, levels_.back().device});
+    closeFarLevels();
+    return NoError;
+}
+
+int DirectoryTree::enterLinked(const DirectoryEntry& folder, const std::filesystem::path& target)
+{
+    if (levels_.empty() || levels_.back().fd < 0)
+        return PathNotFound;
+    int fd = openWithoutLinks(target, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return dosErrorFromErrno(errno) == FileNotFound ? PathNotFound : dosErrorFromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || identityOfStat(st) != folder.identity) {
+        ::close(fd);
+        return PathNotFound;
+    }
+    levels_.push_back({fd, folder.identity, st.st_dev});
+    closeFarLevels();
+    return NoError;
+}
+
+void DirectoryTree::closeFarLevels()
+{
     // Only the deepest folders stay open, so that no depth runs out of
     // handles.
     if (levels_.size() > kOpenLimit) {
@@ -164,7 +218,6 @@ int DirectoryTree::enter(const DirectoryEntry& folder)
             far.fd = -1;
         }
     }
-    return NoError;
 }
 
 int DirectoryTree::leave()

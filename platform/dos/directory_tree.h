@@ -31,6 +31,10 @@ struct FolderListing {
         std::string name;
     };
     std::vector<NotEntered> notEntered;
+    // Folders among `folders` that are entered links (Machine::EnteredLink):
+    // by name, the folder each leads to.
+    std::vector<std::pair<std::string, std::filesystem::path>> linkedFolders;
+    const std::filesystem::path* linkedTarget(std::string_view name) const;
     int error = 0;  // not every entry could be read: the DOS error
 
     // Whether a file or folder has exactly this name (not only one that
@@ -48,11 +52,16 @@ public:
     // Makes the root of a drive the current folder; 0, 15 when the machine
     // has no such drive, or the DOS error of opening it.
     int openDrive(char letter);
-    // Lists the current folder.
-    void list(FolderListing& listing) const;
+    // Lists the current folder, whose DOS path is `dosPath` (an entered
+    // link in it is listed as a folder).
+    void list(FolderListing& listing, std::string_view dosPath = {}) const;
     // Makes a folder of the current folder's listing current; 0, or a DOS
     // error when it cannot be opened or is no longer the folder listed.
     int enter(const DirectoryEntry& folder);
+    // The same for a folder the listing holds as an entered link: the
+    // folder it leads to is opened (with no link on its way) and must still
+    // be the one listed.
+    int enterLinked(const DirectoryEntry& folder, const std::filesystem::path& target);
     // Makes the parent of the current folder current again; 0, or a DOS
     // error when the parent could not be found again (then nothing below it
     // can be entered any more).
@@ -69,13 +78,15 @@ public:
     static constexpr size_t kOpenLimit = 64;
 
 private:
+    void closeFarLevels();
+
     struct Level {
         int fd = -1;
         HostIdentity identity;
+        dev_t device = 0;  // the file system its subfolders must be on to be walked
     };
 
     std::vector<Level> levels_;
-    dev_t device_ = 0;
     std::filesystem::path root_;  // the drive's root, links resolved
     mutable WorkSharer sharer_;
 };

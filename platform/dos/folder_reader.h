@@ -30,6 +30,10 @@ struct FolderContents {
 // folder is read are left out too; any other failure sets the error. With
 // a sharer the entries are looked at on two threads; the result is the
 // same.
+// Sorts by the folded name, then by the name itself (the order of every
+// listing).
+void sortByName(std::vector<DirectoryEntry>& entries);
+
 void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pattern, uint8_t mask,
                 FolderContents& contents, WorkSharer* sharer = nullptr);
 

@@ -227,6 +227,24 @@ std::string Machine::walkRefusal(char letter) const
     return {};
 }
 
+std::optional<fs::path> Machine::enteredLinkTarget(std::string_view dosPath, const fs::path& hostLink) const
+{
+    std::string folded = toUpperAscii(fullPath(dosPath));
+    for (const EnteredLink& link : enteredLinks_) {
+        if (toUpperAscii(link.dosPath) != folded)
+            continue;
+        struct stat st {};
+        if (::lstat(hostLink.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return std::nullopt;
+        std::error_code error;
+        fs::path now = fs::canonical(hostLink, error);
+        if (error || now != link.target || ::stat(now.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return std::nullopt;
+        return now;
+    }
+    return std::nullopt;
+}
+
 std::string Machine::fullPath(std::string_view dosPath) const
 {
     return makeFullDosPath(dosPath, currentDirectory_);
@@ -286,8 +304,17 @@ ResolvedPath Machine::resolveOpening(std::string_view dosPath, int flags, int* o
             }
         }
         // A link may lead anywhere, out of the drive too: the path ends
-        // there. As the last name it is a file that cannot be used.
+        // there. As the last name it is a file that cannot be used. Only an
+        // entered link is gone through, into the folder it was recorded to
+        // lead to.
         bool link = found && S_ISLNK(st.st_mode);
+        if (link && !enteredLinks_.empty()) {
+            std::vector<std::string> upTo(parts.names.begin(), parts.names.begin() + static_cast<long>(i) + 1);
+            if (std::optional<fs::path> target = enteredLinkTarget(joinDosPath(parts.drive, upTo), candidate)) {
+                current = *target;
+                continue;
+            }
+        }
         if (!found || link || (!last && !S_ISDIR(st.st_mode))) {
             for (size_t j = i + 1; j < parts.names.size(); ++j)
                 candidate /= parts.names[j];

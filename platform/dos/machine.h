@@ -88,6 +88,22 @@ public:
     // nothing when a name on the way has no DOS form.
     std::optional<std::string> dosPathOf(const std::filesystem::path& hostPath) const;
 
+    // Links below a drive root that paths may go through: Wine's links of
+    // a prefix's user folders into the home, each with the folder it led
+    // to when the freeze recorded it. A path goes through such a link only
+    // while the link still leads there, and then its host form lies in that
+    // folder, with no link on the way. Every other link stays a wall.
+    struct EnteredLink {
+        std::string dosPath;             // "C:\users\me\Desktop"
+        std::filesystem::path target;    // where it led, links resolved
+    };
+    void setEnteredLinks(std::vector<EnteredLink> links) { enteredLinks_ = std::move(links); }
+    const std::vector<EnteredLink>& enteredLinks() const { return enteredLinks_; }
+    // The folder the link at `hostLink` (the DOS path `dosPath`) is entered
+    // as, when it is one of the entered links and still leads there.
+    std::optional<std::filesystem::path> enteredLinkTarget(std::string_view dosPath,
+                                                           const std::filesystem::path& hostLink) const;
+
     // The machine every part of the program works on.
     static Machine& current();
     static bool hasCurrent();
@@ -107,6 +123,7 @@ private:
     std::string windowsDirectory_ = "C:\\WINDOWS";
     std::optional<std::string> systemDirectory_;  // named by machine.ini
     std::string currentDirectory_ = "C:\\";
+    std::vector<EnteredLink> enteredLinks_;
 };
 
 }  // namespace platform

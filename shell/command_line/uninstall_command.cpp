@@ -7,6 +7,7 @@
 #include "shell/command_line/json_output.h"
 #include "shell/command_line/session.h"
 #include "store/compare_state.h"
+#include "store/linked_folders.h"
 #include "uninstall/uninstall_driver.h"
 
 #include <cstdio>
@@ -142,6 +143,7 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         if (!uninstall::ProtocolUsable(protocolPath))
             return ExitCouldNotRun;
         uninstall::ResetRestoreFailures();
+        store::LinkedFoldersEntered linked;
         std::optional<DryRunDialogs> dialogs = collectDryRun(protocolPath);
         if (!dialogs)
             return ExitCouldNotRun;

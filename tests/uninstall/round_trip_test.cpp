@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 using testing_support::TempMachine;
@@ -148,4 +149,87 @@ TEST_F(RoundTripTest, LinksAndPipesOfADriveAreReportedOnceEach)
     EXPECT_EQ(report.find("shortcut"), std::string::npos) << report;
     EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
     EXPECT_TRUE(std::filesystem::exists(home / "shortcut.lnk"));
+}
+
+namespace {
+
+// HOME set for the length of a test.
+class HomeFolder {
+public:
+    // A home of its own, outside the machine folder as a real one is.
+    HomeFolder() : home_(std::filesystem::temp_directory_path() / ("tidewell-home-" + std::to_string(::getpid())))
+    {
+        if (const char* old = std::getenv("HOME"))
+            old_ = old;
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+        ::setenv("HOME", home_.c_str(), 1);
+    }
+    ~HomeFolder()
+    {
+        if (old_)
+            ::setenv("HOME", old_->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+        std::filesystem::remove_all(home_);
+    }
+    const std::filesystem::path& path() const { return home_; }
+
+private:
+    std::filesystem::path home_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+// Wine's link of a user's desktop into the home is walked as the folder it
+// leads to: what an installer put there is reported and erased, the files
+// that were there stay, and nothing else of the home is looked at. A link
+// to the home itself is never walked; a link that leads elsewhere after
+// the freeze is not gone through.
+TEST_F(RoundTripTest, WinesUserFoldersAreWalkedAsTheFoldersTheyLeadTo)
+{
+    HomeFolder homeSet;
+    const std::filesystem::path home = std::filesystem::canonical(homeSet.path());
+    std::filesystem::create_directories(home / "Desktop");
+    writeHostFile(home / "Desktop" / "mine.txt", "the user's own");
+    std::filesystem::create_directories(temp.hostC("users/me"));
+    std::filesystem::create_symlink(home / "Desktop", temp.hostC("users/me/Desktop"));
+    std::filesystem::create_symlink(home, temp.hostC("users/me/Documents"));
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    std::string mirror = temp.readC("TIDEWL/BEFORE.CMP/Mirror.INI");
+    EXPECT_NE(mirror.find("Link1=C:\\users\\me\\Desktop\r\n"), std::string::npos) << mirror;
+    EXPECT_EQ(mirror.find("Link2="), std::string::npos) << mirror;
+
+    writeHostFile(home / "Desktop" / "App.desktop", "[Desktop Entry]\n");
+    std::filesystem::create_directories(home / "Desktop" / "App Folder");
+    writeHostFile(home / "Desktop" / "App Folder" / "readme.txt", "x");
+    writeHostFile(home / "notes.txt", "the user's, in the home itself");
+    std::string report = analyzeReport();
+    EXPECT_NE(report.find("C:\\users\\me\\Desktop\\App.desktop"), std::string::npos) << report;
+    EXPECT_NE(report.find("   ? Not compared: C:\\users\\me\\Documents (a link out of the drive)"), std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("notes.txt"), std::string::npos) << report;
+    EXPECT_EQ(report.find("mine.txt"), std::string::npos) << report;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(home / "Desktop" / "App.desktop")) << said;
+    EXPECT_FALSE(std::filesystem::exists(home / "Desktop" / "App Folder")) << said;
+    EXPECT_EQ(testing_support::readHostFile(home / "Desktop" / "mine.txt"), "the user's own");
+    EXPECT_TRUE(std::filesystem::exists(home / "notes.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.hostC("users/me/Desktop")));
+
+    // The link re-pointed after the freeze: nothing is gone through it.
+    std::filesystem::create_directories(home / "Elsewhere");
+    writeHostFile(home / "Elsewhere" / "other.txt", "not the desktop's");
+    std::filesystem::remove(temp.hostC("users/me/Desktop"));
+    std::filesystem::create_symlink(home / "Elsewhere", temp.hostC("users/me/Desktop"));
+    report = analyzeReport();
+    EXPECT_NE(report.find("   ? Not compared: C:\\users\\me\\Desktop (a link out of the drive)"), std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("other.txt"), std::string::npos) << report;
+    EXPECT_EQ(report.find("mine.txt"), std::string::npos) << report;  // not reported deleted
+    EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
+    EXPECT_TRUE(std::filesystem::exists(home / "Elsewhere" / "other.txt"));
 }

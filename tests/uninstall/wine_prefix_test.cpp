@@ -281,10 +281,10 @@ TEST(WinePrefix, AnUninstallWaitsForTheWineServer)
     EXPECT_EQ(prefix.registry("user.reg").find("Software\\Tidewell Guard"), nullptr);
 }
 
-// The user's folders that Wine links into the home (Desktop, Documents,
-// Downloads, Music, Pictures, Videos and the templates) are never walked:
-// each link is one "not compared" line of the analysis and one error of
-// the freeze.
+// With Wine's user folders not walked, the links Wine makes into the home
+// (Desktop, Documents, Downloads, Music, Pictures, Videos and the
+// templates) are each one "not compared" line of the analysis and one
+// error of the freeze.
 TEST(WinePrefix, TheLinksIntoTheHomeAreReportedOnceEach)
 {
     std::string why;
@@ -297,7 +297,8 @@ TEST(WinePrefix, TheLinksIntoTheHomeAreReportedOnceEach)
     fs::create_directories(program);
     std::string dos = "C:\\" + program.filename().string() + "\\";
     writeHostFile(program / "TIDEWL.INI",
-                  "[Uninstall-System]\r\nPath=" + dos + "\r\n[Drives]\r\nDriveList=C\r\nCRCCheck=-\r\n[Registry]\r\nMonitor=-\r\n");
+                  "[Uninstall-System]\r\nPath=" + dos
+                      + "\r\n[Drives]\r\nDriveList=C\r\nCRCCheck=-\r\nWineUserFolders=-\r\n[Registry]\r\nMonitor=-\r\n");
     auto run = [&](std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--program-dir", dos});
         return testing_support::RunTidewl(prefix.folder(), std::move(arguments));
@@ -321,4 +322,69 @@ TEST(WinePrefix, TheLinksIntoTheHomeAreReportedOnceEach)
         EXPECT_NE(report.find("? Not compared: C:\\users\\" + name + "\\" + folder + " (a link out of the drive)"),
                   std::string::npos)
             << folder << "\n" << report;
+}
+
+// A desktop that Wine links into the home (as it does where the home has a
+// desktop folder): a file a Windows program writes onto C:\users\<name>\Desktop
+// is found and erased, the desktop's own file stays, and nothing else of
+// the home changes.
+TEST(WinePrefix, AFileWrittenOnTheLinkedDesktopIsErased)
+{
+    std::string why;
+    fs::path shared = winePrefix(&why);
+    if (shared.empty())
+        GTEST_SKIP() << why;
+    OwnPrefix prefix(shared);
+    ASSERT_TRUE(prefix.ok());
+    fs::path home = fs::temp_directory_path() / ("tidewell-wine-home-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "Desktop");
+    writeHostFile(home / "Desktop" / "mine.txt", "the user's own");
+    writeHostFile(home / "notes.txt", "in the home itself");
+    const char* oldHome = std::getenv("HOME");
+    std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    const passwd* account = ::getpwuid(::getuid());
+    std::string user = account ? account->pw_name : "root";
+    fs::path desktop = prefix.folder() / "drive_c" / "users" / user / "Desktop";
+    ASSERT_TRUE(fs::is_symlink(desktop));
+    fs::remove(desktop);
+    fs::create_symlink(home / "Desktop", desktop);
+
+    fs::path program = prefix.folder() / "drive_c" / ("TW" + std::to_string(::getpid()));
+    fs::create_directories(program);
+    std::string dos = "C:\\" + program.filename().string() + "\\";
+    writeHostFile(program / "TIDEWL.INI",
+                  "[Uninstall-System]\r\nPath=" + dos + "\r\n[Drives]\r\nDriveList=C\r\nCRCCheck=-\r\n");
+    auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--program-dir", dos});
+        return testing_support::RunTidewl(prefix.folder(), std::move(arguments));
+    };
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    EXPECT_EQ(prefix.wine("wine cmd /c 'echo installed> C:\\users\\" + user + "\\Desktop\\installed.txt'"), 0);
+    ASSERT_EQ(prefix.wine("wineserver -w"), 0);
+    EXPECT_TRUE(fs::exists(home / "Desktop" / "installed.txt"));
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    testing::internal::CaptureStdout();
+    run({"analyze", "--view"});
+    std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_NE(report.find("C:\\users\\" + user + "\\Desktop\\installed.txt"), std::string::npos) << report;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(home / "Desktop" / "installed.txt")) << said;
+    EXPECT_EQ(readHostFile(home / "Desktop" / "mine.txt"), "the user's own");
+    EXPECT_EQ(readHostFile(home / "notes.txt"), "in the home itself");
+    // Wine makes its empty menu and data folders in a home at every start;
+    // no file of the home is another than before.
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home))
+        if (!entry.is_directory())
+            files.insert(fs::relative(entry.path(), home).string());
+    EXPECT_EQ(files, (std::set<std::string>{"Desktop/mine.txt", "notes.txt"}));
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    fs::remove_all(home);
 }

@@ -96,7 +96,13 @@ DrivesDialog::DrivesDialog(QWidget* parent) : ResourceDialog(parent, 525), choic
     auto* registry = Control<QCheckBox>(this, 109);
     registry->setChecked(store::options().registryMonitored);
     registry->setEnabled(!platform::machineRegistryFiles().empty() || !store::options().registryMonitored);
-    connect(this, &QDialog::accepted, this, [this, crc, registry] {
+    auto* userFolders = Control<QCheckBox>(this, 112);
+    userFolders->setChecked(store::options().wineUserFoldersWalked);
+    connect(this, &QDialog::accepted, this, [this, crc, registry, userFolders] {
+        if (userFolders->isChecked() != store::options().wineUserFoldersWalked) {
+            store::options().wineUserFoldersWalked = userFolders->isChecked();
+            store::optionsSession().freezeOptionsChanged = true;
+        }
         choices_.crcCheck = crc->isChecked();
         store::StoreDriveChoices(choices_);
         if (registry->isChecked() != store::options().registryMonitored) {

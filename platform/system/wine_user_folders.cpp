@@ -1,0 +1,113 @@
+#include "platform/system/wine_user_folders.h"
+
+#include "platform/dos/dos_path.h"
+#include "platform/dos/machine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether `inner` is `outer` or lies below it (both canonical).
+bool within(const fs::path& inner, const fs::path& outer)
+{
+    auto [end, at] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return end == outer.end();
+}
+
+fs::path homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    std::string path = home && *home ? home : "";
+    if (path.empty())
+        if (const passwd* account = ::getpwuid(::getuid()))
+            path = account->pw_dir;
+    std::error_code error;
+    fs::path canonical = path.empty() ? fs::path() : fs::canonical(path, error);
+    return error ? fs::path() : canonical;
+}
+
+constexpr const char* kLinkNames[] = {"Desktop", "Documents", "Downloads", "Music", "Pictures", "Videos",
+                                      "AppData\\Roaming\\Microsoft\\Windows\\Templates"};
+
+}  // namespace
+
+std::vector<WineUserFolder> findWineUserFolders(char drive)
+{
+    std::vector<WineUserFolder> folders;
+    if (!Machine::hasCurrent())
+        return folders;
+    const Machine& machine = Machine::current();
+    fs::path root = machine.driveRoot(drive);
+    if (root.empty())
+        return folders;
+    std::error_code error;
+    fs::path users = root / "users";
+    fs::path machineFolder = fs::weakly_canonical(machine.folder(), error);
+    fs::path home = homeFolder();
+    std::vector<fs::path> roots;
+    // The drives that may be walked (a drive of the host root, Z: of every
+    // prefix, never is: lying in it means nothing).
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (fs::path other = machine.driveRoot(letter); !other.empty() && machine.walkRefusal(letter).empty())
+            roots.push_back(other);
+
+    // The users' folders of the drive, none of them a link.
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(users, error), end; !error && it != end; it.increment(error))
+        if (it->is_directory() && !it->is_symlink())
+            names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& user : names) {
+        for (const char* linkName : kLinkNames) {
+            std::string relative = linkName;
+            fs::path link = users / user;
+            for (size_t at = 0; at <= relative.size();) {
+                size_t end = relative.find('\\', at);
+                end = end == std::string::npos ? relative.size() : end;
+                link /= relative.substr(at, end - at);
+                at = end + 1;
+            }
+            struct stat st {};
+            if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+                continue;
+            // The folders on the way are the drive's own (no link).
+            bool plainWay = true;
+            for (fs::path way = link.parent_path(); way != root && plainWay; way = way.parent_path())
+                plainWay = ::lstat(way.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            if (!plainWay)
+                continue;
+            if (!hasDosForm(user))
+                continue;
+            WineUserFolder folder{std::string(1, drive) + ":\\users\\" + user + "\\" + relative, {}, {}};
+            fs::path target = fs::canonical(link, error);
+            if (error || ::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                folder.refusal = "it leads to no folder";
+            } else if (home.empty() || within(home, target)) {
+                folder.refusal = "it leads to the home folder itself, or a folder that holds it, which is never walked whole";
+            } else if (within(machineFolder, target) || within(target, machineFolder)) {
+                folder.refusal = "it leads to the machine folder";
+            } else {
+                for (const fs::path& other : roots)
+                    if (within(target, other) || within(other, target))
+                        folder.refusal = "it leads into a drive of the machine";
+                for (const WineUserFolder& taken : folders)
+                    if (taken.refusal.empty() && (within(target, taken.target) || within(taken.target, target)))
+                        folder.refusal = "it leads where " + taken.dosPath + " leads";
+            }
+            if (folder.refusal.empty())
+                folder.target = target;
+            folders.push_back(std::move(folder));
+        }
+    }
+    return folders;
+}
+
+}  // namespace platform
