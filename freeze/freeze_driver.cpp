@@ -24,7 +24,7 @@ namespace freeze {
 
 std::set<std::string> ReservedAliasNames()
 {
-    std::set<std::string> names = {"MIRROR.INI"};
+    std::set<std::string> names = {"MIRROR.INI", kMenuManifest};
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
         if (store::options().driveMonitored(letter))
             names.insert(std::string(1, letter) + ".DBF");

@@ -6,6 +6,7 @@
 #include "platform/files/safe_write.h"
 #include "platform/formats/wine_registry.h"
 #include "platform/system/machine_registry.h"
+#include "platform/system/wine_menus.h"
 #include "store/compare_state.h"
 #include "store/program_options.h"
 
@@ -49,6 +50,17 @@ void SaveRegistryFiles()
         WriteMirror("Registry", "File" + std::to_string(number), name);
         WriteMirror("Registry", "ALIASFile" + std::to_string(number), *alias);
         RecordFileProof(*alias);
+    }
+    // What the user's menu folders hold: an uninstall erases only the menu
+    // entries Wine made since (platform/system/wine_menus.h).
+    if (number > 0 && store::options().wineUserFoldersWalked) {
+        std::string manifest = store::CompareStateDirectory() + "\\" + kMenuManifest;
+        if (int error = platform::createWholeFile(manifest, platform::MenuManifest::take().text())) {
+            AddFreezeError(manifest, error);
+            return;
+        }
+        WriteMirror("Registry", "Menus", kMenuManifest);
+        RecordFileProof(manifest);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "platform/profile/profile.h"
 #include "platform/formats/wine_registry.h"
 #include "platform/system/machine_registry.h"
+#include "platform/system/wine_menus.h"
+#include "store/compare_state.h"
 #include "store/file_proof.h"
 #include "store/monitored_files.h"
 #include "uninstall/restore_failures.h"
@@ -98,6 +100,35 @@ bool readable(const std::optional<platform::RegistryFile>& file, const platform:
     return file.has_value();
 }
 
+// The menu entries Wine made for the values of MenuFiles that went, as far
+// as the freeze's manifest proves each new.
+void eraseMenuEntries(const std::vector<std::string>& entries)
+{
+    std::string manifestName = platform::readProfileString("Registry", "Menus", "", store::MirrorIniPath());
+    std::optional<platform::MenuManifest> manifest;
+    std::string why;
+    if (manifestName.empty() || manifestName.find('\\') != std::string::npos) {
+        why = "the freeze recorded no manifest of the menu folders";
+    } else {
+        std::string path = store::CompareStateDirectory() + "\\" + manifestName, bytes;
+        if (int error = platform::readWholeFile(path, bytes))
+            why = path + " - " + common::ErrorText(error);
+        else if (std::string problem = store::SavedCopyProblem(path, bytes); !problem.empty())
+            why = problem;
+        else if (!(manifest = platform::MenuManifest::read(bytes)))
+            why = path + " is damaged";
+    }
+    for (const std::string& entry : entries) {
+        common::ShowWorkFile(entry);
+        if (!manifest) {
+            RestoreFailed("Error", "The menu entry " + entry + " is left: " + why + ".");
+            continue;
+        }
+        for (const std::string& kept : platform::eraseMenuEntry(entry, *manifest).kept)
+            RestoreFailed("Error", "The menu entry " + kept + "; it is left.");
+    }
+}
+
 // One file's block restored: [begin, end) of the list, its 'D' first.
 void restoreFile(const ChangeList& list, size_t begin, size_t end)
 {
@@ -119,10 +150,13 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
     auto write = [&](const std::string& bytes) {
         if (std::string refusal = RegistryWriteRefusal(); !refusal.empty()) {
             RestoreFailed("Error", refusal);
-            return;
+            return false;
         }
-        if (int error = platform::replaceMachineRegistry(name, bytes))
+        if (int error = platform::replaceMachineRegistry(name, bytes)) {
             RestoreFailed("Error", "The registry file " + host + " can not be restored: " + common::ErrorText(error));
+            return false;
+        }
+        return true;
     };
     if (list[begin].status == '-') {
         write(frozenBytes);
@@ -170,6 +204,22 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
             && list[i + 3].text != list[i + 1].text)
             edits.push_back({key, change.value, change.isDefault, list[i + 3].text});
     }
+    // Wine's menu entries whose MenuFiles values go: a new value, or the
+    // values of a new MenuFiles key (or of a new key that holds it).
+    std::vector<std::string> menuEntries;
+    const std::string menuKey = platform::FoldRegistryName(platform::kMenuFilesKey);
+    for (const RegistryChange& change : changes) {
+        if (name != "user.reg")
+            break;
+        std::string folded = platform::FoldRegistryName(change.key);
+        if (change.kind == RegistryChange::ValueNew && !change.isDefault && folded == menuKey)
+            menuEntries.push_back(change.value);
+        if (change.kind == RegistryChange::KeyNew && (folded == menuKey || menuKey.rfind(folded + "\\", 0) == 0))
+            if (const platform::RegistryKey* key = platform::RegistryIndex(*now).key(platform::kMenuFilesKey))
+                for (const platform::RegistryValue& value : key->values)
+                    if (!value.isDefault)
+                        menuEntries.push_back(value.name);
+    }
     size_t done = platform::UndoRegistryChanges(*now, *frozen, changes);
     for (const Edit& edit : edits) {
         if (platform::SetRegistryValueData(*now, edit.key, edit.name, edit.isDefault, edit.data))
@@ -181,7 +231,8 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
     }
     if (done == 0)
         return;
-    write(now->text());
+    if (write(now->text()) && !menuEntries.empty())
+        eraseMenuEntries(menuEntries);
 }
 
 }  // namespace

@@ -173,3 +173,89 @@ TEST_F(RegistryUndoTest, ADamagedCopyOrFileIsLeftAlone)
     said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("is not a registry file Wine reads"), std::string::npos) << said;
 }
+
+namespace {
+
+// A home of the test's own, outside the machine folder, with no XDG
+// folders named apart.
+class TestHome {
+public:
+    TestHome() : home_(std::filesystem::temp_directory_path() / ("tidewell-menus-" + std::to_string(::getpid())))
+    {
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            if (const char* value = std::getenv(name))
+                saved_.emplace_back(name, value);
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+        ::setenv("HOME", home_.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ~TestHome()
+    {
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            ::unsetenv(name);
+        for (const auto& [name, value] : saved_)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        std::filesystem::remove_all(home_);
+    }
+    std::filesystem::path operator/(const char* relative) const { return home_ / relative; }
+
+private:
+    std::filesystem::path home_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+}  // namespace
+
+// The menu entries Wine made for an installer's shortcuts go with their
+// MenuFiles values: the .desktop file with its icons, the .menu file, the
+// folders made for them. An entry that was there at the freeze, or one
+// outside the menu folders, is left, and the uninstall says so.
+TEST(WineMenuEntries, GoWithTheirValuesWhereTheFreezeProvesThemNew)
+{
+    TestHome home;
+    std::filesystem::path applications = home / ".local/share/applications/wine/Programs";
+    std::filesystem::create_directories(applications / "Old");
+    writeHostFile(applications / "Old" / "Old.desktop", "[Desktop Entry]\nIcon=0000_old.0\n");
+    std::filesystem::create_directories(home / ".config/menus/applications-merged");
+    std::filesystem::create_directories(home / ".local/share/icons/hicolor/32x32/apps");
+    std::filesystem::create_directories(home / ".local/share/icons/hicolor/48x48/apps");
+    writeHostFile(home / ".local/share/icons/hicolor/32x32/apps/0000_old.0.png", "old icon");
+    std::filesystem::path outside = home / "outside.desktop";
+    writeHostFile(outside, "[Desktop Entry]\n");
+
+    TempMachine temp(TempMachine::Layout::Demo);
+    const std::string head = "WINE REGISTRY Version 2\n\n#arch=win64\n\n";
+    writeHostFile(temp.folder() / "user.reg", head + "[Software\\\\Wine\\\\MenuFiles] 1799067429\n#time=1dd9c4b1b9e7244\n");
+    ASSERT_EQ(testing_support::RunTidewl(temp, {"freeze", "before"}), shell::ExitDone);
+    EXPECT_TRUE(std::filesystem::exists(temp.hostC("TIDEWL/BEFORE.CMP/WINEMENU.LST")));
+
+    std::filesystem::path desktop = applications / "NewApp" / "NewApp.desktop";
+    std::filesystem::path menu = home / ".config/menus/applications-merged/wine-Programs-NewApp-NewApp.menu";
+    std::filesystem::create_directories(desktop.parent_path());
+    writeHostFile(desktop, "[Desktop Entry]\nName=NewApp\nIcon=1A2B_newapp.0\n");
+    writeHostFile(menu, "<Menu/>\n");
+    writeHostFile(home / ".local/share/icons/hicolor/32x32/apps/1A2B_newapp.0.png", "icon");
+    writeHostFile(home / ".local/share/icons/hicolor/48x48/apps/1A2B_newapp.0.png", "icon");
+    auto value = [](const std::filesystem::path& path) { return "\"" + path.string() + "\"=\"C:\\\\x.lnk\"\n"; };
+    writeHostFile(temp.folder() / "user.reg", head + "[Software\\\\Wine\\\\MenuFiles] 1800000000\n#time=1dd9c4b1b9e7244\n"
+                                                  + value(desktop) + value(menu)
+                                                  + value(applications / "Old" / "Old.desktop") + value(outside));
+    ASSERT_EQ(testing_support::RunTidewl(temp, {"analyze"}), shell::ExitDone);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(testing_support::RunTidewl(temp, {"uninstall"}), shell::ExitDoneWithErrors);
+    std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(std::filesystem::exists(desktop.parent_path())) << said;
+    EXPECT_FALSE(std::filesystem::exists(menu)) << said;
+    EXPECT_FALSE(std::filesystem::exists(home / ".local/share/icons/hicolor/32x32/apps/1A2B_newapp.0.png"));
+    EXPECT_FALSE(std::filesystem::exists(home / ".local/share/icons/hicolor/48x48/apps/1A2B_newapp.0.png"));
+    EXPECT_TRUE(std::filesystem::exists(applications / "Old" / "Old.desktop"));
+    EXPECT_TRUE(std::filesystem::exists(home / ".local/share/icons/hicolor/32x32/apps/0000_old.0.png"));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_NE(said.find("Old.desktop: it was there at the freeze; it is left."), std::string::npos) << said;
+    EXPECT_NE(said.find("outside.desktop: not in a menu folder the freeze recorded; it is left."), std::string::npos)
+        << said;
+    EXPECT_EQ(readHostFile(temp.folder() / "user.reg").find("NewApp"), std::string::npos);
+}
