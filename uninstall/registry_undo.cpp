@@ -124,7 +124,12 @@ void eraseMenuEntries(const std::vector<std::string>& entries)
             RestoreFailed("Error", "The menu entry " + entry + " is left: " + why + ".");
             continue;
         }
-        for (const std::string& kept : platform::eraseMenuEntry(entry, *manifest).kept)
+        std::optional<std::filesystem::path> host = platform::menuEntryHostPath(entry);
+        if (!host) {
+            RestoreFailed("Error", "The menu entry " + entry + " is left: its name is no path of a file.");
+            continue;
+        }
+        for (const std::string& kept : platform::eraseMenuEntry(*host, *manifest).kept)
             RestoreFailed("Error", "The menu entry " + kept + "; it is left.");
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/system/wine_menus.h"
 
+#include "platform/dos/machine.h"
 #include "platform/dos/no_links.h"
 
 #include <algorithm>
@@ -124,16 +125,75 @@ std::optional<std::string> iconOf(const fs::path& desktop)
     return std::nullopt;
 }
 
+// The whole file, read without a link on the way (at most 1 MiB).
+std::string contentsOf(const fs::path& path)
+{
+    std::string text;
+    int fd = openWithoutLinks(path, O_RDONLY);
+    if (fd < 0)
+        return text;
+    char block[4096];
+    for (ssize_t got; text.size() < (1 << 20) && (got = ::read(fd, block, sizeof block)) > 0;)
+        text.append(block, static_cast<size_t>(got));
+    ::close(fd);
+    return text;
+}
+
+// The .directory files a .menu file names.
+std::vector<std::string> directoriesOf(const std::string& menu)
+{
+    std::vector<std::string> names;
+    const std::string open = "<Directory>", close = "</Directory>";
+    for (size_t at = menu.find(open); at != std::string::npos; at = menu.find(open, at + 1)) {
+        size_t begin = at + open.size(), end = menu.find(close, begin);
+        if (end == std::string::npos)
+            break;
+        std::string name = menu.substr(begin, end - begin);
+        if (!name.empty() && name.find('/') == std::string::npos && name != "." && name != "..")
+            names.push_back(name);
+    }
+    return names;
+}
+
 }  // namespace
+
+std::optional<fs::path> menuEntryHostPath(std::string_view valueName)
+{
+    std::string_view name = valueName;
+    if (name.substr(0, 4) == "\\\\?\\")
+        name.remove_prefix(4);
+    fs::path host;
+    if (!name.empty() && name.front() == '/') {
+        host = std::string(name);
+    } else {
+        if (name.size() < 3 || name[1] != ':' || name[2] != '\\' || !Machine::hasCurrent())
+            return std::nullopt;
+        fs::path root = Machine::current().driveRoot(name[0]);
+        if (root.empty())
+            return std::nullopt;
+        std::string rest(name.substr(3));
+        std::replace(rest.begin(), rest.end(), '\\', '/');
+        host = root / rest;
+    }
+    for (const fs::path& part : host)
+        if (part == "..")
+            return std::nullopt;
+    return host.lexically_normal();
+}
 
 MenuManifest MenuManifest::take()
 {
     MenuManifest manifest;
     for (const fs::path& root : menuFolders()) {
         struct stat st {};
-        if (::lstat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (::lstat(root.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                manifest.folders.push_back({root, true, {}, false});
             continue;
-        Folder folder{root, true, {}};
+        }
+        if (!S_ISDIR(st.st_mode))
+            continue;  // a link or a file: nothing in it is ever erased
+        Folder folder{root, true, {}, true};
         std::error_code error;
         // Links are listed but never followed.
         fs::recursive_directory_iterator it(root, fs::directory_options::none, error), end;
@@ -153,7 +213,7 @@ std::string MenuManifest::text() const
 {
     std::string out = "Tidewell menu manifest 1\n";
     for (const Folder& folder : folders) {
-        out += (folder.whole ? "folder " : "part ") + escaped(folder.root.string()) + "\n";
+        out += (!folder.existed ? "absent " : folder.whole ? "folder " : "part ") + escaped(folder.root.string()) + "\n";
         for (const std::string& entry : folder.entries)
             out += "  " + escaped(entry) + "\n";
     }
@@ -182,12 +242,12 @@ std::optional<MenuManifest> MenuManifest::read(std::string_view text)
             if (!entry)
                 return std::nullopt;
             manifest.folders.back().entries.push_back(std::move(*entry));
-        } else if (line->substr(0, 7) == "folder " || line->substr(0, 5) == "part ") {
-            bool whole = line->front() == 'f';
-            std::optional<std::string> root = unescaped(line->substr(whole ? 7 : 5));
+        } else if (line->substr(0, 7) == "folder " || line->substr(0, 5) == "part " || line->substr(0, 7) == "absent ") {
+            bool whole = line->front() != 'p', existed = line->front() != 'a';
+            std::optional<std::string> root = unescaped(line->substr(line->front() == 'p' ? 5 : 7));
             if (!root || root->empty() || root->front() != '/')
                 return std::nullopt;
-            manifest.folders.push_back({*root, whole, {}});
+            manifest.folders.push_back({*root, whole, {}, existed});
         } else {
             return std::nullopt;
         }
@@ -256,8 +316,28 @@ MenuErase eraseMenuEntry(const fs::path& entry, const MenuManifest& manifest)
         return result;
     }
     std::optional<std::string> icon = path.extension() == ".desktop" ? iconOf(path) : std::nullopt;
+    std::vector<std::string> directories =
+        path.extension() == ".menu" ? directoriesOf(contentsOf(path)) : std::vector<std::string>();
     if (!eraseOne(path))
         return result;
+    // Its .directory files, when no menu left names them.
+    for (const std::string& directory : directories) {
+        bool named = false;
+        std::error_code error;
+        for (fs::directory_iterator menu(path.parent_path(), error), end; !error && menu != end && !named;
+             menu.increment(error))
+            if (menu->path().extension() == ".menu" && menu->is_regular_file())
+                named = contentsOf(menu->path()).find("<Directory>" + directory + "</Directory>") != std::string::npos;
+        if (named || error)
+            continue;
+        for (const MenuManifest::Folder& folder : manifest.folders)
+            if (folder.root.filename() == "desktop-directories") {
+                fs::path file = folder.root / directory;
+                struct stat st {};
+                if (::lstat(file.c_str(), &st) == 0)
+                    eraseOne(file);
+            }
+    }
     if (!icon)
         return result;
     // Its icons in every size, where the freeze had none of that name.

@@ -30,6 +30,7 @@ struct MenuManifest {
         std::filesystem::path root;        // absolute, as the freeze found it
         bool whole = true;                 // every subfolder could be read
         std::vector<std::string> entries;  // relative paths of all it held, sorted
+        bool existed = true;               // false: it was not there, so all in it is new
     };
     std::vector<Folder> folders;
 
@@ -44,9 +45,15 @@ struct MenuErase {
     std::vector<std::string> kept;  // what was left, each with why
 };
 
+// The host path a MenuFiles value's name gives: Wine names the file by its
+// Windows path through the drive of the host root ("\\?\Z:\home\...");
+// nothing for a name that is no absolute path or goes up with "..".
+std::optional<std::filesystem::path> menuEntryHostPath(std::string_view valueName);
+
 // Erases the entry a new MenuFiles value names, with the icons its
-// .desktop file names and the folders left empty, as far as each is proven
-// new against the manifest.
+// .desktop file names, the .directory files its .menu file names (when no
+// other menu names them) and the folders left empty, as far as each is
+// proven new against the manifest.
 MenuErase eraseMenuEntry(const std::filesystem::path& entry, const MenuManifest& manifest);
 
 }  // namespace platform

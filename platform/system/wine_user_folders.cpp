@@ -22,15 +22,23 @@ bool within(const fs::path& inner, const fs::path& outer)
     return end == outer.end();
 }
 
-fs::path homeFolder()
+// The home folder of the user a link belongs to: $HOME where that user
+// owns it, else the user's home of the password database. (Run by another
+// user, say through sudo, $HOME is not the home the prefix's links lead
+// into.)
+fs::path homeOf(uid_t owner)
 {
-    const char* home = std::getenv("HOME");
-    std::string path = home && *home ? home : "";
-    if (path.empty())
-        if (const passwd* account = ::getpwuid(::getuid()))
-            path = account->pw_dir;
     std::error_code error;
-    fs::path canonical = path.empty() ? fs::path() : fs::canonical(path, error);
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        struct stat st {};
+        fs::path canonical = fs::canonical(home, error);
+        if (!error && ::stat(canonical.c_str(), &st) == 0 && st.st_uid == owner)
+            return canonical;
+    }
+    const passwd* account = ::getpwuid(owner);
+    if (!account || !account->pw_dir || !*account->pw_dir)
+        return {};
+    fs::path canonical = fs::canonical(account->pw_dir, error);
     return error ? fs::path() : canonical;
 }
 
@@ -51,7 +59,6 @@ std::vector<WineUserFolder> findWineUserFolders(char drive)
     std::error_code error;
     fs::path users = root / "users";
     fs::path machineFolder = fs::weakly_canonical(machine.folder(), error);
-    fs::path home = homeFolder();
     std::vector<fs::path> roots;
     // The drives that may be walked (a drive of the host root, Z: of every
     // prefix, never is: lying in it means nothing).
@@ -87,11 +94,14 @@ std::vector<WineUserFolder> findWineUserFolders(char drive)
             if (!hasDosForm(user))
                 continue;
             WineUserFolder folder{std::string(1, drive) + ":\\users\\" + user + "\\" + relative, {}, {}};
+            struct stat linkStatus {};
+            ::lstat(link.c_str(), &linkStatus);
+            fs::path home = homeOf(linkStatus.st_uid);
             fs::path target = fs::canonical(link, error);
             if (error || ::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
                 folder.refusal = "it leads to no folder";
-            } else if (home.empty() || within(home, target)) {
-                folder.refusal = "it leads to the home folder itself, or a folder that holds it, which is never walked whole";
+            } else if (home.empty() || !within(target, home) || target == home) {
+                folder.refusal = "it leads to the home folder itself, or out of its owner's home, which is never walked";
             } else if (within(machineFolder, target) || within(target, machineFolder)) {
                 folder.refusal = "it leads to the machine folder";
             } else {

@@ -3,11 +3,12 @@
 // Wine's user folders of a prefix: the links Wine makes below
 // C:\users\<name>\ (Desktop, Documents, Downloads, Music, Pictures,
 // Videos, and AppData\Roaming\Microsoft\Windows\Templates) into the user's
-// home. Each is offered to be walked as the folder it leads to, unless
-// walking it could take in more than that folder: a link to the home
-// itself (what Wine makes where the home has no such folders), to a folder
-// that holds the home or any part of the machine, or to where another of
-// them leads.
+// home. Each is offered to be walked as the folder it leads to when that
+// is a folder strictly inside the home of the link's owner ($HOME where
+// that user owns it, else the user's home of the password database), and
+// walking it cannot take in more: never the home itself (what Wine makes
+// where the home has no such folders), nothing out of the home, nothing
+// that holds the machine or a drive, nothing where another of them leads.
 
 #include <filesystem>
 #include <string>

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -324,11 +325,32 @@ TEST(WinePrefix, TheLinksIntoTheHomeAreReportedOnceEach)
             << folder << "\n" << report;
 }
 
-// A desktop that Wine links into the home (as it does where the home has a
-// desktop folder): a file a Windows program writes onto C:\users\<name>\Desktop
-// is found and erased, the desktop's own file stays, and nothing else of
-// the home changes.
-TEST(WinePrefix, AFileWrittenOnTheLinkedDesktopIsErased)
+namespace {
+
+// A shell link (MS-SHLLINK) to a program of drive C:, as an installer puts
+// one into the start menu: a header and the target's local path.
+std::string shortcutTo(const std::string& target)
+{
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    std::string header = u32(0x4C) + std::string("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16)
+                         + u32(0x02)  // has link information
+                         + u32(0x20) + std::string(24, '\0') + u32(0) + u32(0) + u32(1) + std::string(12, '\0');
+    std::string volume = u32(0x11) + u32(3) + u32(0x12345678) + u32(0x10) + std::string(1, '\0');
+    std::string base = target + std::string(1, '\0');
+    uint32_t volumeAt = 0x1C, baseAt = volumeAt + uint32_t(volume.size()), suffixAt = baseAt + uint32_t(base.size());
+    std::string info = u32(suffixAt + 1) + u32(0x1C) + u32(1) + u32(volumeAt) + u32(baseAt) + u32(0) + u32(suffixAt)
+                       + volume + base + std::string(1, '\0');
+    return header + info + u32(0);
+}
+
+}  // namespace
+
+// What an installer leaves in the home through Wine: a file written onto
+// C:\users\<name>\Desktop where Wine links it to the home's desktop, and the
+// menu entry Wine's menu builder makes for a start-menu shortcut (.desktop,
+// .menu, .directory, icons). The uninstall erases them, the desktop's own
+// file stays, and no other file of the home changes.
+TEST(WinePrefix, AnInstallersDesktopFileAndMenuEntryGo)
 {
     std::string why;
     fs::path shared = winePrefix(&why);
@@ -362,19 +384,28 @@ TEST(WinePrefix, AFileWrittenOnTheLinkedDesktopIsErased)
     };
     ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
     EXPECT_EQ(prefix.wine("wine cmd /c 'echo installed> C:\\users\\" + user + "\\Desktop\\installed.txt'"), 0);
+    const std::string startMenu = "AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\TWApp";
+    fs::path shortcut = prefix.folder() / "drive_c" / "users" / user / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/TWApp";
+    fs::create_directories(shortcut);
+    writeHostFile(shortcut / "TWApp.lnk", shortcutTo("C:\\windows\\notepad.exe"));
+    EXPECT_EQ(prefix.wine("wine winemenubuilder 'C:\\users\\" + user + "\\" + startMenu + "\\TWApp.lnk'"), 0);
     ASSERT_EQ(prefix.wine("wineserver -w"), 0);
     EXPECT_TRUE(fs::exists(home / "Desktop" / "installed.txt"));
+    EXPECT_TRUE(fs::exists(home / ".local/share/applications/wine/Programs/TWApp/TWApp.desktop"));
+    EXPECT_TRUE(fs::exists(home / ".config/menus/applications-merged/wine-Programs-TWApp-TWApp.menu"));
     ASSERT_EQ(run({"analyze"}), shell::ExitDone);
     testing::internal::CaptureStdout();
     run({"analyze", "--view"});
     std::string report = testing::internal::GetCapturedStdout();
     EXPECT_NE(report.find("C:\\users\\" + user + "\\Desktop\\installed.txt"), std::string::npos) << report;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
+    int result = run({"uninstall"});
     std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, shell::ExitDone) << said;
     EXPECT_FALSE(fs::exists(home / "Desktop" / "installed.txt")) << said;
     EXPECT_EQ(readHostFile(home / "Desktop" / "mine.txt"), "the user's own");
     EXPECT_EQ(readHostFile(home / "notes.txt"), "in the home itself");
+    EXPECT_FALSE(fs::exists(shortcut)) << said;
     // Wine makes its empty menu and data folders in a home at every start;
     // no file of the home is another than before.
     std::set<std::string> files;
