@@ -413,6 +413,16 @@ TEST(WinePrefix, AnInstallersDesktopFileAndMenuEntryGo)
         if (!entry.is_directory())
             files.insert(fs::relative(entry.path(), home).string());
     EXPECT_EQ(files, (std::set<std::string>{"Desktop/mine.txt", "notes.txt"}));
+    // A second analysis finds nothing of the installer's.
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    testing::internal::CaptureStdout();
+    run({"analyze", "--view"});
+    report = testing::internal::GetCapturedStdout();
+    size_t drives = report.find("Analyze of disk drives");
+    ASSERT_NE(drives, std::string::npos) << report;
+    std::string after = report.substr(report.find("Analyze of the registry"));
+    for (const char* change : {"The following keys are new", "The following changes occured", "New ", "TWApp", "installed.txt"})
+        EXPECT_EQ(after.find(change), std::string::npos) << change << "\n" << after;
     if (oldHome)
         ::setenv("HOME", savedHome.c_str(), 1);
     else
