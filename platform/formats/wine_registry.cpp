@@ -130,57 +130,110 @@ size_t typeTag(std::string_view text, bool& continued)
     return 0;
 }
 
-std::string parentOf(const std::string& path)
+
+// Whether two values have one name, compared as Wine compares names.
+bool sameValueName(const RegistryValue& a, const RegistryValue& b)
 {
-    size_t at = path.rfind('\\');
-    return at == std::string::npos ? std::string() : path.substr(0, at);
+    if (a.isDefault || b.isDefault)
+        return a.isDefault == b.isDefault;
+    if (a.name.size() != b.name.size())
+        return false;
+    return a.name == b.name || FoldRegistryName(a.name) == FoldRegistryName(b.name);
+}
+
+std::string valueKey(const RegistryValue& value)
+{
+    return value.isDefault ? std::string("@") : "\"" + FoldRegistryName(value.name);
 }
 
 // A file's keys for comparing: every key that is there, with the sections
 // that hold it (none for a key that holds only subkeys), in file order.
+// The paths are views into the reading's keys, which stay where they are
+// while it is compared.
 struct KeyIndex {
-    std::vector<std::string> order;                            // folded paths, first appearance
-    std::unordered_map<std::string, std::string> spelled;      // folded -> path as spelled
-    std::unordered_map<std::string, std::vector<const RegistryKey*>> sections;
+    struct Entry {
+        std::string_view spelled;
+        uint32_t firstSection = UINT32_MAX;  // index in the file's keys
+    };
+    std::vector<std::string_view> order;                  // folded paths, first appearance
+    std::unordered_map<std::string_view, Entry> entries;  // folded -> its entry
+    std::vector<uint32_t> nextSection;                    // per section: the next of the same path
+    const RegistryFile& file;
 
-    explicit KeyIndex(const RegistryFile& file)
+    explicit KeyIndex(const RegistryFile& source) : file(source)
     {
+        entries.reserve(source.keys.size() * 2);
+        order.reserve(source.keys.size() * 2);
+        nextSection.assign(source.keys.size(), UINT32_MAX);
         // The file's own root is always there.
-        spelled.emplace(std::string(), std::string());
+        entries.emplace(std::string_view(), Entry{});
         order.emplace_back();
-        for (const RegistryKey& key : file.keys) {
-            const std::string& folded = key.folded;
-            // The ancestors first, as a walk of the tree meets them.
-            std::vector<std::pair<std::string, std::string>> chain;
-            for (std::string path = key.path, fold = folded; !path.empty(); path = parentOf(path), fold = parentOf(fold))
-                chain.emplace_back(fold, path);
-            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-                if (spelled.emplace(it->first, it->second).second)
-                    order.push_back(it->first);
-            sections[folded].push_back(&key);
+        for (uint32_t i = 0; i < source.keys.size(); ++i) {
+            const RegistryKey& key = source.keys[i];
+            std::string_view folded = key.folded, path = key.path;
+            // The ancestors first, as a walk of the tree meets them (a
+            // folded path has the length of its spelling, so the same
+            // positions cut both).
+            for (size_t at = folded.find('\\'); at != std::string_view::npos; at = folded.find('\\', at + 1))
+                if (entries.try_emplace(folded.substr(0, at), Entry{path.substr(0, at)}).second)
+                    order.push_back(folded.substr(0, at));
+            auto [it, added] = entries.try_emplace(folded, Entry{path});
+            if (added)
+                order.push_back(folded);
+            if (it->second.firstSection == UINT32_MAX) {
+                it->second.firstSection = i;
+            } else {
+                uint32_t tail = it->second.firstSection;
+                while (nextSection[tail] != UINT32_MAX)
+                    tail = nextSection[tail];
+                nextSection[tail] = i;
+            }
         }
     }
-    bool has(const std::string& folded) const { return spelled.count(folded) != 0; }
+    bool has(std::string_view folded) const { return entries.count(folded) != 0; }
 
     // The values of a key as Wine loads them: a later one of a name
     // replaces an earlier one, in the place of the first.
-    std::vector<const RegistryValue*> values(const std::string& folded) const
+    void values(std::string_view folded, std::vector<const RegistryValue*>& result) const
     {
-        std::vector<const RegistryValue*> result;
-        std::unordered_map<std::string, size_t> at;
-        auto found = sections.find(folded);
-        if (found == sections.end())
-            return result;
-        for (const RegistryKey* key : found->second)
-            for (const RegistryValue& value : key->values) {
-                std::string name = (value.isDefault ? "@" : "\"") + FoldRegistryName(value.name);
-                auto [slot, added] = at.emplace(name, result.size());
-                if (added)
-                    result.push_back(&value);
-                else
-                    result[slot->second] = &value;
+        result.clear();
+        auto found = entries.find(folded);
+        if (found == entries.end())
+            return;
+        for (uint32_t s = found->second.firstSection; s != UINT32_MAX; s = nextSection[s]) {
+            for (const RegistryValue& value : file.keys[s].values)
+                result.push_back(&value);
+        }
+        if (result.size() < 2)
+            return;
+        // Names that stand twice are rare: looked for pairwise in small
+        // keys, by folded name in large ones.
+        std::vector<const RegistryValue*> merged;
+        merged.reserve(result.size());
+        if (result.size() <= 16) {
+            for (const RegistryValue* value : result) {
+                bool replaced = false;
+                for (const RegistryValue*& kept : merged)
+                    if (sameValueName(*kept, *value)) {
+                        kept = value;
+                        replaced = true;
+                        break;
+                    }
+                if (!replaced)
+                    merged.push_back(value);
             }
-        return result;
+        } else {
+            std::unordered_map<std::string, size_t> at;
+            at.reserve(result.size());
+            for (const RegistryValue* value : result) {
+                auto [slot, added] = at.emplace(valueKey(*value), merged.size());
+                if (added)
+                    merged.push_back(value);
+                else
+                    merged[slot->second] = value;
+            }
+        }
+        result = std::move(merged);
     }
 };
 
@@ -192,6 +245,17 @@ std::optional<std::string> DecodeRegistryString(std::string_view text, char end,
     Utf16ToUtf8 units(out);
     size_t at = 0;
     while (at < text.size() && text[at] != end) {
+        // A run of plain ASCII characters at once.
+        if (text[at] != '\\' && static_cast<unsigned char>(text[at]) < 0x80) {
+            size_t run = at + 1;
+            while (run < text.size() && text[run] != end && text[run] != '\\'
+                   && static_cast<unsigned char>(text[run]) < 0x80)
+                ++run;
+            units.flush();
+            out.append(text.substr(at, run - at));
+            at = run;
+            continue;
+        }
         if (text[at] == '\\' && at + 1 < text.size()) {
             char c = text[at + 1];
             static constexpr std::string_view kLetters = "abefnrtv";
@@ -307,8 +371,12 @@ void RegistryFile::holdTextsOf(const RegistryFile& other)
 {
     if (&other == this)
         return;
+    std::unordered_set<const std::string*> held;
+    held.reserve(texts.size());
+    for (const std::shared_ptr<const std::string>& text : texts)
+        held.insert(text.get());
     for (const std::shared_ptr<const std::string>& text : other.texts)
-        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+        if (held.insert(text.get()).second)
             texts.push_back(text);
 }
 
@@ -449,37 +517,62 @@ std::vector<RegistryChange> CompareRegistry(const RegistryFile& before, const Re
     std::vector<RegistryChange> changes;
     // A key whose parent the other file has is the top of a new or deleted
     // subtree.
-    auto topOfSubtree = [](const KeyIndex& other, const std::string& folded) { return other.has(parentOf(folded)); };
-    for (const std::string& folded : old.order)
-        if (!now.has(folded) && topOfSubtree(now, folded))
-            changes.push_back({RegistryChange::KeyDeleted, old.spelled.at(folded), {}, false});
-    for (const std::string& folded : now.order) {
+    auto parent = [](std::string_view folded) {
+        size_t at = folded.rfind('\\');
+        return at == std::string_view::npos ? std::string_view() : folded.substr(0, at);
+    };
+    for (std::string_view folded : old.order)
+        if (!now.has(folded) && now.has(parent(folded)))
+            changes.push_back({RegistryChange::KeyDeleted, std::string(old.entries.at(folded).spelled), {}, false});
+    std::vector<const RegistryValue*> was, is;
+    std::vector<bool> matched;
+    for (std::string_view folded : now.order) {
         if (!old.has(folded)) {
-            if (topOfSubtree(old, folded))
-                changes.push_back({RegistryChange::KeyNew, now.spelled.at(folded), {}, false});
+            if (old.has(parent(folded)))
+                changes.push_back({RegistryChange::KeyNew, std::string(now.entries.at(folded).spelled), {}, false});
             continue;
         }
-        std::vector<const RegistryValue*> was = old.values(folded), is = now.values(folded);
-        auto nameOf = [](const RegistryValue* value) {
-            return (value->isDefault ? "@" : "\"") + FoldRegistryName(value->name);
-        };
-        std::unordered_map<std::string, const RegistryValue*> wasByName;
-        for (const RegistryValue* value : was)
-            wasByName.emplace(nameOf(value), value);
-        std::set<std::string> seen;
-        const std::string& path = now.spelled.at(folded);
+        old.values(folded, was);
+        now.values(folded, is);
+        if (was.empty() && is.empty())
+            continue;
+        std::string_view path = now.entries.at(folded).spelled;
+        matched.assign(was.size(), false);
+        // Values mostly stand in the same order: the search starts where
+        // the last match was.
+        size_t hint = 0;
+        std::unordered_map<std::string, size_t> byName;
+        bool large = was.size() > 16;
+        if (large)
+            for (size_t w = 0; w < was.size(); ++w)
+                byName.emplace(valueKey(*was[w]), w);
         for (const RegistryValue* value : is) {
-            std::string name = nameOf(value);
-            seen.insert(name);
-            auto found = wasByName.find(name);
-            if (found == wasByName.end())
-                changes.push_back({RegistryChange::ValueNew, path, value->name, value->isDefault});
-            else if (found->second->data != value->data)
-                changes.push_back({RegistryChange::ValueChanged, path, value->name, value->isDefault});
+            size_t found = was.size();
+            if (large) {
+                auto it = byName.find(valueKey(*value));
+                if (it != byName.end())
+                    found = it->second;
+            } else {
+                for (size_t step = 0; step < was.size(); ++step) {
+                    size_t w = (hint + step) % was.size();
+                    if (sameValueName(*was[w], *value)) {
+                        found = w;
+                        break;
+                    }
+                }
+            }
+            if (found == was.size()) {
+                changes.push_back({RegistryChange::ValueNew, std::string(path), value->name, value->isDefault});
+                continue;
+            }
+            matched[found] = true;
+            hint = found + 1;
+            if (was[found]->data != value->data)
+                changes.push_back({RegistryChange::ValueChanged, std::string(path), value->name, value->isDefault});
         }
-        for (const RegistryValue* value : was)
-            if (!seen.count(nameOf(value)))
-                changes.push_back({RegistryChange::ValueDeleted, path, value->name, value->isDefault});
+        for (size_t w = 0; w < was.size(); ++w)
+            if (!matched[w])
+                changes.push_back({RegistryChange::ValueDeleted, std::string(path), was[w]->name, was[w]->isDefault});
     }
     return changes;
 }
@@ -506,7 +599,7 @@ bool underAnyTop(std::string_view folded, const std::set<std::string, std::less<
 // The sections of a file in its subtrees, by folded path in order, so that
 // a subtree is one run of the list.
 struct SortedKeys {
-    std::vector<std::pair<std::string, size_t>> keys;  // folded path, section
+    std::vector<std::pair<std::string_view, size_t>> keys;  // folded path (into the reading), section
 
     explicit SortedKeys(const RegistryFile& file)
     {
@@ -516,7 +609,7 @@ struct SortedKeys {
         std::sort(keys.begin(), keys.end());
     }
     // The sections of the subtree of `top` (folded), in file order.
-    std::vector<size_t> subtree(const std::string& top) const
+    std::vector<size_t> subtree(std::string_view top) const
     {
         std::vector<size_t> found;
         auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(top, size_t(0)));
@@ -680,7 +773,7 @@ RegistryIndex::RegistryIndex(const RegistryFile& file) : file_(file)
 {
     sections_.reserve(file.keys.size());
     for (size_t i = 0; i < file.keys.size(); ++i)
-        sections_[file.keys[i].folded].push_back(i);
+        sections_[file.keys[i].folded].push_back(i);  // views: the reading's keys stay where they are
 }
 
 const RegistryKey* RegistryIndex::key(std::string_view path) const
@@ -711,7 +804,7 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
     std::set<std::string, std::less<>> removed;  // tops of subtrees that go
     std::vector<RegistryKey> added;           // sections appended at the end
     // Values first, while the sections stand where they were read.
-    std::unordered_map<std::string, size_t> firstSection;
+    std::unordered_map<std::string_view, size_t> firstSection;
     firstSection.reserve(now.keys.size());
     for (size_t i = 0; i < now.keys.size(); ++i)
         firstSection.emplace(now.keys[i].folded, i);

@@ -148,7 +148,7 @@ public:
 
 private:
     const RegistryFile& file_;
-    std::unordered_map<std::string, std::vector<size_t>> sections_;  // folded path -> sections
+    std::unordered_map<std::string_view, std::vector<size_t>> sections_;  // folded path -> sections
 };
 
 }  // namespace platform
