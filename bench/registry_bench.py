@@ -8,7 +8,9 @@ measured in one run, in turn, medians of several runs:
     `tidewl analyze` (the whole run, the report and protocol included)
     against `diff -u` of the same two files; goal well under a second;
   - restore: the uninstall of those changes against `cp` + `patch -R`
-    (the copy of the installed file patched back); goal about 1.
+    (the copy of the installed file patched back); goal about 1. The
+    uninstall makes its file reach the disk before it takes the old one's
+    place, which cp and patch do not: a second peer adds `sync FILE`.
 
 Usage: bench/registry_bench.py [--build DIR] [--runs N]
 """
@@ -108,8 +110,12 @@ def main():
         ours_r, theirs_r = alternated(uninstall, peer_patch, runs=args.runs, before_a=put_back)
         print("restore: tidewl uninstall %.3f s, cp + patch -R %.3f s, ratio %.2f, keys as frozen %s"
               % (ours_r, theirs_r, ours_r / theirs_r, "yes" if same_keys else "NO"), flush=True)
-        print("registry analysis %.3f s (goal well under 1 s); restore / cp + patch -R: ratio %.2f (goal about 1)"
-              % (ours_a, ours_r / theirs_r))
+        peer_synced = peer_patch + " && sync '%s.peer'" % live
+        ours_s, theirs_s = alternated(uninstall, peer_synced, runs=args.runs, before_a=put_back)
+        print("restore: tidewl uninstall %.3f s, cp + patch -R + sync %.3f s, ratio %.2f"
+              % (ours_s, theirs_s, ours_s / theirs_s), flush=True)
+        print("registry analysis %.3f s (goal well under 1 s); restore / cp + patch -R: ratio %.2f, "
+              "with sync %.2f (goal about 1)" % (ours_a, ours_r / theirs_r, ours_s / theirs_s))
 
 
 if __name__ == "__main__":
