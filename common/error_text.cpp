@@ -2,6 +2,7 @@
 
 #include "common/program_directory.h"
 #include "common/text_file.h"
+#include "resources/string_table.h"
 
 #include <cstdint>
 
@@ -14,12 +15,23 @@ constexpr size_t kLineSize = 256;  // lines of up to 255 characters
 std::string ErrorText(int errorNumber)
 {
     TextFile file;
-    if (file.open(programDirectory() + "ERROR.ENG") != 0)
-        return "Can not find error description file ERROR.MSG!";
+    // Without the file (a run that writes nothing made none), its text as
+    // the program ships it.
+    bool shipped = file.open(programDirectory() + "ERROR.ENG") != 0;
+    std::string_view builtIn = resources::errorTextFile();
     std::string key = std::to_string(static_cast<int16_t>(errorNumber));
     std::string line;
-    while (!file.atEnd()) {
-        ReadTextLine(file, line, kLineSize);
+    while (shipped ? !builtIn.empty() : !file.atEnd()) {
+        if (shipped) {
+            size_t end = builtIn.find('\n');
+            line = std::string(builtIn.substr(0, end));
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            line = line.substr(0, kLineSize - 1);
+            builtIn = end == std::string_view::npos ? std::string_view() : builtIn.substr(end + 1);
+        } else {
+            ReadTextLine(file, line, kLineSize);
+        }
         size_t found = line.find(key);
         if (found == std::string::npos)
             continue;

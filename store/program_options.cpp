@@ -2,8 +2,13 @@
 
 #include "common/program_directory.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/file_ops.h"
 #include "platform/profile/profile.h"
+#include "platform/profile/profile_document.h"
 #include "store/option_choices.h"
+
+#include <cstdlib>
 
 namespace store {
 
@@ -14,14 +19,26 @@ constexpr const char* kAbsent = "###";
 ProgramOptions currentOptions;
 OptionsSession currentSession;
 
+std::string startOptionsText;  // what a missing options file reads as
+
 class OptionsReader {
 public:
-    explicit OptionsReader(std::string_view file) : file_(file) {}
+    explicit OptionsReader(std::string_view file) : file_(file)
+    {
+        platform::FileStatus status;
+        if (!startOptionsText.empty() && file_ == currentSession.optionsFile
+            && platform::getFileStatus(file_, status) == platform::FileNotFound)
+            document_ = platform::ProfileDocument::parse(startOptionsText);
+    }
 
     // Values are read whole: this program wrote them whole, and a path cut
     // short would name another file.
     std::optional<std::string> text(std::string_view section, std::string_view key) const
     {
+        if (document_) {
+            std::optional<std::string_view> value = document_->findValue(section, key);
+            return value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
+        }
         std::string value = platform::readProfileString(section, key, kAbsent, file_);
         if (value == kAbsent)
             return std::nullopt;
@@ -53,11 +70,16 @@ public:
 
     int number(std::string_view key, int fallback) const
     {
+        if (document_) {
+            std::optional<std::string> value = text("Print", key);
+            return value && !value->empty() ? std::atoi(value->c_str()) : fallback;
+        }
         return platform::readProfileInt("Print", key, fallback, file_);
     }
 
 private:
     std::string file_;
+    std::optional<platform::ProfileDocument> document_;  // the start options of a missing file
 };
 
 class OptionsWriter {
@@ -298,6 +320,11 @@ void FreeOptions()
     currentOptions.otherTextFiles.clear();
     currentOptions.otherIniFiles.clear();
     currentOptions.copyFiles.clear();
+}
+
+void UseStartOptionsText(std::string text)
+{
+    startOptionsText = std::move(text);
 }
 
 void StartOptions(CompareStateList& list)

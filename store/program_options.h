@@ -111,8 +111,13 @@ OptionsSession& optionsSession();
 void ResetOptions();
 
 // Applies every key of the file by the read rules; a missing file reads as
-// one in which every key is absent. The list is used for `Comp` only.
+// one in which every key is absent (or, for the options file of the
+// program directory, as the start options given to UseStartOptionsText).
+// The list is used for `Comp` only.
 void ReadOptions(std::string_view file, CompareStateList& list);
+// The text a missing options file of the program directory reads as: a
+// command that writes nothing on the machine does not make the file.
+void UseStartOptionsText(std::string text);
 // Writes every section: each is deleted and written again key by key,
 // except [Analyse-Options], whose key is replaced in place. 0, or the DOS
 // error of a file that could not be written (5 when it refused a write,

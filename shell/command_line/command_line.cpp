@@ -265,7 +265,9 @@ int RunCommandLine(const StartupOptions& options)
         std::fprintf(stderr, "tidewl: %s\n", error.c_str());
         return ExitCouldNotRun;
     }
-    if (std::optional<std::string> refused = activateMachine(*machine, options, command == "freeze")) {
+    // (analyze --view is an analysis: it writes its protocol.)
+    bool readOnly = command == "list" || command == "print" || command == "store" || (command == "uninstall" && dryRun);
+    if (std::optional<std::string> refused = activateMachine(*machine, options, command == "freeze", !readOnly)) {
         std::fprintf(stderr, "tidewl: %s\n", refused->c_str());
         return ExitCouldNotRun;
     }

@@ -7,6 +7,7 @@
 #include "platform/dos/file_ops.h"
 #include "resources/default_options.h"
 #include "resources/string_table.h"
+#include "store/program_options.h"
 
 #include <cstdlib>
 
@@ -64,7 +65,8 @@ std::optional<platform::Machine> prepareMachine(const StartupOptions& options, s
     return platform::Machine::open(folder, error);
 }
 
-std::optional<std::string> activateMachine(platform::Machine& machine, const StartupOptions& options, bool mayCreate)
+std::optional<std::string> activateMachine(platform::Machine& machine, const StartupOptions& options, bool mayCreate,
+                                           bool mayWrite)
 {
     platform::Machine::setCurrent(&machine);
     common::setProgramDirectory(machine.fullPath(options.programDirectory));
@@ -82,20 +84,27 @@ std::optional<std::string> activateMachine(platform::Machine& machine, const Sta
             return "the program directory " + directory + named
                    + " does not exist; only a freeze (or the window) makes it";
     }
+    auto present = [](const std::string& path) {
+        platform::FileStatus file;
+        return platform::getFileStatus(path, file) == 0 && !file.directory;
+    };
+    std::string startOptions =
+        resources::defaultOptionsFile(machine.windowsDirectory(), common::programDirectory(), present);
+    // A command that may write (not a read-only one) makes the program's
+    // files where they are missing; the others read the start options and
+    // the built-in error texts instead.
+    if (!mayWrite) {
+        store::UseStartOptionsText(std::move(startOptions));
+        return std::nullopt;
+    }
     std::string errorFile = directory + "ERROR.ENG";
     if (platform::getFileStatus(errorFile, status) != 0) {
         platform::makeDirectory(common::programDirectory());
         platform::writeWholeFile(errorFile, resources::errorTextFile());
     }
     std::string optionsFile = common::programDirectory() + "TideWL.INI";
-    if (platform::getFileStatus(optionsFile, status) != 0) {
-        auto present = [](const std::string& path) {
-            platform::FileStatus file;
-            return platform::getFileStatus(path, file) == 0 && !file.directory;
-        };
-        platform::writeWholeFile(optionsFile, resources::defaultOptionsFile(machine.windowsDirectory(),
-                                                                            common::programDirectory(), present));
-    }
+    if (platform::getFileStatus(optionsFile, status) != 0)
+        platform::writeWholeFile(optionsFile, startOptions);
     return std::nullopt;
 }
 

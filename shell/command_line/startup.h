@@ -39,8 +39,10 @@ std::optional<platform::Machine> prepareMachine(const StartupOptions& options, s
 // directory (`mayCreate`: the freeze, the window) makes it when it is not
 // there; for the others a program directory that is not there, is no
 // folder or is on no drive is an error, told in the returned text, and
-// nothing is made.
+// nothing is made. A run that writes nothing on the machine (`mayWrite`
+// false: list, print, store, a dry run) writes neither
+// file: it reads the start options and the built-in error texts.
 std::optional<std::string> activateMachine(platform::Machine& machine, const StartupOptions& options,
-                                           bool mayCreate = true);
+                                           bool mayCreate = true, bool mayWrite = true);
 
 }  // namespace shell

@@ -47,9 +47,11 @@ TEST_F(ErrorTextTest, FindsTheFirstLineWhoseKeyIsNotFollowedByADigit)
         EXPECT_EQ(ErrorText(c.number), c.expected) << c.number;
 }
 
+// Without ERROR.ENG in the program directory (a command that writes
+// nothing made none) the texts are the ones the program ships.
 TEST_F(ErrorTextTest, SaysWhatIsMissing)
 {
-    EXPECT_EQ(ErrorText(2), "Can not find error description file ERROR.MSG!");
+    EXPECT_EQ(ErrorText(2), "File not found");
     give("2: File not found\r\n");
     EXPECT_EQ(ErrorText(1234), "Unknown error number: >1234<");
 }

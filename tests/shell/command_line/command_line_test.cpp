@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sys/stat.h>
+
 using testing_support::TempMachine;
 
 namespace {
@@ -111,8 +114,16 @@ TEST(CommandLine, WritesTheStartOptionsWhereNoneAre)
         EXPECT_EQ(run(temp, readOnly), shell::ExitCouldNotRun) << readOnly[0];
         EXPECT_FALSE(std::filesystem::exists(temp.hostC("TIDEWL"))) << readOnly[0];
     }
+    // In a program directory that is there, a read-only command still
+    // writes nothing; the first freeze writes the start options.
     std::filesystem::create_directories(temp.hostC("TIDEWL"));
-    EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
+    for (std::vector<std::string> readOnly :
+         std::vector<std::vector<std::string>>{{"list"}, {"store"}, {"uninstall", "--dry-run"},
+                                               {"print", "options", "--lines"}}) {
+        run(temp, readOnly);
+        EXPECT_EQ(testing_support::hostNames(temp.hostC("TIDEWL")), std::set<std::string>{}) << readOnly[0];
+    }
+    EXPECT_EQ(run(temp, {"freeze", "first"}), shell::ExitDone);
     EXPECT_EQ(temp.readC("TIDEWL/TideWL.INI"),
               "[Uninstall-System]\r\nPath=C:\\TIDEWL\\\r\nQueryQuit=+\r\n"
               "[Textfiles]\r\nAutoexec=C:\\AUTOEXEC.BAT\r\n"
@@ -225,4 +236,54 @@ TEST(CommandLine, ListShowsControlCharactersEscaped)
     EXPECT_EQ(run(temp, {"list"}), shell::ExitDone);
     listed = testing::internal::GetCapturedStdout();
     EXPECT_NE(listed.find("caf\xC3\xA9 \\x9B31m\n"), std::string::npos) << listed;
+}
+
+namespace {
+
+// Every file and folder below a host folder, links not followed: its
+// path, type, size, permissions and modification time.
+std::map<std::string, std::string> everything(const std::filesystem::path& root)
+{
+    std::map<std::string, std::string> listing;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        listing[std::filesystem::relative(entry.path(), root).string()] =
+            std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "."
+            + std::to_string(st.st_mtim.tv_nsec);
+    }
+    return listing;
+}
+
+}  // namespace
+
+// The commands that only read leave the whole machine as it was, with the
+// program directory as it is and with one that does not exist. (An
+// analysis, with --view too, writes its protocol.)
+TEST(CommandLine, ReadingCommandsLeaveTheMachineAsItWas)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"freeze", "before"}), shell::ExitDone);
+    temp.writeC("WINDOWS/NEW.DLL", "installed");
+    ASSERT_EQ(run(temp, {"analyze"}), shell::ExitDone);
+    std::map<std::string, std::string> before = everything(temp.folder());
+    const std::vector<std::vector<std::string>> readOnly = {
+        {"list"}, {"list", "--json"}, {"store"}, {"store", "--check"}, {"uninstall", "--dry-run"}, {"uninstall", "--dry-run", "--json"}, {"print", "report", "--lines"},
+        {"print", "options", "--lines"}};
+    for (const std::vector<std::string>& command : readOnly) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        run(temp, command);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(everything(temp.folder()), before) << command[0] << " " << (command.size() > 1 ? command[1] : "");
+    }
+    for (std::vector<std::string> command : readOnly) {
+        command.insert(command.begin(), {"--program-dir", "C:\\NOPE\\"});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(temp, command), shell::ExitCouldNotRun) << command[2];
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("C:\\NOPE\\ (--program-dir) does not exist"), std::string::npos) << said;
+        EXPECT_EQ(everything(temp.folder()), before) << command[2];
+    }
 }
