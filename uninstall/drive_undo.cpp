@@ -525,6 +525,8 @@ void DriveUndo::restore()
         common::ShowWorkFile(paths[k]);
         if (int error = eraser.deleteFile(k))
             failure(std::string(paths[k]), error);
+        else
+            ++Tally().filesErased;
     }
     for (size_t i = list_.size(); i-- > 0 && !common::cancelRequested();) {
         common::PumpOneMessage();
@@ -536,6 +538,8 @@ void DriveUndo::restore()
         common::ShowWorkFile(path);
         if (int error = eraser.folders().removeDirectory(path))
             failure(path, error);
+        else
+            ++Tally().foldersErased;
     }
     restoreKept();
 }
@@ -564,6 +568,8 @@ void DriveUndo::restoreKept()
         std::string why;
         if (int error = kept_.restore(*file, entry.status, expected->second, why))
             RestoreFailed(kCaption, path + "\n\r" + (why.empty() ? common::ErrorText(error) : why));
+        else
+            ++Tally().filesRestored;
     }
 }
 

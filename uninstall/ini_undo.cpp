@@ -234,6 +234,8 @@ bool wholeFileChosen(const ChangeList& list, size_t fileEntry)
 // reported; true when it was written.
 bool changed(bool written, const std::string& file, const std::string& entry)
 {
+    if (written)
+        ++Tally().iniEntries;
     if (!written)
         RestoreFailed("Error", "The INI file " + file + " can not be written (is it read-only, or the disk full?): "
                                    + entry + " was not restored.");

@@ -129,7 +129,9 @@ void eraseMenuEntries(const std::vector<std::string>& entries)
             RestoreFailed("Error", "The menu entry " + entry + " is left: its name is no path of a file.");
             continue;
         }
-        for (const std::string& kept : platform::eraseMenuEntry(*host, *manifest).kept)
+        platform::MenuErase erase = platform::eraseMenuEntry(*host, *manifest);
+        Tally().menuEntries += static_cast<int>(erase.erased.size());
+        for (const std::string& kept : erase.kept)
             RestoreFailed("Error", "The menu entry " + kept + "; it is left.");
     }
 }
@@ -164,7 +166,8 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
         return true;
     };
     if (list[begin].status == '-') {
-        write(frozenBytes);
+        if (write(frozenBytes))
+            ++Tally().registryChanges;
         return;
     }
     std::string liveBytes;
@@ -236,7 +239,10 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
     }
     if (done == 0)
         return;
-    if (write(now->text()) && !menuEntries.empty())
+    if (!write(now->text()))
+        return;
+    Tally().registryChanges += static_cast<int>(done);
+    if (!menuEntries.empty())
         eraseMenuEntries(menuEntries);
 }
 

@@ -5,6 +5,7 @@ namespace uninstall {
 namespace {
 
 int failures = 0;
+RestoreTally tally;
 
 }  // namespace
 
@@ -22,6 +23,12 @@ int RestoreFailures()
 void ResetRestoreFailures()
 {
     failures = 0;
+    tally = RestoreTally{};
+}
+
+RestoreTally& Tally()
+{
+    return tally;
 }
 
 }  // namespace uninstall

@@ -146,6 +146,8 @@ void SavedFilesUndo::restore()
         if (int error = copyBack(alias, path)) {
             std::string text = common::InsertName(common::InsertName("An error occured while restoring $ to $ : ", alias), path);
             RestoreFailed("Error", text + common::ErrorText(error), common::BoxIcon::None);
+        } else {
+            ++Tally().savedFiles;
         }
     }
 }

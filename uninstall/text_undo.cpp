@@ -423,8 +423,10 @@ void TextUndo::restore()
         } else if (entry.kind == 'A') {
             savedCopy = store::CompareStateDirectory() + "\\" + entry.text;
         } else if (entry.kind == 'T') {
-            if (restoring && restoreFile(entry.text, savedCopy, target))
+            if (restoring && restoreFile(entry.text, savedCopy, target)) {
                 SettleRestoredFile(savedCopy, target, Sameness::Bytes);
+                ++Tally().textFiles;
+            }
             deleteMerge(entry.text);
             entry.kind = 't';  // done
         }

@@ -127,6 +127,30 @@ void printDryRun(const DryRunDialogs& dialogs)
     printRows(dialogs.savedFiles, 2);
 }
 
+// What the uninstall did, on standard output: one line, each part named
+// once it counts.
+void printSummary()
+{
+    const uninstall::RestoreTally& done = uninstall::Tally();
+    std::string line;
+    auto part = [&line](int count, const char* one, const char* many) {
+        if (count == 0)
+            return;
+        line += (line.empty() ? "" : ", ") + std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    part(done.filesErased, "file erased", "files erased");
+    part(done.foldersErased, "folder erased", "folders erased");
+    part(done.filesRestored, "file restored", "files restored");
+    part(done.textFiles, "text file restored", "text files restored");
+    part(done.iniEntries, "INI entry restored", "INI entries restored");
+    part(done.registryChanges, "registry change undone", "registry changes undone");
+    part(done.menuEntries, "menu entry file erased", "menu entry files erased");
+    part(done.savedFiles, "saved file restored", "saved files restored");
+    if (int left = uninstall::RestoreFailures())
+        line += (line.empty() ? "" : "; ") + std::to_string(left) + (left == 1 ? " step failed" : " steps failed");
+    std::printf("Uninstalled: %s.\n", line.empty() ? "nothing to do" : line.c_str());
+}
+
 }  // namespace
 
 int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bool dryRun, bool json, bool force)
@@ -162,6 +186,7 @@ int RunUninstallCommand(const std::string& name, std::optional<int> protocol, bo
         return ExitCouldNotRun;
     if (result == uninstall::UninstallResult::Stopped)
         return ExitCancelled;
+    printSummary();
     if (result == uninstall::UninstallResult::DoneWithErrors) {
         std::fprintf(stderr, "The uninstall is done with %d errors; each is shown above.\n", uninstall::RestoreFailures());
         return ExitDoneWithErrors;

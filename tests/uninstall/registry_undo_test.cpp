@@ -101,8 +101,11 @@ TEST_F(RegistryUndoTest, TheInstallersChangesGoAndWinesOwnStay)
     EXPECT_EQ(user(), installed);  // a dry run writes nothing
 
     testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
+    std::string summary = testing::internal::GetCapturedStdout();
     std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(summary.find("Uninstalled: 4 registry changes undone.\n"), std::string::npos) << summary;
     std::string restored = user();
     platform::RegistryFile frozen = parsed(kUser), now = parsed(restored);
     std::vector<platform::RegistryChange> left = platform::CompareRegistry(frozen, now);
