@@ -1,5 +1,6 @@
 #include "common/console_user_interface.h"
 
+#include <string>
 #include <unistd.h>
 
 namespace common {
@@ -12,8 +13,33 @@ constexpr size_t kLiveLineWidth = 79;
 }  // namespace
 
 ConsoleUserInterface::ConsoleUserInterface(std::FILE* stream)
-    : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1)
+    : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1 && ::isatty(STDOUT_FILENO) == 1)
 {
+}
+
+namespace {
+
+// 1234567 as "1.2 MB".
+std::string sizeText(uint64_t bytes)
+{
+    const char* units[] = {"B", "kB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes);
+    size_t unit = 0;
+    while (value >= 1000 && unit + 1 < sizeof units / sizeof *units) {
+        value /= 1000;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", value, units[unit]);
+    return text;
+}
+
+}  // namespace
+
+void ConsoleUserInterface::countWorkEntries(uint64_t entries, uint64_t bytes)
+{
+    entries_ += entries;
+    bytes_ += bytes;
 }
 
 void ConsoleUserInterface::endLiveLine()
@@ -44,6 +70,8 @@ bool ConsoleUserInterface::askYesNo(std::string_view caption, std::string_view t
 bool ConsoleUserInterface::openWorkDialog()
 {
     setCancelRequested(false);
+    entries_ = bytes_ = 0;
+    countShown_ = false;
     return true;
 }
 
@@ -75,10 +103,18 @@ void ConsoleUserInterface::showWorkFile(std::string_view text)
     if (quietProgress_ || !terminal_ || cancelRequested())
         return;
     auto now = std::chrono::steady_clock::now();
-    if (liveLine_ && now - lastFileLine_ < kLiveLineInterval)
+    // The first count is shown at once, later lines at most ten a second.
+    bool firstCount = entries_ > 0 && !countShown_;
+    if (liveLine_ && now - lastFileLine_ < kLiveLineInterval && !firstCount)
         return;
     lastFileLine_ = now;
-    std::string line(text.substr(0, kLiveLineWidth));
+    std::string line;
+    if (entries_ > 0) {
+        line = std::to_string(entries_) + " entries, " + sizeText(bytes_) + "  ";
+        countShown_ = true;
+    }
+    line += text;
+    line = line.substr(0, kLiveLineWidth);
     std::fprintf(stream_, "\r\033[K%s", line.c_str());
     std::fflush(stream_);
     liveLine_ = true;

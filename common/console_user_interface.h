@@ -1,8 +1,10 @@
 #pragma once
 
 // The user interface of the command line: boxes and progress go to the
-// error stream, questions are answered with a fixed answer, and the
-// progress file line is a live line when the stream is a terminal.
+// error stream, questions are answered with a fixed answer, and where both
+// standard output and the stream are terminals a live line, rewritten at
+// most ten times a second, shows the entries and bytes a walk has met and
+// the folder it is in (as borg create --progress does).
 
 #include "common/user_interface.h"
 
@@ -27,6 +29,7 @@ public:
     void setWorkTitle(std::string_view title) override;
     void showWorkAction(std::string_view text) override;
     void showWorkFile(std::string_view text) override;
+    void countWorkEntries(uint64_t entries, uint64_t bytes) override;
     void openWaitDialog() override {}
     void closeWaitDialog() override {}
     void pumpOneMessage() override {}
@@ -40,6 +43,8 @@ private:
     bool quietProgress_ = false;
     bool liveLine_ = false;
     std::chrono::steady_clock::time_point lastFileLine_{};
+    uint64_t entries_ = 0, bytes_ = 0;  // since the work began
+    bool countShown_ = false;
 };
 
 }  // namespace common

@@ -116,6 +116,11 @@ void ShowWorkFile(std::string_view text)
     userInterface().showWorkFile(text);
 }
 
+void CountWorkEntries(uint64_t entries, uint64_t bytes)
+{
+    userInterface().countWorkEntries(entries, bytes);
+}
+
 void PumpOneMessage()
 {
     userInterface().pumpOneMessage();

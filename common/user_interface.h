@@ -6,6 +6,7 @@
 // the tests implement it without windows. Engines call only the free
 // functions below.
 
+#include <cstdint>
 #include <string_view>
 
 namespace common {
@@ -33,6 +34,9 @@ public:
     virtual void setWorkTitle(std::string_view title) = 0;
     virtual void showWorkAction(std::string_view text) = 0;
     virtual void showWorkFile(std::string_view text) = 0;
+    // Entries a walk has met, and the bytes of their files, since the work
+    // began (the command line's live line shows them).
+    virtual void countWorkEntries(uint64_t entries, uint64_t bytes) {}
 
     // The "Building dialog..." box shown while a list is prepared.
     virtual void openWaitDialog() = 0;
@@ -72,6 +76,7 @@ bool AskYesNo(std::string_view caption, std::string_view text, BoxIcon icon = Bo
 void SetWorkTitle(std::string_view text);
 void ShowWorkAction(std::string_view text);
 void ShowWorkFile(std::string_view text);
+void CountWorkEntries(uint64_t entries, uint64_t bytes);
 void PumpOneMessage();
 
 }  // namespace common

@@ -124,6 +124,10 @@ private:
         }
         for (const std::string& name : folder.listing_.withoutDosForm)
             visitor_.nameWithoutDosForm(folder, name);
+        uint64_t bytes = 0;
+        for (const platform::DirectoryEntry& entry : folder.listing_.files)
+            bytes += entry.size;
+        common::CountWorkEntries(folder.listing_.files.size() + folder.listing_.folders.size(), bytes);
         platform::HostIdentity identity = tree_.folderIdentity();
         std::vector<const platform::DirectoryEntry*> files;
         files.reserve(folder.listing_.files.size());
