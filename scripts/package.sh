@@ -20,6 +20,12 @@ if [ $status -ne 0 ]; then
   echo "lintian found errors in $deb"
   exit 1
 fi
+# No warnings, and none of the hardening lines: the programs are built as
+# Debian builds its packages.
+if printf '%s\n' "$findings" | grep -E "^W: |^E: | hardening-"; then
+  echo "lintian found warnings or missing hardening in $deb"
+  exit 1
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -52,4 +58,19 @@ mkdir -p "$HOME"
 # The window program, which tidewl starts for PDF files and the window.
 "$root/usr/bin/tidewl" print options --pdf "$scratch/options.pdf" >/dev/null
 test -s "$scratch/options.pdf" || { echo "tidewl print --pdf made no file"; exit 1; }
+# Without --package the installed setup program asks for one: its own
+# folder (/usr/bin) is no package.
+status=0
+"$root/usr/bin/tidewell-install" --batch 2>"$scratch/no-package" || status=$?
+if [ $status -ne 69 ] || ! grep -q -- "--package DIR" "$scratch/no-package"; then
+  echo "tidewell-install without --package: exit $status, $(cat "$scratch/no-package")"
+  exit 1
+fi
+# The manual pages: apropos finds the programs by the project's name, and
+# the page of the files is there.
+for page in tidewl tidewell-install tidewell-make-install-dat; do
+  zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "Tidewell" || { echo "$page.1 does not name Tidewell"; exit 1; }
+done
+test -s "$root/usr/share/man/man5/tidewell.5.gz" || { echo "no manual page tidewell.5.gz"; exit 1; }
+test -s "$root/usr/share/doc/tidewell/README.md.gz" || { echo "the README is not compressed"; exit 1; }
 echo "The package installs and runs."

@@ -102,6 +102,7 @@ fs::path ownFolder()
 struct Arguments {
     std::optional<fs::path> machineFolder;
     fs::path packageFolder = ownFolder();
+    bool packageGiven = false;
     std::optional<std::string> source;
     std::optional<std::string> target;
     bool batch = false;
@@ -153,8 +154,10 @@ std::optional<int> parseArguments(const std::vector<std::string>& arguments, Arg
         }
         if (argument == "--machine")
             parsed.machineFolder = fs::path(value);
-        else if (argument == "--package")
+        else if (argument == "--package") {
             parsed.packageFolder = fs::path(value);
+            parsed.packageGiven = true;
+        }
         else if (argument == "--source")
             parsed.source = value;
         else if (argument == "--target")
@@ -190,6 +193,21 @@ std::optional<platform::Machine> openMachine(std::optional<fs::path> machineFold
     if (!machine)
         std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
     return machine;
+}
+
+// Whether a folder holds a setup script (Install.dat or Install.inf, in any
+// letter case).
+bool holdsScript(const fs::path& folder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (name == "install.dat" || name == "install.inf")
+            return true;
+    }
+    return false;
 }
 
 // The package folder as a DOS path of the machine; nothing when it does not
@@ -284,6 +302,15 @@ int main(int argc, char** argv)
     if (!machine)
         return kMachineError;
     platform::Machine::setCurrent(&*machine);
+    // Run from a setup disk the program's own folder is the package; an
+    // installed program's folder (/usr/bin) is none.
+    if (!arguments.packageGiven && !holdsScript(arguments.packageFolder)) {
+        std::fprintf(stderr,
+                     "%s: which package? Give --package DIR, the folder with the package's Install.inf or "
+                     "Install.dat (%s, this program's folder, holds neither).\n",
+                     programName.c_str(), arguments.packageFolder.c_str());
+        return kMachineError;
+    }
     std::optional<std::string> packageDos = packageDosPath(*machine, arguments.packageFolder);
     if (!packageDos)
         return kMachineError;
