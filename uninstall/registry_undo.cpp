@@ -16,6 +16,7 @@
 #include "uninstall/restore_failures.h"
 
 #include <optional>
+#include <unordered_set>
 
 namespace uninstall {
 
@@ -176,7 +177,16 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
                                    + ". It is not restored.");
         return;
     }
-    platform::RegistryPair both = platform::ReadRegistryPair(std::move(frozenBytes), std::move(liveBytes));
+    // Only the keys whose values change are read value by value; the
+    // others keep their lines (a key that comes or goes is taken whole).
+    std::unordered_set<std::string> valueKeys{platform::FoldRegistryName(platform::kMenuFilesKey)};
+    for (size_t i = begin + 3; i < end; ++i)
+        if (list[i].is('T') && list[i].status == 'x')
+            valueKeys.insert(platform::FoldRegistryName(list[i].text));
+    platform::ValuesWanted wanted = [&valueKeys](std::string_view folded) {
+        return valueKeys.count(std::string(folded)) != 0;
+    };
+    platform::RegistryPair both = platform::ReadRegistryPair(std::move(frozenBytes), std::move(liveBytes), &wanted);
     if (!readable(both.first, both.firstError, savedCopy) || !readable(both.second, both.secondError, host))
         return;
     std::optional<platform::RegistryFile>& frozen = both.first;

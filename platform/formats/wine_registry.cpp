@@ -390,7 +390,7 @@ std::string_view span(std::string_view first, std::string_view last)
 
 }  // namespace
 
-std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* error)
+std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* error, const ValuesWanted* wanted)
 {
     RegistryFile file;
     std::string_view text = file.keep(std::move(source));
@@ -448,6 +448,21 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
             key->path = std::move(*path);
             key->folded = FoldRegistryName(key->path);
             key->header = line;
+            // A section whose values are not wanted keeps its lines whole.
+            if (wanted && !(*wanted)(key->folded)) {
+                size_t last = i;
+                while (last + 1 < lines.size()) {
+                    std::string_view next = skipBlanks(content(lines[last + 1]));
+                    if (!next.empty() && next.front() == '[')
+                        break;
+                    ++last;
+                }
+                if (last > i)
+                    key->rest = span(lines[i + 1], lines[last]);
+                key->linesOnly = true;
+                key = nullptr;
+                i = last;
+            }
         } else if (first == '@' || first == '"') {
             if (!key)
                 return fail(i, "a value before the first key");
@@ -502,12 +517,12 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
     return file;
 }
 
-RegistryPair ReadRegistryPair(std::string first, std::string second)
+RegistryPair ReadRegistryPair(std::string first, std::string second, const ValuesWanted* wanted)
 {
     RegistryPair pair;
-    pair.first = ReadRegistry(std::move(first), &pair.firstError);
+    pair.first = ReadRegistry(std::move(first), &pair.firstError, wanted);
     if (pair.first)
-        pair.second = ReadRegistry(std::move(second), &pair.secondError);
+        pair.second = ReadRegistry(std::move(second), &pair.secondError, wanted);
     return pair;
 }
 
@@ -628,6 +643,8 @@ std::string sectionText(const RegistryKey& key)
         text += option;
     for (const RegistryValue& value : key.values)
         text += value.lines;
+    if (key.linesOnly)
+        text += key.rest;  // its values are in there
     return text;
 }
 

@@ -19,6 +19,7 @@
 // name, "#time=") are Wine's bookkeeping, not a change of a key.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ struct RegistryKey {
     std::vector<std::string_view> options; // its "#..." lines as the file holds them
     std::vector<RegistryValue> values;
     std::string_view rest;                 // blank and comment lines after its values
+    // Read without its values (ReadRegistry's `wanted` said no): all its
+    // lines after the header are in `rest`, byte for byte.
+    bool linesOnly = false;
 
     // The value of that name (compared as Wine compares names), or none.
     const RegistryValue* find(std::string_view name, bool isDefault) const;
@@ -81,8 +85,14 @@ struct RegistryReadError {
 
 // Reads a registry file's text; nothing (with the line and what is wrong)
 // when it is not one Wine would load whole: another first line, a section
-// or value that does not parse, a value before the first section.
-std::optional<RegistryFile> ReadRegistry(std::string text, RegistryReadError* error = nullptr);
+// or value that does not parse, a value before the first section. With
+// `wanted`, only the keys it names (by folded path) are read value by
+// value; the others keep their lines unread (a restore that changes a
+// few keys of a large file need not read all of them), and are not
+// checked.
+using ValuesWanted = std::function<bool(std::string_view folded)>;
+std::optional<RegistryFile> ReadRegistry(std::string text, RegistryReadError* error = nullptr,
+                                         const ValuesWanted* wanted = nullptr);
 
 // The saved copy and the live file, read one after the other (on two
 // threads the second reading's page faults cost more than it gained); the
@@ -91,7 +101,7 @@ struct RegistryPair {
     std::optional<RegistryFile> first, second;
     RegistryReadError firstError, secondError;
 };
-RegistryPair ReadRegistryPair(std::string first, std::string second);
+RegistryPair ReadRegistryPair(std::string first, std::string second, const ValuesWanted* wanted = nullptr);
 
 // Wine's string escapes undone ("\\", "\"", "\x263a", octal, the C escapes),
 // up to `end` (not included): the text in UTF-8, and in `used` how many

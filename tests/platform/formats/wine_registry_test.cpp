@@ -253,3 +253,24 @@ TEST(WineRegistry, NewDataForAValueIsTakenOnlyWhenWineReadsIt)
         EXPECT_NE(file.text().find("; a comment\n"), std::string::npos);
     }
 }
+
+// Read for a few keys only, a file keeps every other section's lines as
+// they are: the text is the file's, the keys asked for have their values.
+TEST(WineRegistry, AReadingForSomeKeysKeepsTheOthersWhole)
+{
+    std::string text = testing_support::readHostFile(std::filesystem::path(TIDEWELL_WINE_REGISTRY_FIXTURES)
+                                                     / "system_excerpt.reg");
+    RegistryFile whole = read(text);
+    ASSERT_GE(whole.keys.size(), 3u);
+    std::string wantedKey = whole.keys[1].folded;
+    ValuesWanted wanted = [&](std::string_view folded) { return folded == wantedKey; };
+    std::optional<RegistryFile> some = ReadRegistry(text, nullptr, &wanted);
+    ASSERT_TRUE(some);
+    EXPECT_EQ(some->text(), text);
+    ASSERT_EQ(some->keys.size(), whole.keys.size());
+    for (size_t k = 0; k < whole.keys.size(); ++k) {
+        EXPECT_EQ(some->keys[k].path, whole.keys[k].path);
+        EXPECT_EQ(some->keys[k].linesOnly, k != 1) << whole.keys[k].path;
+        EXPECT_EQ(some->keys[k].values.size(), k == 1 ? whole.keys[k].values.size() : 0u) << whole.keys[k].path;
+    }
+}
