@@ -786,27 +786,36 @@ bool SetRegistryValueData(RegistryFile& file, std::string_view path, std::string
     return true;
 }
 
-RegistryIndex::RegistryIndex(const RegistryFile& file) : file_(file)
+RegistryIndex::RegistryIndex(const RegistryFile& file) : file_(file), next_(file.keys.size(), UINT32_MAX)
 {
-    sections_.reserve(file.keys.size());
-    for (size_t i = 0; i < file.keys.size(); ++i)
-        sections_[file.keys[i].folded].push_back(i);  // views: the reading's keys stay where they are
+    // Views: the reading's keys stay where they are.
+    first_.reserve(file.keys.size());
+    std::unordered_map<std::string_view, uint32_t> last;
+    for (uint32_t i = 0; i < file.keys.size(); ++i) {
+        auto [slot, added] = first_.try_emplace(file.keys[i].folded, i);
+        if (added)
+            continue;
+        // A path of several sections (rare): chained from its first.
+        auto [tail, fresh] = last.try_emplace(file.keys[i].folded, slot->second);
+        next_[tail->second] = i;
+        tail->second = i;
+    }
 }
 
 const RegistryKey* RegistryIndex::key(std::string_view path) const
 {
-    auto found = sections_.find(FoldRegistryName(path));
-    return found == sections_.end() ? nullptr : &file_.keys[found->second.front()];
+    auto found = first_.find(FoldRegistryName(path));
+    return found == first_.end() ? nullptr : &file_.keys[found->second];
 }
 
 const RegistryValue* RegistryIndex::value(std::string_view path, std::string_view name, bool isDefault) const
 {
-    auto found = sections_.find(FoldRegistryName(path));
-    if (found == sections_.end())
+    auto found = first_.find(FoldRegistryName(path));
+    if (found == first_.end())
         return nullptr;
     std::string folded = FoldRegistryName(name);
     const RegistryValue* last = nullptr;
-    for (size_t section : found->second)
+    for (uint32_t section = found->second; section != UINT32_MAX; section = next_[section])
         for (const RegistryValue& value : file_.keys[section].values)
             if (value.isDefault == isDefault && (isDefault || FoldRegistryName(value.name) == folded))
                 last = &value;
@@ -817,7 +826,12 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
 {
     size_t done = 0;
     now.holdTextsOf(frozen);  // sections and values are copied from it
-    SortedKeys frozenKeys(frozen), nowKeys(now);
+    bool keyChanges = std::any_of(changes.begin(), changes.end(), [](const RegistryChange& change) {
+        return change.kind == RegistryChange::KeyNew || change.kind == RegistryChange::KeyDeleted;
+    });
+    // The subtrees are looked up only for key changes.
+    RegistryFile none;
+    SortedKeys frozenKeys(keyChanges ? frozen : none), nowKeys(keyChanges ? now : none);
     std::set<std::string, std::less<>> removed;  // tops of subtrees that go
     std::vector<RegistryKey> added;           // sections appended at the end
     // Values first, while the sections stand where they were read.

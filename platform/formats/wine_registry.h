@@ -19,6 +19,7 @@
 // name, "#time=") are Wine's bookkeeping, not a change of a key.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -158,7 +159,8 @@ public:
 
 private:
     const RegistryFile& file_;
-    std::unordered_map<std::string_view, std::vector<size_t>> sections_;  // folded path -> sections
+    std::unordered_map<std::string_view, uint32_t> first_;  // folded path -> its first section
+    std::vector<uint32_t> next_;                            // per section: the next of its path
 };
 
 }  // namespace platform
