@@ -45,33 +45,6 @@ void appendKey(ChangeList& list, char status, const std::string& key, const std:
     list.push_back({'E', result ? valueStatus : '!', result.value_or("")});
 }
 
-// The entries of section row `section` in a block: the index of its 'T'
-// entry, and the end of its keys.
-std::pair<size_t, size_t> sectionRange(const ChangeList& entries, size_t section)
-{
-    size_t seen = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].is('T'))
-            continue;
-        if (seen++ == section) {
-            size_t end = i + 1;
-            while (end < entries.size() && !entries[end].is('T'))
-                ++end;
-            return {i, end};
-        }
-    }
-    return {entries.size(), entries.size()};
-}
-
-size_t keyEntry(const ChangeList& entries, size_t section, size_t key)
-{
-    auto [start, end] = sectionRange(entries, section);
-    size_t seen = 0;
-    for (size_t i = start + 1; i < end; ++i)
-        if (entries[i].is('S') && seen++ == key)
-            return i;
-    return entries.size();
-}
 
 ChangeStatus statusOf(char status)
 {
@@ -596,7 +569,7 @@ std::vector<Row> IniUndo::sectionRows(const Block& block)
 std::vector<Row> IniUndo::keyRows(const Block& block, size_t section)
 {
     std::vector<Row> rows;
-    auto [start, end] = sectionRange(block.entries, section);
+    auto [start, end] = TopicRange(block.entries, section);
     for (size_t i = start + 1; i < end; ++i) {
         const ChangeEntry& entry = block.entries[i];
         if (!entry.is('S'))
@@ -612,7 +585,7 @@ std::vector<Row> IniUndo::keyRows(const Block& block, size_t section)
 
 void IniUndo::storeKeyChoices(Block& block, size_t section, const std::vector<Row>& rows)
 {
-    auto [start, end] = sectionRange(block.entries, section);
+    auto [start, end] = TopicRange(block.entries, section);
     if (start >= end)
         return;
     ChangeList before(block.entries.begin() + static_cast<long>(start) + 1, block.entries.begin() + static_cast<long>(end));
@@ -644,13 +617,13 @@ void IniUndo::storeBlock(const Block& block)
 IniUndo::KeyValues IniUndo::keyValues(const Block& block, size_t section, size_t key)
 {
     KeyValues values;
-    size_t at = keyEntry(block.entries, section, key);
+    size_t at = SubjectEntry(block.entries, section, key);
     if (at + 3 >= block.entries.size())
         return values;
     values.before = block.entries[at + 1].text;
     values.after = block.entries[at + 2].text;
     const std::string& live = block.entries[0].text;
-    const std::string& sectionName = block.entries[sectionRange(block.entries, section).first].text;
+    const std::string& sectionName = block.entries[TopicRange(block.entries, section).first].text;
     const std::string& keyName = block.entries[at].text;
     KeyPlaces here = placesOf(live, sectionName, keyName);
     if (here.total() <= 1) {
@@ -681,7 +654,7 @@ IniUndo::KeyValues IniUndo::keyValues(const Block& block, size_t section, size_t
 
 void IniUndo::storeResult(Block& block, size_t section, size_t key, std::string_view result)
 {
-    size_t at = keyEntry(block.entries, section, key);
+    size_t at = SubjectEntry(block.entries, section, key);
     if (at + 3 < block.entries.size())
         block.entries[at + 3] = {'E', ' ', std::string(result)};
 }

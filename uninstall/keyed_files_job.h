@@ -10,6 +10,7 @@
 #include "uninstall/change_list.h"
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct KeyedBlock {
 struct KeyedValues {
     std::string before, after, now, result;
 };
+
+// In a block's entries: the index of the 'T' entry of topic row `topic`
+// and the end of its entries (both the size when there is no such row),
+// and the index of the 'S' entry of subject row `subject` under it.
+std::pair<size_t, size_t> TopicRange(const ChangeList& entries, size_t topic);
+size_t SubjectEntry(const ChangeList& entries, size_t topic, size_t subject);
 
 class KeyedFilesJob {
 public:

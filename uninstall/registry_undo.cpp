@@ -45,33 +45,6 @@ char statusOf(const RegistryChange& change)
     }
 }
 
-// The entries of topic row `section` of a block: its 'T' entry and the end
-// of its entries.
-std::pair<size_t, size_t> topicRange(const ChangeList& entries, size_t section)
-{
-    size_t seen = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].is('T'))
-            continue;
-        if (seen++ == section) {
-            size_t end = i + 1;
-            while (end < entries.size() && !entries[end].is('T'))
-                ++end;
-            return {i, end};
-        }
-    }
-    return {entries.size(), entries.size()};
-}
-
-size_t subjectEntry(const ChangeList& entries, size_t section, size_t key)
-{
-    auto [start, end] = topicRange(entries, section);
-    size_t seen = 0;
-    for (size_t i = start + 1; i < end; ++i)
-        if (entries[i].is('S') && seen++ == key)
-            return i;
-    return entries.size();
-}
 
 // The value a subject entry names: @ or "name".
 void valueOf(const std::string& label, std::string& name, bool& isDefault)
@@ -395,7 +368,7 @@ std::vector<Row> RegistryUndo::sectionRows(const KeyedBlock& block) const
 std::vector<Row> RegistryUndo::keyRows(const KeyedBlock& block, size_t section) const
 {
     std::vector<Row> rows;
-    auto [start, end] = topicRange(block.entries, section);
+    auto [start, end] = TopicRange(block.entries, section);
     for (size_t i = start + 1; i < end; ++i)
         if (block.entries[i].is('S'))
             rows.push_back({block.entries[i].text, statusOf(block.entries[i].status), ChoiceOf(block.entries[i])});
@@ -409,7 +382,7 @@ void RegistryUndo::storeSectionChoices(KeyedBlock& block, const std::vector<Row>
 
 void RegistryUndo::storeKeyChoices(KeyedBlock& block, size_t section, const std::vector<Row>& rows) const
 {
-    auto [start, end] = topicRange(block.entries, section);
+    auto [start, end] = TopicRange(block.entries, section);
     if (start < end)
         storeByPosition(block.entries.begin() + static_cast<long>(start) + 1, block.entries.begin() + static_cast<long>(end),
                         'S', rows);
@@ -424,7 +397,7 @@ void RegistryUndo::storeBlock(const KeyedBlock& block)
 KeyedValues RegistryUndo::keyValues(const KeyedBlock& block, size_t section, size_t key) const
 {
     KeyedValues values;
-    size_t at = subjectEntry(block.entries, section, key);
+    size_t at = SubjectEntry(block.entries, section, key);
     if (at + 3 >= block.entries.size() || block.entries.size() < 3 || !block.entries[2].is('R'))
         return values;
     values.before = block.entries[at + 1].text;
@@ -436,7 +409,7 @@ KeyedValues RegistryUndo::keyValues(const KeyedBlock& block, size_t section, siz
             std::string name;
             bool isDefault = false;
             valueOf(block.entries[at].text, name, isDefault);
-            const std::string& path = block.entries[topicRange(block.entries, section).first].text;
+            const std::string& path = block.entries[TopicRange(block.entries, section).first].text;
             if (const platform::RegistryValue* value = platform::RegistryIndex(*live).value(path, name, isDefault))
                 values.now = value->data;
         }
@@ -445,7 +418,7 @@ KeyedValues RegistryUndo::keyValues(const KeyedBlock& block, size_t section, siz
 
 std::string RegistryUndo::storeResult(KeyedBlock& block, size_t section, size_t key, std::string_view result) const
 {
-    size_t at = subjectEntry(block.entries, section, key);
+    size_t at = SubjectEntry(block.entries, section, key);
     if (at + 3 >= block.entries.size())
         return {};
     if (block.entries[at].status == '+')

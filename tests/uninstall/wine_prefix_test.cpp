@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -135,6 +136,19 @@ public:
     {
         return platform::ReadRegistry(readHostFile(folder_ / name)).value_or(platform::RegistryFile{});
     }
+    // Tidewell's program directory C:\TW<pid>\ with these options (lines
+    // after [Uninstall-System] Path=); the command line run on it.
+    std::function<int(std::vector<std::string>)> tidewell(const std::string& options)
+    {
+        fs::path program = folder_ / "drive_c" / ("TW" + std::to_string(::getpid()));
+        fs::create_directories(program);
+        std::string dos = "C:\\" + program.filename().string() + "\\";
+        writeHostFile(program / "TIDEWL.INI", "[Uninstall-System]\r\nPath=" + dos + "\r\n" + options);
+        return [folder = folder_, dos](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), {"--program-dir", dos});
+            return testing_support::RunTidewl(folder, std::move(arguments));
+        };
+    }
 
 private:
     fs::path folder_;
@@ -167,14 +181,7 @@ TEST(WinePrefix, AnUninstallPutsTheRegistryBackKeyByKey)
         GTEST_SKIP() << why;
     OwnPrefix prefix(shared);
     ASSERT_TRUE(prefix.ok());
-    fs::path program = prefix.folder() / "drive_c" / ("TW" + std::to_string(::getpid()));
-    fs::create_directories(program);
-    std::string dos = "C:\\" + program.filename().string() + "\\";
-    writeHostFile(program / "TIDEWL.INI", "[Uninstall-System]\r\nPath=" + dos + "\r\n[Drives]\r\nDriveList=\r\n");
-    auto run = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--program-dir", dos});
-        return testing_support::RunTidewl(prefix.folder(), std::move(arguments));
-    };
+    auto run = prefix.tidewell("[Drives]\r\nDriveList=\r\n");
     ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
     platform::RegistryFile systemBefore = prefix.registry("system.reg"), userBefore = prefix.registry("user.reg");
 
@@ -247,14 +254,7 @@ TEST(WinePrefix, AnUninstallWaitsForTheWineServer)
         GTEST_SKIP() << why;
     OwnPrefix prefix(shared);
     ASSERT_TRUE(prefix.ok());
-    fs::path program = prefix.folder() / "drive_c" / ("TW" + std::to_string(::getpid()));
-    fs::create_directories(program);
-    std::string dos = "C:\\" + program.filename().string() + "\\";
-    writeHostFile(program / "TIDEWL.INI", "[Uninstall-System]\r\nPath=" + dos + "\r\n[Drives]\r\nDriveList=\r\n");
-    auto run = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--program-dir", dos});
-        return testing_support::RunTidewl(prefix.folder(), std::move(arguments));
-    };
+    auto run = prefix.tidewell("[Drives]\r\nDriveList=\r\n");
     ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
     ASSERT_EQ(prefix.wine("wine reg add 'HKCU\\Software\\Tidewell Guard' /v On /d yes /f"), 0);
     ASSERT_EQ(prefix.wine("wineserver -w"), 0);
@@ -294,16 +294,7 @@ TEST(WinePrefix, TheLinksIntoTheHomeAreReportedOnceEach)
         GTEST_SKIP() << why;
     OwnPrefix prefix(shared);
     ASSERT_TRUE(prefix.ok());
-    fs::path program = prefix.folder() / "drive_c" / ("TW" + std::to_string(::getpid()));
-    fs::create_directories(program);
-    std::string dos = "C:\\" + program.filename().string() + "\\";
-    writeHostFile(program / "TIDEWL.INI",
-                  "[Uninstall-System]\r\nPath=" + dos
-                      + "\r\n[Drives]\r\nDriveList=C\r\nCRCCheck=-\r\nWineUserFolders=-\r\n[Registry]\r\nMonitor=-\r\n");
-    auto run = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--program-dir", dos});
-        return testing_support::RunTidewl(prefix.folder(), std::move(arguments));
-    };
+    auto run = prefix.tidewell("[Drives]\r\nDriveList=C\r\nCRCCheck=-\r\nWineUserFolders=-\r\n[Registry]\r\nMonitor=-\r\n");
     size_t links = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prefix.folder() / "drive_c"))
         links += entry.is_symlink();
@@ -373,15 +364,7 @@ TEST(WinePrefix, AnInstallersDesktopFileAndMenuEntryGo)
     fs::remove(desktop);
     fs::create_symlink(home / "Desktop", desktop);
 
-    fs::path program = prefix.folder() / "drive_c" / ("TW" + std::to_string(::getpid()));
-    fs::create_directories(program);
-    std::string dos = "C:\\" + program.filename().string() + "\\";
-    writeHostFile(program / "TIDEWL.INI",
-                  "[Uninstall-System]\r\nPath=" + dos + "\r\n[Drives]\r\nDriveList=C\r\nCRCCheck=-\r\n");
-    auto run = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--program-dir", dos});
-        return testing_support::RunTidewl(prefix.folder(), std::move(arguments));
-    };
+    auto run = prefix.tidewell("[Drives]\r\nDriveList=C\r\nCRCCheck=-\r\n");
     ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
     EXPECT_EQ(prefix.wine("wine cmd /c 'echo installed> C:\\users\\" + user + "\\Desktop\\installed.txt'"), 0);
     const std::string startMenu = "AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\TWApp";

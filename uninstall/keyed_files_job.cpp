@@ -1,0 +1,31 @@
+#include "uninstall/keyed_files_job.h"
+
+namespace uninstall {
+
+std::pair<size_t, size_t> TopicRange(const ChangeList& entries, size_t topic)
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].is('T'))
+            continue;
+        if (seen++ == topic) {
+            size_t end = i + 1;
+            while (end < entries.size() && !entries[end].is('T'))
+                ++end;
+            return {i, end};
+        }
+    }
+    return {entries.size(), entries.size()};
+}
+
+size_t SubjectEntry(const ChangeList& entries, size_t topic, size_t subject)
+{
+    auto [start, end] = TopicRange(entries, topic);
+    size_t seen = 0;
+    for (size_t i = start + 1; i < end; ++i)
+        if (entries[i].is('S') && seen++ == subject)
+            return i;
+    return entries.size();
+}
+
+}  // namespace uninstall
