@@ -543,18 +543,7 @@ void IniUndo::storeFileChoices(const std::vector<Row>& rows)
 
 IniUndo::Block IniUndo::blockOf(std::string_view livePath) const
 {
-    Block block;
-    for (size_t i = 0; i < list_.size(); ++i) {
-        if (!list_[i].is('D') || list_[i].text != livePath)
-            continue;
-        block.start = i;
-        size_t end = i + 1;
-        while (end < list_.size() && !list_[end].is('D'))
-            ++end;
-        block.entries.assign(list_.begin() + static_cast<long>(i), list_.begin() + static_cast<long>(end));
-        break;
-    }
-    return block;
+    return BlockOf(list_, livePath);
 }
 
 std::vector<Row> IniUndo::sectionRows(const Block& block)

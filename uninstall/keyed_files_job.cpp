@@ -18,6 +18,22 @@ std::pair<size_t, size_t> TopicRange(const ChangeList& entries, size_t topic)
     return {entries.size(), entries.size()};
 }
 
+KeyedBlock BlockOf(const ChangeList& list, std::string_view livePath)
+{
+    KeyedBlock block;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is('D') || list[i].text != livePath)
+            continue;
+        block.start = i;
+        size_t end = i + 1;
+        while (end < list.size() && !list[end].is('D'))
+            ++end;
+        block.entries.assign(list.begin() + static_cast<long>(i), list.begin() + static_cast<long>(end));
+        break;
+    }
+    return block;
+}
+
 size_t SubjectEntry(const ChangeList& entries, size_t topic, size_t subject)
 {
     auto [start, end] = TopicRange(entries, topic);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -155,6 +156,21 @@ private:
     bool ok_ = false;
 };
 
+// A test on a prefix of its own; skipped without Wine.
+class WineOwnPrefix : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        fs::path shared = winePrefix(&why);
+        if (shared.empty())
+            GTEST_SKIP() << why;
+        own.emplace(shared);
+        ASSERT_TRUE(own->ok());
+    }
+    std::optional<OwnPrefix> own;
+};
+
 // The changes between two readings that are not Wine's own.
 std::vector<std::string> installerChanges(const char* name, const platform::RegistryFile& before,
                                           const platform::RegistryFile& after)
@@ -173,14 +189,9 @@ std::vector<std::string> installerChanges(const char* name, const platform::Regi
 // puts every key and value back as frozen (Wine's own churn left), the
 // rest of each file stays byte for byte, and a second analysis finds
 // nothing of the installer's.
-TEST(WinePrefix, AnUninstallPutsTheRegistryBackKeyByKey)
+TEST_F(WineOwnPrefix, AnUninstallPutsTheRegistryBackKeyByKey)
 {
-    std::string why;
-    fs::path shared = winePrefix(&why);
-    if (shared.empty())
-        GTEST_SKIP() << why;
-    OwnPrefix prefix(shared);
-    ASSERT_TRUE(prefix.ok());
+    OwnPrefix& prefix = *own;
     auto run = prefix.tidewell("[Drives]\r\nDriveList=\r\n");
     ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
     platform::RegistryFile systemBefore = prefix.registry("system.reg"), userBefore = prefix.registry("user.reg");
@@ -246,14 +257,9 @@ TEST(WinePrefix, AnUninstallPutsTheRegistryBackKeyByKey)
 
 // While a Wine server runs for the prefix, the uninstall changes nothing
 // and says how to stop it.
-TEST(WinePrefix, AnUninstallWaitsForTheWineServer)
+TEST_F(WineOwnPrefix, AnUninstallWaitsForTheWineServer)
 {
-    std::string why;
-    fs::path shared = winePrefix(&why);
-    if (shared.empty())
-        GTEST_SKIP() << why;
-    OwnPrefix prefix(shared);
-    ASSERT_TRUE(prefix.ok());
+    OwnPrefix& prefix = *own;
     auto run = prefix.tidewell("[Drives]\r\nDriveList=\r\n");
     ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
     ASSERT_EQ(prefix.wine("wine reg add 'HKCU\\Software\\Tidewell Guard' /v On /d yes /f"), 0);
@@ -286,14 +292,9 @@ TEST(WinePrefix, AnUninstallWaitsForTheWineServer)
 // (Desktop, Documents, Downloads, Music, Pictures, Videos and the
 // templates) are each one "not compared" line of the analysis and one
 // error of the freeze.
-TEST(WinePrefix, TheLinksIntoTheHomeAreReportedOnceEach)
+TEST_F(WineOwnPrefix, TheLinksIntoTheHomeAreReportedOnceEach)
 {
-    std::string why;
-    fs::path shared = winePrefix(&why);
-    if (shared.empty())
-        GTEST_SKIP() << why;
-    OwnPrefix prefix(shared);
-    ASSERT_TRUE(prefix.ok());
+    OwnPrefix& prefix = *own;
     auto run = prefix.tidewell("[Drives]\r\nDriveList=C\r\nCRCCheck=-\r\nWineUserFolders=-\r\n[Registry]\r\nMonitor=-\r\n");
     size_t links = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prefix.folder() / "drive_c"))
@@ -341,14 +342,9 @@ std::string shortcutTo(const std::string& target)
 // menu entry Wine's menu builder makes for a start-menu shortcut (.desktop,
 // .menu, .directory, icons). The uninstall erases them, the desktop's own
 // file stays, and no other file of the home changes.
-TEST(WinePrefix, AnInstallersDesktopFileAndMenuEntryGo)
+TEST_F(WineOwnPrefix, AnInstallersDesktopFileAndMenuEntryGo)
 {
-    std::string why;
-    fs::path shared = winePrefix(&why);
-    if (shared.empty())
-        GTEST_SKIP() << why;
-    OwnPrefix prefix(shared);
-    ASSERT_TRUE(prefix.ok());
+    OwnPrefix& prefix = *own;
     fs::path home = fs::temp_directory_path() / ("tidewell-wine-home-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "Desktop");
