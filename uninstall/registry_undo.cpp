@@ -16,7 +16,7 @@
 #include "uninstall/restore_failures.h"
 
 #include <optional>
-#include <unordered_set>
+#include <set>
 
 namespace uninstall {
 
@@ -152,12 +152,12 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
     }
     // Only the keys whose values change are read value by value; the
     // others keep their lines (a key that comes or goes is taken whole).
-    std::unordered_set<std::string> valueKeys{platform::FoldRegistryName(platform::kMenuFilesKey)};
+    std::set<std::string, std::less<>> valueKeys{platform::FoldRegistryName(platform::kMenuFilesKey)};
     for (size_t i = begin + 3; i < end; ++i)
         if (list[i].is('T') && list[i].status == 'x')
             valueKeys.insert(platform::FoldRegistryName(list[i].text));
     platform::ValuesWanted wanted = [&valueKeys](std::string_view folded) {
-        return valueKeys.count(std::string(folded)) != 0;
+        return valueKeys.find(folded) != valueKeys.end();
     };
     platform::RegistryPair both = platform::ReadRegistryPair(std::move(frozenBytes), std::move(liveBytes), &wanted);
     if (!readable(both.first, both.firstError, savedCopy) || !readable(both.second, both.secondError, host))
