@@ -149,7 +149,19 @@ std::optional<Machine> Machine::open(const fs::path& folder, std::string* error)
         return std::nullopt;
     }
     bool any = false;
+    // The letters the folder has, found in one listing: resolving every
+    // letter from a: to z: would read each part of the path 26 times.
+    std::array<bool, 26> present{};
+    for (fs::directory_iterator it(devices, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() == 2 && name[1] == ':' && name[0] >= 'a' && name[0] <= 'z')
+            present[name[0] - 'a'] = true;
+    }
+    if (ec)
+        present.fill(true);  // a listing that failed: every letter is looked at
     for (char letter = 'a'; letter <= 'z'; ++letter) {
+        if (!present[letter - 'a'])
+            continue;
         fs::path link = devices / (std::string(1, letter) + ":");
         fs::path root = fs::canonical(link, ec);
         if (ec || !fs::is_directory(root, ec))
