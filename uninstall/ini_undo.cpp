@@ -46,11 +46,6 @@ void appendKey(ChangeList& list, char status, const std::string& key, const std:
 }
 
 
-ChangeStatus statusOf(char status)
-{
-    return status == '+' ? ChangeStatus::New : status == '-' ? ChangeStatus::Deleted : ChangeStatus::Changed;
-}
-
 // Where a key stands in the sections of a name (the INI files of the
 // machine may hold a name more than once): per section, how many lines.
 struct KeyPlaces {
@@ -551,7 +546,7 @@ std::vector<Row> IniUndo::sectionRows(const Block& block)
     std::vector<Row> rows;
     for (const ChangeEntry& entry : block.entries)
         if (entry.is('T'))
-            rows.push_back({entry.text, statusOf(entry.status), ChoiceOf(entry)});
+            rows.push_back({entry.text, StatusOfLetter(entry.status), ChoiceOf(entry)});
     return rows;
 }
 
@@ -563,7 +558,7 @@ std::vector<Row> IniUndo::keyRows(const Block& block, size_t section)
         const ChangeEntry& entry = block.entries[i];
         if (!entry.is('S'))
             continue;
-        Row row{entry.text, statusOf(entry.status), ChoiceOf(entry)};
+        Row row{entry.text, StatusOfLetter(entry.status), ChoiceOf(entry)};
         // A deleted file with every key chosen comes back whole.
         if (block.entries[0].status != '-' && !refusalOf(block.entries, 0, start, i).empty())
             row.choice = RestoreChoice::NotPossible;

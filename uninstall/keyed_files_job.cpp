@@ -18,6 +18,11 @@ std::pair<size_t, size_t> TopicRange(const ChangeList& entries, size_t topic)
     return {entries.size(), entries.size()};
 }
 
+ChangeStatus StatusOfLetter(char status)
+{
+    return status == '+' ? ChangeStatus::New : status == '-' ? ChangeStatus::Deleted : ChangeStatus::Changed;
+}
+
 KeyedBlock BlockOf(const ChangeList& list, std::string_view livePath)
 {
     KeyedBlock block;

@@ -29,6 +29,10 @@ struct KeyedValues {
 // and the end of its entries (both the size when there is no such row),
 // and the index of the 'S' entry of subject row `subject` under it.
 std::pair<size_t, size_t> TopicRange(const ChangeList& entries, size_t topic);
+// A row's status from an entry's status letter ('+' new, '-' deleted,
+// else changed).
+ChangeStatus StatusOfLetter(char status);
+
 // The block of one file ('D' entry `livePath` up to the next 'D') copied
 // out of a job's list.
 KeyedBlock BlockOf(const ChangeList& list, std::string_view livePath);

@@ -26,12 +26,8 @@ using platform::RegistryChange;
 
 constexpr const char* kWineOwn = " (Wine's own)";
 
-ChangeStatus statusOf(char status)
-{
-    return status == '+' ? ChangeStatus::New : status == '-' ? ChangeStatus::Deleted : ChangeStatus::Changed;
-}
-
-char statusOf(const RegistryChange& change)
+// The status letter of a change.
+char letterOf(const RegistryChange& change)
 {
     switch (change.kind) {
     case RegistryChange::KeyNew:
@@ -110,6 +106,70 @@ void eraseMenuEntries(const std::vector<std::string>& entries)
     }
 }
 
+// The changes of a file's block that are chosen, and the results the user
+// wrote in place of frozen data.
+struct Chosen {
+    struct Edit {
+        std::string key, name;
+        bool isDefault;
+        std::string data;
+    };
+    std::vector<RegistryChange> changes;
+    std::vector<Edit> edits;
+};
+
+Chosen chosenChanges(const ChangeList& list, size_t begin, size_t end)
+{
+    Chosen chosen;
+    std::string key;
+    bool keyChosen = false;
+    for (size_t i = begin + 3; i < end; ++i) {
+        const ChangeEntry& entry = list[i];
+        if (entry.is('T')) {
+            key = entry.text;
+            keyChosen = entry.chosen();
+            if (keyChosen && entry.status != 'x')
+                chosen.changes.push_back(
+                    {entry.status == '+' ? RegistryChange::KeyNew : RegistryChange::KeyDeleted, key, {}, false});
+            continue;
+        }
+        if (!entry.is('S') || !keyChosen || !entry.chosen())
+            continue;
+        RegistryChange change{entry.status == '+'   ? RegistryChange::ValueNew
+                              : entry.status == '-' ? RegistryChange::ValueDeleted
+                                                    : RegistryChange::ValueChanged,
+                              key, {}, false};
+        valueOf(entry.text, change.value, change.isDefault);
+        chosen.changes.push_back(change);
+        if (entry.status != '+' && i + 3 < end && list[i + 1].is('V') && list[i + 3].is('E')
+            && list[i + 3].text != list[i + 1].text)
+            chosen.edits.push_back({key, change.value, change.isDefault, list[i + 3].text});
+    }
+    return chosen;
+}
+
+// Wine's menu entries whose MenuFiles values go with these changes of
+// user.reg: a new value, or the values of a new MenuFiles key (or of a new
+// key that holds it), as the file holds them before the undo.
+std::vector<std::string> menuEntriesOf(const std::vector<RegistryChange>& changes, const platform::RegistryFile& now)
+{
+    std::vector<std::string> entries;
+    const std::string menuKey = platform::FoldRegistryName(platform::kMenuFilesKey);
+    bool keyGoes = false;
+    for (const RegistryChange& change : changes) {
+        std::string folded = platform::FoldRegistryName(change.key);
+        if (change.kind == RegistryChange::ValueNew && !change.isDefault && folded == menuKey)
+            entries.push_back(change.value);
+        keyGoes |= change.kind == RegistryChange::KeyNew && (folded == menuKey || menuKey.rfind(folded + "\\", 0) == 0);
+    }
+    if (keyGoes)
+        if (const platform::RegistryKey* key = platform::RegistryIndex(now).key(platform::kMenuFilesKey))
+            for (const platform::RegistryValue& value : key->values)
+                if (!value.isDefault)
+                    entries.push_back(value.name);
+    return entries;
+}
+
 // One file's block restored: [begin, end) of the list, its 'D' first.
 void restoreFile(const ChangeList& list, size_t begin, size_t end)
 {
@@ -164,55 +224,10 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
         return;
     std::optional<platform::RegistryFile>& frozen = both.first;
     std::optional<platform::RegistryFile>& now = both.second;
-    std::vector<RegistryChange> changes;
-    struct Edit {
-        std::string key, name;
-        bool isDefault;
-        std::string data;
-    };
-    std::vector<Edit> edits;
-    std::string key;
-    bool keyChosen = false;
-    for (size_t i = begin + 3; i < end; ++i) {
-        const ChangeEntry& entry = list[i];
-        if (entry.is('T')) {
-            key = entry.text;
-            keyChosen = entry.chosen();
-            if (keyChosen && entry.status != 'x')
-                changes.push_back({entry.status == '+' ? RegistryChange::KeyNew : RegistryChange::KeyDeleted, key, {}, false});
-            continue;
-        }
-        if (!entry.is('S') || !keyChosen || !entry.chosen())
-            continue;
-        RegistryChange change{entry.status == '+'   ? RegistryChange::ValueNew
-                              : entry.status == '-' ? RegistryChange::ValueDeleted
-                                                    : RegistryChange::ValueChanged,
-                              key, {}, false};
-        valueOf(entry.text, change.value, change.isDefault);
-        changes.push_back(change);
-        // A result the user wrote in place of the frozen data.
-        if (entry.status != '+' && i + 3 < end && list[i + 1].is('V') && list[i + 3].is('E')
-            && list[i + 3].text != list[i + 1].text)
-            edits.push_back({key, change.value, change.isDefault, list[i + 3].text});
-    }
-    // Wine's menu entries whose MenuFiles values go: a new value, or the
-    // values of a new MenuFiles key (or of a new key that holds it).
-    std::vector<std::string> menuEntries;
-    const std::string menuKey = platform::FoldRegistryName(platform::kMenuFilesKey);
-    for (const RegistryChange& change : changes) {
-        if (name != "user.reg")
-            break;
-        std::string folded = platform::FoldRegistryName(change.key);
-        if (change.kind == RegistryChange::ValueNew && !change.isDefault && folded == menuKey)
-            menuEntries.push_back(change.value);
-        if (change.kind == RegistryChange::KeyNew && (folded == menuKey || menuKey.rfind(folded + "\\", 0) == 0))
-            if (const platform::RegistryKey* key = platform::RegistryIndex(*now).key(platform::kMenuFilesKey))
-                for (const platform::RegistryValue& value : key->values)
-                    if (!value.isDefault)
-                        menuEntries.push_back(value.name);
-    }
-    size_t done = platform::UndoRegistryChanges(*now, *frozen, changes);
-    for (const Edit& edit : edits) {
+    Chosen chosen = chosenChanges(list, begin, end);
+    std::vector<std::string> menuEntries = name == "user.reg" ? menuEntriesOf(chosen.changes, *now) : std::vector<std::string>();
+    size_t done = platform::UndoRegistryChanges(*now, *frozen, chosen.changes);
+    for (const Chosen::Edit& edit : chosen.edits) {
         if (platform::SetRegistryValueData(*now, edit.key, edit.name, edit.isDefault, edit.data))
             ++done;
         else
@@ -289,14 +304,14 @@ void RegistryUndo::build(std::string_view protocolPath)
             const RegistryChange& change = entry.change;
             bool keyChange = change.kind == RegistryChange::KeyNew || change.kind == RegistryChange::KeyDeleted;
             if (keyChange || !key || *key != change.key) {
-                list_.push_back({entry.churn ? 't' : 'T', keyChange ? statusOf(change) : 'x', change.key});
+                list_.push_back({entry.churn ? 't' : 'T', keyChange ? letterOf(change) : 'x', change.key});
                 if (entry.churn)
                     list_.push_back({'W', ' ', ""});
                 key = keyChange ? nullptr : &change.key;
             }
             if (keyChange)
                 continue;
-            list_.push_back({'S', statusOf(change), analyze::RegistryValueLabel(change)});
+            list_.push_back({'S', letterOf(change), analyze::RegistryValueLabel(change)});
             list_.push_back({'V', ' ', entry.oldData});
             list_.push_back({'N', ' ', entry.newData});
             list_.push_back({'E', ' ', entry.oldData});
@@ -349,7 +364,7 @@ std::vector<Row> RegistryUndo::sectionRows(const KeyedBlock& block) const
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].is('T')) {
             bool wine = i + 1 < entries.size() && entries[i + 1].is('W');
-            rows.push_back({entries[i].text + (wine ? kWineOwn : ""), statusOf(entries[i].status), ChoiceOf(entries[i])});
+            rows.push_back({entries[i].text + (wine ? kWineOwn : ""), StatusOfLetter(entries[i].status), ChoiceOf(entries[i])});
         }
     return rows;
 }
@@ -360,7 +375,7 @@ std::vector<Row> RegistryUndo::keyRows(const KeyedBlock& block, size_t section) 
     auto [start, end] = TopicRange(block.entries, section);
     for (size_t i = start + 1; i < end; ++i)
         if (block.entries[i].is('S'))
-            rows.push_back({block.entries[i].text, statusOf(block.entries[i].status), ChoiceOf(block.entries[i])});
+            rows.push_back({block.entries[i].text, StatusOfLetter(block.entries[i].status), ChoiceOf(block.entries[i])});
     return rows;
 }
 

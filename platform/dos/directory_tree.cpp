@@ -70,7 +70,16 @@ namespace {
 // Whether a link in an open folder leads out of the drive's root (or
 // nowhere that can be told: then it counts as leading out). Only its
 // target is read; nothing is opened through it.
-bool linkLeadsOut(int folderFd, const std::string& name, const std::filesystem::path& root)
+// The host path of a folder open by handle; empty when it cannot be told.
+std::filesystem::path folderPathOf(int folderFd)
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folderFd), error);
+    return error ? std::filesystem::path() : folder;
+}
+
+bool linkLeadsOut(int folderFd, const std::filesystem::path& folder, const std::string& name,
+                  const std::filesystem::path& root)
 {
     char target[4096];
     ssize_t length = ::readlinkat(folderFd, name.c_str(), target, sizeof(target) - 1);
@@ -78,10 +87,7 @@ bool linkLeadsOut(int folderFd, const std::string& name, const std::filesystem::
         return true;
     std::filesystem::path to(std::string(target, static_cast<size_t>(length)));
     if (to.is_relative()) {
-        std::error_code error;
-        std::filesystem::path folder =
-            std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folderFd), error);
-        if (error)
+        if (folder.empty())
             return true;
         to = folder / to;
     }
@@ -89,8 +95,7 @@ bool linkLeadsOut(int folderFd, const std::string& name, const std::filesystem::
     std::filesystem::path resolved = std::filesystem::weakly_canonical(to, error);
     if (error || root.empty())
         return true;
-    auto [rootEnd, at] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
-    return rootEnd != root.end();
+    return !isWithinFolder(resolved, root);
 }
 
 }  // namespace
@@ -147,14 +152,13 @@ void DirectoryTree::list(FolderListing& listing, std::string_view dosPath) const
     listing.otherFileSystems = std::move(contents.otherFileSystems);
     listing.withoutDosForm = std::move(contents.withoutDosForm);
     const Machine& machine = Machine::current();
+    // Where the folder stands, looked up once for all its links.
+    std::filesystem::path folderPath = contents.links.empty() ? std::filesystem::path() : folderPathOf(levels_.back().fd);
     for (std::string& name : contents.links) {
         // An entered link is walked as the folder it leads to.
-        if (!machine.enteredLinks().empty() && !dosPath.empty()) {
-            std::error_code error;
-            std::filesystem::path link =
-                std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(levels_.back().fd), error);
+        if (!machine.enteredLinks().empty() && !dosPath.empty() && !folderPath.empty()) {
             std::optional<std::filesystem::path> target =
-                link.empty() ? std::nullopt : machine.enteredLinkTarget(std::string(dosPath) + "\\" + name, link / name);
+                machine.enteredLinkTarget(std::string(dosPath) + "\\" + name, folderPath / name);
             struct stat st {};
             if (target && ::stat(target->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
                 DirectoryEntry folder;
@@ -167,7 +171,7 @@ void DirectoryTree::list(FolderListing& listing, std::string_view dosPath) const
                 continue;
             }
         }
-        auto kind = linkLeadsOut(levels_.back().fd, name, root_) ? FolderListing::NotEntered::LinkOutOfDrive
+        auto kind = linkLeadsOut(levels_.back().fd, folderPath, name, root_) ? FolderListing::NotEntered::LinkOutOfDrive
                                                                   : FolderListing::NotEntered::LinkInsideDrive;
         listing.notEntered.push_back({kind, std::move(name)});
     }

@@ -137,6 +137,12 @@ std::optional<std::string> findFolded(const fs::path& folder, const std::string&
 
 }  // namespace
 
+bool isWithinFolder(const fs::path& inner, const fs::path& folder)
+{
+    auto [end, at] = std::mismatch(folder.begin(), folder.end(), inner.begin(), inner.end());
+    return end == folder.end();
+}
+
 std::optional<Machine> Machine::open(const fs::path& folder, std::string* error)
 {
     Machine machine;
@@ -233,8 +239,7 @@ std::string Machine::walkRefusal(char letter) const
     fs::path machine = fs::weakly_canonical(folder_, ec);
     if (ec)
         machine = folder_.lexically_normal();
-    auto inside = std::mismatch(root.begin(), root.end(), machine.begin(), machine.end());
-    if (inside.first == root.end())
+    if (isWithinFolder(machine, root))
         return "Drive " + drive + " holds the machine folder and is never walked.";
     return {};
 }

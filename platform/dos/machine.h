@@ -24,6 +24,10 @@
 
 namespace platform {
 
+// Whether a host path is a folder or lies below it (both with their links
+// resolved): compared name by name, so /a/bc is not below /a/b.
+bool isWithinFolder(const std::filesystem::path& inner, const std::filesystem::path& folder);
+
 struct ResolvedPath {
     std::filesystem::path host;  // where the DOS path lives (or would be created)
     int error = 0;               // 0, 2 (no such file), 3 (no such directory), 5 (the last name is a

@@ -1,14 +1,12 @@
 #include "platform/system/machine_registry.h"
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/machine.h"
 #include "platform/files/safe_write.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -56,32 +54,14 @@ int readMachineRegistry(std::string_view name, std::string& bytes)
     bytes.clear();
     if (!isRegistryFileName(name) || !Machine::hasCurrent())
         return FileNotFound;
-    int fd = ::open(hostPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? FileNotFound : errno == ELOOP ? AccessDenied : dosErrorFromErrno(errno);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return AccessDenied;
-    }
-    bytes.reserve(static_cast<size_t>(status.st_size));
-    char block[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, block, sizeof(block));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            int error = dosErrorFromErrno(errno);
-            ::close(fd);
-            bytes.clear();
-            return error;
-        }
-        if (got == 0)
-            break;
-        bytes.append(block, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return 0;
+    // A link or anything but a plain file is refused, never followed.
+    DosFile file;
+    if (int error = file.openHost(hostPath(name), DosFile::Mode::Read))
+        return error;
+    int error = readRestOfFile(file, bytes);
+    if (error)
+        bytes.clear();
+    return error;
 }
 
 int replaceMachineRegistry(std::string_view name, std::string_view bytes)

@@ -74,11 +74,6 @@ std::optional<std::string> unescaped(std::string_view text)
     return out;
 }
 
-bool within(const fs::path& inner, const fs::path& outer)
-{
-    auto [end, at] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-    return end == outer.end();
-}
 
 // Removes a plain file reached without a link; 0 or errno.
 int removeFile(const fs::path& path)
@@ -99,31 +94,6 @@ int removeFile(const fs::path& path)
     return error;
 }
 
-// The icon a .desktop file names ("Icon=1A2B_app.0"): a name, no path.
-std::optional<std::string> iconOf(const fs::path& desktop)
-{
-    int fd = openWithoutLinks(desktop, O_RDONLY);
-    if (fd < 0)
-        return std::nullopt;
-    std::string text;
-    char block[4096];
-    for (ssize_t got; text.size() < (1 << 20) && (got = ::read(fd, block, sizeof block)) > 0;)
-        text.append(block, static_cast<size_t>(got));
-    ::close(fd);
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end;
-        std::string_view line(text.data() + at, end - at);
-        if (line.substr(0, 5) == "Icon=") {
-            std::string name(line.substr(5));
-            if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
-                return std::nullopt;
-            return name;
-        }
-        at = end + 1;
-    }
-    return std::nullopt;
-}
 
 // The whole file, read without a link on the way (at most 1 MiB).
 std::string contentsOf(const fs::path& path)
@@ -153,6 +123,25 @@ std::vector<std::string> directoriesOf(const std::string& menu)
             names.push_back(name);
     }
     return names;
+}
+
+// The icon a .desktop file names ("Icon=1A2B_app.0"): a name, no path.
+std::optional<std::string> iconOf(const fs::path& desktop)
+{
+    std::string text = contentsOf(desktop);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        std::string_view line(text.data() + at, end - at);
+        if (line.substr(0, 5) == "Icon=") {
+            std::string name(line.substr(5));
+            if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+                return std::nullopt;
+            return name;
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -268,7 +257,7 @@ MenuErase eraseMenuEntry(const fs::path& entry, const MenuManifest& manifest)
     // name of the way there.
     auto place = [&](const fs::path& target) -> const MenuManifest::Folder* {
         for (const MenuManifest::Folder& folder : manifest.folders)
-            if (within(target, folder.root) && target != folder.root)
+            if (isWithinFolder(target, folder.root) && target != folder.root)
                 return &folder;
         return nullptr;
     };
@@ -297,7 +286,7 @@ MenuErase eraseMenuEntry(const fs::path& entry, const MenuManifest& manifest)
         }
         result.erased.push_back(target);
         // The folders made for it since the freeze, while empty.
-        for (fs::path up = target.parent_path(); up != folder->root && within(up, folder->root); up = up.parent_path()) {
+        for (fs::path up = target.parent_path(); up != folder->root && isWithinFolder(up, folder->root); up = up.parent_path()) {
             if (recorded(*folder, up))
                 break;
             std::string name;

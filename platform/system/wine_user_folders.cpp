@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether `inner` is `outer` or lies below it (both canonical).
-bool within(const fs::path& inner, const fs::path& outer)
-{
-    auto [end, at] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-    return end == outer.end();
-}
 
 // The home folder of the user a link belongs to: $HOME where that user
 // owns it, else the user's home of the password database. (Run by another
@@ -42,8 +36,9 @@ fs::path homeOf(uid_t owner)
     return error ? fs::path() : canonical;
 }
 
+// Below C:\users\<name>\, as host paths.
 constexpr const char* kLinkNames[] = {"Desktop", "Documents", "Downloads", "Music", "Pictures", "Videos",
-                                      "AppData\\Roaming\\Microsoft\\Windows\\Templates"};
+                                      "AppData/Roaming/Microsoft/Windows/Templates"};
 
 }  // namespace
 
@@ -74,14 +69,9 @@ std::vector<WineUserFolder> findWineUserFolders(char drive)
     std::sort(names.begin(), names.end());
     for (const std::string& user : names) {
         for (const char* linkName : kLinkNames) {
+            fs::path link = users / user / linkName;
             std::string relative = linkName;
-            fs::path link = users / user;
-            for (size_t at = 0; at <= relative.size();) {
-                size_t end = relative.find('\\', at);
-                end = end == std::string::npos ? relative.size() : end;
-                link /= relative.substr(at, end - at);
-                at = end + 1;
-            }
+            std::replace(relative.begin(), relative.end(), '/', '\\');
             struct stat st {};
             if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
                 continue;
@@ -100,16 +90,16 @@ std::vector<WineUserFolder> findWineUserFolders(char drive)
             fs::path target = fs::canonical(link, error);
             if (error || ::stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
                 folder.refusal = "it leads to no folder";
-            } else if (home.empty() || !within(target, home) || target == home) {
+            } else if (home.empty() || !isWithinFolder(target, home) || target == home) {
                 folder.refusal = "it leads to the home folder itself, or out of its owner's home, which is never walked";
-            } else if (within(machineFolder, target) || within(target, machineFolder)) {
+            } else if (isWithinFolder(machineFolder, target) || isWithinFolder(target, machineFolder)) {
                 folder.refusal = "it leads to the machine folder";
             } else {
                 for (const fs::path& other : roots)
-                    if (within(target, other) || within(other, target))
+                    if (isWithinFolder(target, other) || isWithinFolder(other, target))
                         folder.refusal = "it leads into a drive of the machine";
                 for (const WineUserFolder& taken : folders)
-                    if (taken.refusal.empty() && (within(target, taken.target) || within(taken.target, target)))
+                    if (taken.refusal.empty() && (isWithinFolder(target, taken.target) || isWithinFolder(taken.target, target)))
                         folder.refusal = "it leads where " + taken.dosPath + " leads";
             }
             if (folder.refusal.empty())

@@ -54,6 +54,22 @@ std::vector<DryRunRow> plainRows(const std::vector<uninstall::Row>& rows)
     return plain;
 }
 
+// The rows of a job over keyed files: each file with its sections (or
+// keys) and their keys (or values).
+std::vector<DryRunRow> keyedRows(const uninstall::KeyedFilesJob& job)
+{
+    std::vector<DryRunRow> files;
+    for (const uninstall::Row& file : job.fileRows()) {
+        DryRunRow row{file, {}, {}};
+        uninstall::KeyedBlock block = job.blockOf(file.text);
+        std::vector<uninstall::Row> sections = job.sectionRows(block);
+        for (size_t s = 0; s < sections.size(); ++s)
+            row.below.push_back({sections[s], {}, plainRows(job.keyRows(block, s))});
+        files.push_back(std::move(row));
+    }
+    return files;
+}
+
 // What every dialog would show, without a change.
 // Nothing when the protocol is damaged (the box said so).
 std::optional<DryRunDialogs> collectDryRun(const std::string& protocolPath)
@@ -83,24 +99,13 @@ std::optional<DryRunDialogs> collectDryRun(const std::string& protocolPath)
     // What the walk would refuse, it says now, with the reason.
     for (const std::string& text : inis.refusals())
         uninstall::RestoreFailed("Error", text);
-    for (const uninstall::Row& file : inis.fileRows()) {
-        DryRunRow row{file, file.text, {}};
-        uninstall::IniUndo::Block block = inis.blockOf(file.text);
-        std::vector<uninstall::Row> sections = uninstall::IniUndo::sectionRows(block);
-        for (size_t s = 0; s < sections.size(); ++s)
-            row.below.push_back({sections[s], {}, plainRows(uninstall::IniUndo::keyRows(block, s))});
-        dialogs.iniFiles.push_back(std::move(row));
-    }
+    dialogs.iniFiles = keyedRows(uninstall::IniFilesJob(inis));
+    for (DryRunRow& file : dialogs.iniFiles)
+        file.path = file.row.text;  // an INI file is a file of the machine
     uninstall::RegistryUndo registry;
     registry.build(protocolPath);
-    for (const uninstall::Row& file : registry.fileRows()) {
-        DryRunRow row{file, {}, {}};  // a file of the machine folder: no DOS path names it
-        uninstall::KeyedBlock block = registry.blockOf(file.text);
-        std::vector<uninstall::Row> keys = registry.sectionRows(block);
-        for (size_t k = 0; k < keys.size(); ++k)
-            row.below.push_back({keys[k], {}, plainRows(registry.keyRows(block, k))});
-        dialogs.registryFiles.push_back(std::move(row));
-    }
+    // A registry file stands in the machine folder: no DOS path names it.
+    dialogs.registryFiles = keyedRows(registry);
     // The walk would not write while a Wine server runs: it says so now.
     if (registry.anyChosen())
         if (std::string refusal = uninstall::RegistryWriteRefusal(); !refusal.empty())
