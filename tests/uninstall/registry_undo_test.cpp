@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using testing_support::readHostFile;
 using testing_support::TempMachine;
@@ -261,4 +262,49 @@ TEST(WineMenuEntries, GoWithTheirValuesWhereTheFreezeProvesThemNew)
     EXPECT_NE(said.find("outside.desktop: not in a menu folder the freeze recorded; it is left."), std::string::npos)
         << said;
     EXPECT_EQ(readHostFile(temp.folder() / "user.reg").find("NewApp"), std::string::npos);
+}
+
+// The proof that a menu entry is new is the freeze's manifest: where it is
+// damaged or gone, or the compare state does not name it, no entry is
+// erased, and the uninstall says why.
+TEST(WineMenuEntries, StayWhereTheManifestIsDamaged)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& manifest)> damage;
+        const char* said;
+    } cases[] = {
+        {"cut", [](const std::filesystem::path& m) {
+             std::string bytes = readHostFile(m);
+             writeHostFile(m, bytes.substr(0, bytes.size() / 2));
+         }, "damaged"},
+        {"one byte changed", [](const std::filesystem::path& m) {
+             std::string bytes = readHostFile(m);
+             bytes[bytes.size() - 2] ^= 1;
+             writeHostFile(m, bytes);
+         }, "damaged"},
+        {"removed", [](const std::filesystem::path& m) { std::filesystem::remove(m); }, "is left"},
+    };
+    for (const Case& c : cases) {
+        TestHome home;
+        std::filesystem::path applications = home / ".local/share/applications/wine/Programs";
+        std::filesystem::create_directories(applications);
+        TempMachine temp(TempMachine::Layout::Demo);
+        const std::string head = "WINE REGISTRY Version 2\n\n#arch=win64\n\n[Software\\\\Wine\\\\MenuFiles] 1799067429\n";
+        writeHostFile(temp.folder() / "user.reg", head);
+        ASSERT_EQ(testing_support::RunTidewl(temp, {"freeze", "before"}), shell::ExitDone);
+        std::filesystem::path desktop = applications / "NewApp.desktop";
+        writeHostFile(desktop, "[Desktop Entry]\n");
+        writeHostFile(temp.folder() / "user.reg", head + "\"" + desktop.string() + "\"=\"C:\\\\x.lnk\"\n");
+        ASSERT_EQ(testing_support::RunTidewl(temp, {"analyze"}), shell::ExitDone);
+        c.damage(temp.hostC("TIDEWL/BEFORE.CMP/WINEMENU.LST"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(testing_support::RunTidewl(temp, {"uninstall"}), shell::ExitDoneWithErrors) << c.what;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(std::filesystem::exists(desktop)) << c.what << "\n" << said;
+        EXPECT_NE(said.find("NewApp.desktop is left"), std::string::npos) << c.what << "\n" << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << "\n" << said;
+        // The registry value itself went: that change was proven by its copy.
+        EXPECT_EQ(readHostFile(temp.folder() / "user.reg").find("NewApp"), std::string::npos) << c.what;
+    }
 }

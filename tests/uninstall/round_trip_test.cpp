@@ -220,6 +220,26 @@ TEST_F(RoundTripTest, WinesUserFoldersAreWalkedAsTheFoldersTheyLeadTo)
     EXPECT_TRUE(std::filesystem::exists(home / "notes.txt"));
     EXPECT_TRUE(std::filesystem::is_symlink(temp.hostC("users/me/Desktop")));
 
+    // A record of the freeze that names another folder than the link
+    // leads to (a damaged Mirror.INI): the link is not gone through.
+    {
+        std::string mirrorText = temp.readC("TIDEWL/BEFORE.CMP/Mirror.INI");
+        std::string recorded = "Target1=" + (home / "Desktop").string();
+        size_t at = mirrorText.find(recorded);
+        ASSERT_NE(at, std::string::npos) << mirrorText;
+        mirrorText.replace(at, recorded.size(), "Target1=" + home.string());
+        writeHostFile(temp.hostC("TIDEWL/BEFORE.CMP/Mirror.INI"), mirrorText);
+        writeHostFile(home / "Desktop" / "later.txt", "the user's, after the freeze");
+        std::string damaged = analyzeReport();
+        EXPECT_NE(damaged.find("   ? Not compared: C:\\users\\me\\Desktop (a link out of the drive)"),
+                  std::string::npos)
+            << damaged;
+        EXPECT_EQ(run({"uninstall"}), shell::ExitDone);
+        EXPECT_TRUE(std::filesystem::exists(home / "Desktop" / "later.txt"));
+        mirrorText.replace(at, ("Target1=" + home.string()).size(), recorded);
+        writeHostFile(temp.hostC("TIDEWL/BEFORE.CMP/Mirror.INI"), mirrorText);
+    }
+
     // The link re-pointed after the freeze: nothing is gone through it.
     std::filesystem::create_directories(home / "Elsewhere");
     writeHostFile(home / "Elsewhere" / "other.txt", "not the desktop's");
