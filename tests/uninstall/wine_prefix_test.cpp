@@ -63,46 +63,6 @@ fs::path winePrefix(std::string* why)
 
 }  // namespace
 
-// Freeze, change a text file of the user's list, analyze, uninstall: the
-// file is restored byte for byte through merge files in system32, and no
-// SYSTEM folder is made for them.
-TEST(WinePrefix, AnUninstallRestoresATextFileOfTheUsersList)
-{
-    std::string why;
-    fs::path prefix = winePrefix(&why);
-    if (prefix.empty())
-        GTEST_SKIP() << why;
-    ASSERT_FALSE(fs::exists(prefix / "drive_c" / "windows" / "system"));
-    std::string name = "TWTEST" + std::to_string(::getpid());
-    fs::path folder = prefix / "drive_c" / name;
-    fs::create_directories(folder);
-    std::string dos = "C:\\" + name + "\\";
-    writeHostFile(folder / "TIDEWL.INI", "[Uninstall-System]\r\nPath=" + dos + "\r\n[Textfiles]\r\nFile1=" + dos
-                                             + "NOTES.TXT\r\n");
-    const std::string notes = "first line\r\nsecond line\r\nlast line\r\n";
-    writeHostFile(folder / "NOTES.TXT", notes);
-    auto run = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--program-dir", dos});
-        return testing_support::RunTidewl(prefix, std::move(arguments));
-    };
-    size_t systemFiles = std::distance(fs::directory_iterator(prefix / "drive_c" / "windows" / "system32"),
-                                       fs::directory_iterator());
-
-    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
-    writeHostFile(folder / "NOTES.TXT", "first line\r\nan installer's line\r\nlast line\r\n");
-    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
-    testing::internal::CaptureStderr();
-    int result = run({"uninstall"});
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, shell::ExitDone) << said;
-
-    EXPECT_EQ(readHostFile(folder / "NOTES.TXT"), notes) << said;
-    EXPECT_FALSE(fs::exists(prefix / "drive_c" / "windows" / "system"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(prefix / "drive_c" / "windows" / "system32"),
-                            fs::directory_iterator()),
-              static_cast<long>(systemFiles));
-    fs::remove_all(folder);
-}
 
 namespace {
 
@@ -183,6 +143,43 @@ std::vector<std::string> installerChanges(const char* name, const platform::Regi
 }
 
 }  // namespace
+
+// Freeze, change a text file of the user's list, analyze, uninstall: the
+// file is restored byte for byte through merge files in system32, and no
+// SYSTEM folder is made for them.
+TEST_F(WineOwnPrefix, AnUninstallRestoresATextFileOfTheUsersList)
+{
+    const fs::path prefix = own->folder();
+    ASSERT_FALSE(fs::exists(prefix / "drive_c" / "windows" / "system"));
+    std::string name = "TWTEST" + std::to_string(::getpid());
+    fs::path folder = prefix / "drive_c" / name;
+    fs::create_directories(folder);
+    std::string dos = "C:\\" + name + "\\";
+    writeHostFile(folder / "TIDEWL.INI", "[Uninstall-System]\r\nPath=" + dos + "\r\n[Textfiles]\r\nFile1=" + dos
+                                             + "NOTES.TXT\r\n");
+    const std::string notes = "first line\r\nsecond line\r\nlast line\r\n";
+    writeHostFile(folder / "NOTES.TXT", notes);
+    auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--program-dir", dos});
+        return testing_support::RunTidewl(prefix, std::move(arguments));
+    };
+    size_t systemFiles = std::distance(fs::directory_iterator(prefix / "drive_c" / "windows" / "system32"),
+                                       fs::directory_iterator());
+
+    ASSERT_EQ(run({"freeze", "before"}), shell::ExitDone);
+    writeHostFile(folder / "NOTES.TXT", "first line\r\nan installer's line\r\nlast line\r\n");
+    ASSERT_EQ(run({"analyze"}), shell::ExitDone);
+    testing::internal::CaptureStderr();
+    int result = run({"uninstall"});
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, shell::ExitDone) << said;
+
+    EXPECT_EQ(readHostFile(folder / "NOTES.TXT"), notes) << said;
+    EXPECT_FALSE(fs::exists(prefix / "drive_c" / "windows" / "system"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(prefix / "drive_c" / "windows" / "system32"),
+                            fs::directory_iterator()),
+              static_cast<long>(systemFiles));
+}
 
 // An installer's registry writes of every kind, made by Wine's own reg.exe
 // in a prefix of the test's own: the analysis names each, the uninstall
