@@ -105,11 +105,11 @@ def main():
         peer_patch = "cp '%s' '%s.peer' && patch -s -R '%s.peer' '%s'" % (installed_file, live, live, patch)
         put_back()
         subprocess.run(uninstall, **quiet)
-        with open(live, encoding="utf-8", errors="surrogateescape") as restored:
-            same_keys = restored.read().count("\n[") == keys
+        with open(live, encoding="utf-8", errors="surrogateescape", newline="") as restored:
+            same_file = restored.read() == frozen
         ours_r, theirs_r = alternated(uninstall, peer_patch, runs=args.runs, before_a=put_back)
-        print("restore: tidewl uninstall %.3f s, cp + patch -R %.3f s, ratio %.2f, keys as frozen %s"
-              % (ours_r, theirs_r, ours_r / theirs_r, "yes" if same_keys else "NO"), flush=True)
+        print("restore: tidewl uninstall %.3f s, cp + patch -R %.3f s, ratio %.2f, file as frozen %s"
+              % (ours_r, theirs_r, ours_r / theirs_r, "yes" if same_file else "NO"), flush=True)
         peer_synced = peer_patch + " && sync '%s.peer'" % live
         ours_s, theirs_s = alternated(uninstall, peer_synced, runs=args.runs, before_a=put_back)
         print("restore: tidewl uninstall %.3f s, cp + patch -R + sync %.3f s, ratio %.2f"

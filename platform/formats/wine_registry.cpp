@@ -674,6 +674,17 @@ std::string tailOf(const RegistryFile& file)
     return tail;
 }
 
+void dropLastBlankLine(std::string_view& lines)
+{
+    for (std::string_view blank : {"\r\n", "\n"})
+        if (lines.ends_with(blank)) {
+            std::string_view before = lines.substr(0, lines.size() - blank.size());
+            if (before.empty() || before.back() == '\n')
+                lines = before;
+            return;
+        }
+}
+
 // Sections appended at the end stand each after a blank line, as Wine
 // writes them, and end with their line ends.
 void appendSections(RegistryFile& file, std::vector<RegistryKey> added)
@@ -896,12 +907,17 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
         ++done;
     }
     if (!removed.empty()) {
+        bool lastGoes = !now.keys.empty() && underAnyTop(now.keys.back().folded, removed);
         std::vector<RegistryKey> kept;
         kept.reserve(now.keys.size());
         for (RegistryKey& key : now.keys)
             if (!underAnyTop(key.folded, removed))
                 kept.push_back(std::move(key));
         now.keys = std::move(kept);
+        // Wine writes a blank line before each section: the last one goes
+        // with the one before it, which is now the file's end.
+        if (lastGoes)
+            dropLastBlankLine(now.keys.empty() ? now.preamble : now.keys.back().rest);
     }
     appendSections(now, std::move(added));
     return done;

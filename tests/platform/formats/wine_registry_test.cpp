@@ -274,3 +274,34 @@ TEST(WineRegistry, AReadingForSomeKeysKeepsTheOthersWhole)
         EXPECT_EQ(some->keys[k].values.size(), k == 1 ? whole.keys[k].values.size() : 0u) << whole.keys[k].path;
     }
 }
+
+// Keys that an installation only added, which Wine writes at the end of
+// the file each after a blank line, go with that blank line: the file is
+// the frozen one again, byte for byte, whatever its last lines were.
+TEST(WineRegistry, NewKeysAtTheEndGoWithTheBlankLineBeforeThem)
+{
+    const std::string added = "\n[Software\\\\NewApp] 1800000000\n#time=1dd9c4b1b1aae3c\n\"Path\"=\"C:\\\\NewApp\"\n"
+                              "\n[Software\\\\Other] 1800000000\n\"v\"=dword:00000001\n";
+    struct Case {
+        const char* what;
+        std::string frozen;
+    } cases[] = {
+        {"last value", std::string(kHeader) + "\n[Software\\\\App] 1797598273\n\"a\"=\"1\"\n"},
+        {"blank line", std::string(kHeader) + "\n[Software\\\\App] 1797598273\n\"a\"=\"1\"\n\n"},
+        {"comment", std::string(kHeader) + "\n[Software\\\\App] 1797598273\n\"a\"=\"1\"\n; last\n"},
+        {"key without values", std::string(kHeader) + "\n[Software\\\\App] 1797598273\n#time=1dcd5d0b3c4e2f0\n"},
+        {"no key", std::string(kHeader)},
+        {"CR LF", "WINE REGISTRY Version 2\r\n\r\n[Software\\\\App] 1797598273\r\n\"a\"=\"1\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        RegistryFile frozen = read(c.frozen);
+        std::string end = c.frozen.ends_with("\r\n") ? "\r\n" : "\n", appended;
+        for (char ch : added)
+            appended += ch == '\n' ? end : std::string(1, ch);
+        RegistryFile now = read(c.frozen + appended);
+        std::vector<RegistryChange> changes = CompareRegistry(frozen, now);
+        ASSERT_FALSE(changes.empty()) << c.what;
+        EXPECT_EQ(UndoRegistryChanges(now, frozen, changes), changes.size()) << c.what;
+        EXPECT_EQ(now.text(), c.frozen) << c.what;
+    }
+}
