@@ -188,7 +188,7 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
         RestoreFailed("Error", problem + ". " + host + " is not restored.");
         return;
     }
-    auto write = [&](const std::string& bytes) {
+    auto write = [&](const auto& bytes) {
         if (std::string refusal = RegistryWriteRefusal(); !refusal.empty()) {
             RestoreFailed("Error", refusal);
             return false;
@@ -212,19 +212,29 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
     }
     // Only the keys whose values change are read value by value; the
     // others keep their lines (a key that comes or goes is taken whole).
-    std::set<std::string, std::less<>> valueKeys{platform::FoldRegistryName(platform::kMenuFilesKey)};
-    for (size_t i = begin + 3; i < end; ++i)
-        if (list[i].is('T') && list[i].status == 'x')
-            valueKeys.insert(platform::FoldRegistryName(list[i].text));
-    platform::ValuesWanted wanted = [&valueKeys](std::string_view folded) {
+    // Of the saved copy, which is only looked into, nothing else is kept
+    // but the subtrees that come back.
+    Chosen chosen = chosenChanges(list, begin, end);
+    platform::FoldedNames valueKeys{platform::FoldRegistryName(platform::kMenuFilesKey)}, deletedTops;
+    for (const RegistryChange& change : chosen.changes)
+        if (change.kind == RegistryChange::KeyDeleted)
+            deletedTops.insert(platform::FoldRegistryName(change.key));
+        else if (change.kind != RegistryChange::KeyNew)
+            valueKeys.insert(platform::FoldRegistryName(change.key));
+    platform::ValuesWanted liveWanted = [&valueKeys](std::string_view folded) {
         return valueKeys.find(folded) != valueKeys.end();
     };
-    platform::RegistryPair both = platform::ReadRegistryPair(std::move(frozenBytes), std::move(liveBytes), &wanted);
-    if (!readable(both.first, both.firstError, savedCopy) || !readable(both.second, both.secondError, host))
+    platform::ValuesWanted savedWanted = [&valueKeys, &deletedTops](std::string_view folded) {
+        return valueKeys.find(folded) != valueKeys.end() || platform::InSubtreeOf(folded, deletedTops);
+    };
+    platform::RegistryReadError frozenError, nowError;
+    std::optional<platform::RegistryFile> frozen =
+        platform::ReadRegistry(std::move(frozenBytes), &frozenError, &savedWanted, platform::OtherKeys::Left);
+    if (!readable(frozen, frozenError, savedCopy))
         return;
-    std::optional<platform::RegistryFile>& frozen = both.first;
-    std::optional<platform::RegistryFile>& now = both.second;
-    Chosen chosen = chosenChanges(list, begin, end);
+    std::optional<platform::RegistryFile> now = platform::ReadRegistry(std::move(liveBytes), &nowError, &liveWanted);
+    if (!readable(now, nowError, host))
+        return;
     std::vector<std::string> menuEntries = name == "user.reg" ? menuEntriesOf(chosen.changes, *now) : std::vector<std::string>();
     size_t done = platform::UndoRegistryChanges(*now, *frozen, chosen.changes);
     for (const Chosen::Edit& edit : chosen.edits) {
@@ -237,7 +247,7 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
     }
     if (done == 0)
         return;
-    if (!write(now->text()))
+    if (!write(*now))
         return;
     Tally().registryChanges += static_cast<int>(done);
     if (!menuEntries.empty())

@@ -337,27 +337,44 @@ const RegistryKey* RegistryFile::find(std::string_view path) const
     return nullptr;
 }
 
+int RegistryFile::writeText(const std::function<int(std::string_view)>& out, size_t chunk) const
+{
+    std::string buffer;
+    buffer.reserve(chunk);
+    int error = 0;
+    auto put = [&](std::string_view piece) {
+        if (buffer.size() + piece.size() > chunk && !buffer.empty()) {
+            error = error ? error : out(buffer);
+            buffer.clear();
+        }
+        if (piece.size() >= chunk)
+            error = error ? error : out(piece);
+        else
+            buffer += piece;
+    };
+    put(preamble);
+    for (const RegistryKey& key : keys) {
+        put(key.header);
+        for (std::string_view option : key.options)
+            put(option);
+        for (const RegistryValue& value : key.values)
+            put(value.lines);
+        put(key.rest);
+        if (error)
+            return error;
+    }
+    if (!buffer.empty() && !error)
+        error = out(buffer);
+    return error;
+}
+
 std::string RegistryFile::text() const
 {
-    size_t size = preamble.size();
-    for (const RegistryKey& key : keys) {
-        size += key.header.size() + key.rest.size();
-        for (std::string_view option : key.options)
-            size += option.size();
-        for (const RegistryValue& value : key.values)
-            size += value.lines.size();
-    }
     std::string out;
-    out.reserve(size);
-    out += preamble;
-    for (const RegistryKey& key : keys) {
-        out += key.header;
-        for (std::string_view option : key.options)
-            out += option;
-        for (const RegistryValue& value : key.values)
-            out += value.lines;
-        out += key.rest;
-    }
+    writeText([&out](std::string_view piece) {
+        out += piece;
+        return 0;
+    });
     return out;
 }
 
@@ -390,30 +407,89 @@ std::string_view span(std::string_view first, std::string_view last)
 
 }  // namespace
 
-std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* error, const ValuesWanted* wanted)
+namespace {
+
+// A key's path without other escapes than "\\\\" and in ASCII, as nearly
+// all are: decoded into `out` at once, and folded as FoldRegistryName
+// folds it when `fold` says so. False for any other path.
+bool readPlainPath(std::string_view raw, std::string& out, bool fold)
+{
+    size_t end = raw.find(']');
+    if (end == std::string_view::npos)
+        return false;
+    out.resize(end);
+    size_t length = 0;
+    for (size_t at = 0; at < end; ++at) {
+        unsigned char c = static_cast<unsigned char>(raw[at]);
+        if (c >= 0x80)
+            return false;
+        if (c == '\\') {
+            if (at + 1 >= end || raw[at + 1] != '\\')
+                return false;
+            ++at;
+        }
+        out[length++] = static_cast<char>(fold && c - 'A' < 26u ? c + 32 : c);
+    }
+    out.resize(length);
+    return true;
+}
+
+// A section's path, from the text after its '[': its folded form always,
+// the path itself only for a key whose values are read (`wanted` says so,
+// or there is no `wanted`). False when the ']' is missing.
+bool readKeyPath(std::string_view raw, RegistryKey& key, const ValuesWanted* wanted)
+{
+    if (readPlainPath(raw, key.folded, true)) {
+        key.linesOnly = wanted && !(*wanted)(key.folded);
+        if (!key.linesOnly)
+            readPlainPath(raw, key.path, false);
+        return true;
+    }
+    size_t used = 0;
+    std::optional<std::string> path = DecodeRegistryString(raw, ']', used);
+    if (!path)
+        return false;
+    key.folded = FoldRegistryName(*path);
+    key.linesOnly = wanted && !(*wanted)(key.folded);
+    if (!key.linesOnly)
+        key.path = std::move(*path);
+    return true;
+}
+
+}  // namespace
+
+std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* error, const ValuesWanted* wanted,
+                                         OtherKeys others)
 {
     RegistryFile file;
+    bool leaveOthers = wanted && others == OtherKeys::Left;
+    if (leaveOthers)
+        file.keysRead = *wanted;
     std::string_view text = file.keep(std::move(source));
-    std::vector<std::string_view> lines;
-    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        end = end == std::string_view::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(at, end - at));
-        at = end;
-    }
+    // The lines are taken one after the other, with their numbers for the
+    // messages; a section's end is found by looking ahead.
+    size_t at = 0;
+    auto nextLine = [&text](size_t from) {
+        size_t end = text.find('\n', from);
+        return end == std::string_view::npos ? text.size() : end + 1;
+    };
+    auto isSectionLine = [](std::string_view line) {
+        std::string_view p = skipBlanks(line);
+        return !p.empty() && p.front() == '[';
+    };
     auto fail = [&](size_t line, std::string what) -> std::optional<RegistryFile> {
         if (error)
             *error = {line + 1, std::move(what)};
         return std::nullopt;
     };
-    if (lines.empty() || content(lines[0]) != kFirstLine)
+    if (text.empty() || content(text.substr(0, nextLine(0))) != kFirstLine)
         return fail(0, "not a Wine registry file (the first line is not \"WINE REGISTRY Version 2\")");
 
+    // A section line mostly follows a line end at once.
     size_t sections = 0;
-    for (std::string_view line : lines)
-        sections += !line.empty() && skipBlanks(line).substr(0, 1) == "[";
-    file.keys.reserve(sections);
+    for (size_t found = text.find("\n["); found != std::string_view::npos; found = text.find("\n[", found + 2))
+        ++sections;
+    file.keys.reserve(sections + 1);
     RegistryKey* key = nullptr;
     std::vector<std::string_view> pending;  // lines of the current key waiting for its next value
     // The lines after a key's last value are its rest; a key without values
@@ -433,35 +509,33 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
             key->rest = span(pending[at], pending.back());
         pending.clear();
     };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
+    for (size_t i = 0; at < text.size(); ++i) {
+        size_t lineEnd = nextLine(at);
+        std::string_view line = text.substr(at, lineEnd - at);
+        at = lineEnd;
         std::string_view p = skipBlanks(content(line));
         char first = i == 0 || p.empty() ? '\0' : p.front();
         if (first == '[') {
-            size_t used = 0;
-            std::optional<std::string> path = DecodeRegistryString(p.substr(1), ']', used);
-            if (!path)
-                return fail(i, "a key's name without its closing ']'");
             closeKey();
             file.keys.emplace_back();
             key = &file.keys.back();
-            key->path = std::move(*path);
-            key->folded = FoldRegistryName(key->path);
+            if (!readKeyPath(p.substr(1), *key, wanted))
+                return fail(i, "a key's name without its closing ']'");
             key->header = line;
             // A section whose values are not wanted keeps its lines whole.
-            if (wanted && !(*wanted)(key->folded)) {
-                size_t last = i;
-                while (last + 1 < lines.size()) {
-                    std::string_view next = skipBlanks(content(lines[last + 1]));
-                    if (!next.empty() && next.front() == '[')
+            if (key->linesOnly) {
+                size_t restStart = at;
+                while (at < text.size()) {
+                    size_t end = nextLine(at);
+                    if (isSectionLine(text.substr(at, end - at)))
                         break;
-                    ++last;
+                    at = end;
+                    ++i;
                 }
-                if (last > i)
-                    key->rest = span(lines[i + 1], lines[last]);
-                key->linesOnly = true;
+                key->rest = text.substr(restStart, at - restStart);
+                if (leaveOthers)
+                    file.keys.pop_back();
                 key = nullptr;
-                i = last;
             }
         } else if (first == '@' || first == '"') {
             if (!key)
@@ -497,15 +571,19 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
             if (continued && !value.data.empty() && value.data.back() == '\\') {
                 std::string joined(value.data);
                 while (!joined.empty() && joined.back() == '\\') {
-                    if (++i >= lines.size())
-                        return fail(i - 1, "a value that goes on past the end of the file");
+                    if (at >= text.size())
+                        return fail(i, "a value that goes on past the end of the file");
+                    size_t end = nextLine(at);
+                    line = text.substr(at, end - at);
+                    at = end;
+                    ++i;
                     joined.pop_back();
                     joined.resize(trimEnd(joined).size());
-                    joined += trimEnd(skipBlanks(content(lines[i])));
+                    joined += trimEnd(skipBlanks(content(line)));
                 }
                 value.data = file.keep(std::move(joined));
             }
-            value.lines = span(firstLine, lines[i]);
+            value.lines = span(firstLine, line);
             key->values.push_back(std::move(value));
         } else if (key) {
             pending.push_back(line);  // an option, a comment, a blank line
@@ -517,12 +595,12 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
     return file;
 }
 
-RegistryPair ReadRegistryPair(std::string first, std::string second, const ValuesWanted* wanted)
+RegistryPair ReadRegistryPair(std::string first, std::string second)
 {
     RegistryPair pair;
-    pair.first = ReadRegistry(std::move(first), &pair.firstError, wanted);
+    pair.first = ReadRegistry(std::move(first), &pair.firstError);
     if (pair.first)
-        pair.second = ReadRegistry(std::move(second), &pair.secondError, wanted);
+        pair.second = ReadRegistry(std::move(second), &pair.secondError);
     return pair;
 }
 
@@ -598,18 +676,6 @@ bool UndoRegistryChange(RegistryFile& now, const RegistryFile& frozen, const Reg
 }
 
 namespace {
-
-// Whether a folded path is in the subtree of one of the tops: itself or
-// one of its ancestors is a top.
-bool underAnyTop(std::string_view folded, const std::set<std::string, std::less<>>& tops)
-{
-    if (tops.empty())
-        return false;
-    for (size_t at = folded.find('\\'); at != std::string_view::npos; at = folded.find('\\', at + 1))
-        if (tops.find(folded.substr(0, at)) != tops.end())
-            return true;
-    return tops.find(folded) != tops.end();
-}
 
 // The sections of a file in its subtrees, by folded path in order, so that
 // a subtree is one run of the list.
@@ -833,18 +899,75 @@ const RegistryValue* RegistryIndex::value(std::string_view path, std::string_vie
     return last;
 }
 
+namespace {
+
+// The highest of `tops` whose subtree holds a folded path, or none.
+const std::string* highestTop(std::string_view folded, const FoldedNames& tops)
+{
+    if (tops.empty())
+        return nullptr;
+    for (size_t at = folded.find('\\'); at != std::string_view::npos; at = folded.find('\\', at + 1))
+        if (auto found = tops.find(folded.substr(0, at)); found != tops.end())
+            return &*found;
+    auto found = tops.find(folded);
+    return found == tops.end() ? nullptr : &*found;
+}
+
+// highestTop for the sections of a file in their order: siblings stand
+// together, so the answer for a section's parent is kept for the next.
+class TopOfSection {
+public:
+    explicit TopOfSection(const FoldedNames& tops) : tops_(tops) {}
+
+    const std::string* operator()(std::string_view folded)
+    {
+        if (tops_.empty())
+            return nullptr;
+        size_t cut = folded.rfind('\\');
+        std::string_view parent = cut == std::string_view::npos ? std::string_view() : folded.substr(0, cut);
+        if (!known_ || parent != parent_) {
+            parent_.assign(parent);
+            parentTop_ = cut == std::string_view::npos ? nullptr : highestTop(parent, tops_);
+            known_ = true;
+        }
+        if (parentTop_)
+            return parentTop_;
+        auto found = tops_.find(folded);
+        return found == tops_.end() ? nullptr : &*found;
+    }
+
+private:
+    const FoldedNames& tops_;
+    std::string parent_;
+    const std::string* parentTop_ = nullptr;
+    bool known_ = false;
+};
+
+}  // namespace
+
+bool InSubtreeOf(std::string_view folded, const FoldedNames& tops)
+{
+    return highestTop(folded, tops) != nullptr;
+}
+
 size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const std::vector<RegistryChange>& changes)
 {
+    // A reading that left keys out is no file to write back.
+    if (now.keysRead)
+        return 0;
     size_t done = 0;
     now.holdTextsOf(frozen);  // sections and values are copied from it
-    bool keyChanges = std::any_of(changes.begin(), changes.end(), [](const RegistryChange& change) {
-        return change.kind == RegistryChange::KeyNew || change.kind == RegistryChange::KeyDeleted;
-    });
-    // The subtrees are looked up only for key changes.
+    // Whether the frozen reading holds what it has of a key (a reading
+    // that left keys out may not know it).
+    auto frozenKnows = [&frozen](std::string_view folded) { return !frozen.keysRead || frozen.keysRead(folded); };
+    bool deletions = std::any_of(changes.begin(), changes.end(),
+                                 [](const RegistryChange& change) { return change.kind == RegistryChange::KeyDeleted; });
+    // Deleted subtrees are compared section by section: looked up only
+    // when there are any.
     RegistryFile none;
-    SortedKeys frozenKeys(keyChanges ? frozen : none), nowKeys(keyChanges ? now : none);
-    std::set<std::string, std::less<>> removed;  // tops of subtrees that go
-    std::vector<RegistryKey> added;           // sections appended at the end
+    SortedKeys frozenKeys(deletions ? frozen : none), nowKeys(deletions ? now : none);
+    FoldedNames newTops, deletedTops;  // tops of subtrees that go
+    std::vector<RegistryKey> added;   // sections appended at the end
     // Values first, while the sections stand where they were read.
     std::unordered_map<std::string_view, size_t> firstSection;
     firstSection.reserve(now.keys.size());
@@ -855,16 +978,17 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
     for (const RegistryChange& change : changes) {
         std::string folded = FoldRegistryName(change.key);
         if (change.kind == RegistryChange::KeyNew) {
-            if (!nowKeys.subtree(folded).empty() && removed.insert(folded).second)
-                ++done;
+            newTops.insert(std::move(folded));  // counted below, where its sections go
             continue;
         }
+        if (!frozenKnows(folded))
+            continue;
         if (change.kind == RegistryChange::KeyDeleted) {
             std::vector<size_t> was = frozenKeys.subtree(folded), is = nowKeys.subtree(folded);
             bool same = was.size() == is.size();
             for (size_t i = 0; same && i < was.size(); ++i)
                 same = sectionText(frozen.keys[was[i]]) == sectionText(now.keys[is[i]]);
-            if (same || !removed.insert(folded).second)
+            if (same || !deletedTops.insert(folded).second)
                 continue;
             for (size_t section : was)
                 added.push_back(frozen.keys[section]);
@@ -872,9 +996,12 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
             continue;
         }
         const RegistryKey* frozenKey = frozenIndex.key(change.key);
-        const RegistryValue* frozenValue = frozenKey ? frozenKey->find(change.value, change.isDefault) : nullptr;
         auto at = firstSection.find(folded);
         RegistryKey* key = at == firstSection.end() ? nullptr : &now.keys[at->second];
+        // A section read without its values can not say what it holds.
+        if ((frozenKey && frozenKey->linesOnly) || (key && key->linesOnly))
+            continue;
+        const RegistryValue* frozenValue = frozenKey ? frozenKey->find(change.value, change.isDefault) : nullptr;
         if (!key)
             if (auto appended = addedByPath.find(folded); appended != addedByPath.end())
                 key = &added[appended->second];
@@ -906,14 +1033,19 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
         }
         ++done;
     }
+    FoldedNames removed = deletedTops;
+    removed.insert(newTops.begin(), newTops.end());
     if (!removed.empty()) {
-        bool lastGoes = !now.keys.empty() && underAnyTop(now.keys.back().folded, removed);
-        std::vector<RegistryKey> kept;
-        kept.reserve(now.keys.size());
-        for (RegistryKey& key : now.keys)
-            if (!underAnyTop(key.folded, removed))
-                kept.push_back(std::move(key));
-        now.keys = std::move(kept);
+        bool lastGoes = !now.keys.empty() && InSubtreeOf(now.keys.back().folded, removed);
+        TopOfSection topOf(removed);
+        FoldedNames newFound;  // new tops the file holds sections of
+        std::erase_if(now.keys, [&](const RegistryKey& key) {
+            const std::string* top = topOf(key.folded);
+            if (top && newTops.count(*top))
+                newFound.insert(*top);
+            return top != nullptr;
+        });
+        done += newFound.size();
         // Wine writes a blank line before each section: the last one goes
         // with the one before it, which is now the file's end.
         if (lastGoes)

@@ -26,9 +26,20 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
+
+// Folded names, looked up by view without a copy.
+struct FoldedNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using FoldedNames = std::unordered_set<std::string, FoldedNameHash, std::equal_to<>>;
+
+// Which keys a reading reads value by value, by folded path.
+using ValuesWanted = std::function<bool(std::string_view folded)>;
 
 // The texts of a reading are views into the texts its file holds
 // (RegistryFile::texts): the file as read, and what changes added.
@@ -47,7 +58,8 @@ struct RegistryKey {
     std::vector<RegistryValue> values;
     std::string_view rest;                 // blank and comment lines after its values
     // Read without its values (ReadRegistry's `wanted` said no): all its
-    // lines after the header are in `rest`, byte for byte.
+    // lines after the header are in `rest`, byte for byte, and only
+    // `folded` names it (`path` is empty).
     bool linesOnly = false;
 
     // The value of that name (compared as Wine compares names), or none.
@@ -63,6 +75,9 @@ struct RegistryFile {
     std::vector<RegistryKey> keys;
     // What the views point into; shared by copies of the reading.
     std::vector<std::shared_ptr<const std::string>> texts;
+    // Set when the reading left out the keys this does not name: it is
+    // no whole file, and a key it does not name may be in the file.
+    ValuesWanted keysRead;
 
     // A text the reading holds from now on, as a view.
     std::string_view keep(std::string text);
@@ -71,6 +86,10 @@ struct RegistryFile {
 
     // The file's text: exactly the text read, as far as nothing was changed.
     std::string text() const;
+    // The same text given to `out` in pieces of about `chunk` bytes, so
+    // that a large file is written without being built whole; 0, or the
+    // first error `out` returned (which ends it).
+    int writeText(const std::function<int(std::string_view)>& out, size_t chunk = size_t(256) << 10) const;
     // The key of that path (compared as Wine compares names), or none.
     const RegistryKey* find(std::string_view path) const;
     RegistryKey* find(std::string_view path)
@@ -90,10 +109,12 @@ struct RegistryReadError {
 // `wanted`, only the keys it names (by folded path) are read value by
 // value; the others keep their lines unread (a restore that changes a
 // few keys of a large file need not read all of them), and are not
-// checked.
-using ValuesWanted = std::function<bool(std::string_view folded)>;
+// checked. With `others` Left, those keys are not kept at all: the
+// reading is one to look into (a saved copy a restore takes sections
+// from), never to be written back; it keeps `wanted` as `keysRead`.
+enum class OtherKeys { Lines, Left };
 std::optional<RegistryFile> ReadRegistry(std::string text, RegistryReadError* error = nullptr,
-                                         const ValuesWanted* wanted = nullptr);
+                                         const ValuesWanted* wanted = nullptr, OtherKeys others = OtherKeys::Lines);
 
 // The saved copy and the live file, read one after the other (on two
 // threads the second reading's page faults cost more than it gained); the
@@ -102,7 +123,10 @@ struct RegistryPair {
     std::optional<RegistryFile> first, second;
     RegistryReadError firstError, secondError;
 };
-RegistryPair ReadRegistryPair(std::string first, std::string second, const ValuesWanted* wanted = nullptr);
+RegistryPair ReadRegistryPair(std::string first, std::string second);
+
+// Whether a folded path is one of the tops or in the subtree of one.
+bool InSubtreeOf(std::string_view folded, const FoldedNames& tops);
 
 // Wine's string escapes undone ("\\", "\"", "\x263a", octal, the C escapes),
 // up to `end` (not included): the text in UTF-8, and in `used` how many

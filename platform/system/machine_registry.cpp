@@ -6,6 +6,7 @@
 #include "platform/files/safe_write.h"
 
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 
 namespace platform {
@@ -64,7 +65,9 @@ int readMachineRegistry(std::string_view name, std::string& bytes)
     return error;
 }
 
-int replaceMachineRegistry(std::string_view name, std::string_view bytes)
+namespace {
+
+int replaceWith(std::string_view name, const std::function<int(FileReplacement&)>& write)
 {
     if (!isRegistryFileName(name) || !Machine::hasCurrent())
         return FileNotFound;
@@ -73,9 +76,25 @@ int replaceMachineRegistry(std::string_view name, std::string_view bytes)
     // a link); the file itself must be a plain file.
     if (int error = replacement.beginHost(hostPath(name).string(), FolderLinks::Followed))
         return error;
-    if (int error = replacement.write(bytes))
+    if (int error = write(replacement))
         return error;
     return replacement.commit();
+}
+
+}  // namespace
+
+int replaceMachineRegistry(std::string_view name, std::string_view bytes)
+{
+    return replaceWith(name, [bytes](FileReplacement& replacement) { return replacement.write(bytes); });
+}
+
+int replaceMachineRegistry(std::string_view name, const RegistryFile& file)
+{
+    if (file.keysRead)
+        return InvalidFunction;  // a reading that left keys out is not the file
+    return replaceWith(name, [&file](FileReplacement& replacement) {
+        return file.writeText([&replacement](std::string_view piece) { return replacement.write(piece); });
+    });
 }
 
 WineServerState machineWineServer()

@@ -6,6 +6,7 @@
 // names. Only the names Wine gives them are taken, so a name read from a
 // damaged file can never lead anywhere else.
 
+#include "platform/formats/wine_registry.h"
 #include "platform/system/wine_server.h"
 
 #include <string>
@@ -31,6 +32,8 @@ int readMachineRegistry(std::string_view name, std::string& bytes);
 // Replaces the whole file at once (staged beside it, its permissions
 // kept); 0 or a DOS error, and then the file is as it was.
 int replaceMachineRegistry(std::string_view name, std::string_view bytes);
+// The same with a reading's text, written as it is made.
+int replaceMachineRegistry(std::string_view name, const RegistryFile& file);
 
 // Whether a Wine server runs for the current machine (it would overwrite
 // a restored file from its memory when it ends).

@@ -269,7 +269,9 @@ TEST(WineRegistry, AReadingForSomeKeysKeepsTheOthersWhole)
     EXPECT_EQ(some->text(), text);
     ASSERT_EQ(some->keys.size(), whole.keys.size());
     for (size_t k = 0; k < whole.keys.size(); ++k) {
-        EXPECT_EQ(some->keys[k].path, whole.keys[k].path);
+        EXPECT_EQ(some->keys[k].folded, whole.keys[k].folded);
+        EXPECT_EQ(some->keys[k].folded, FoldRegistryName(whole.keys[k].path));
+        EXPECT_EQ(some->keys[k].path, k == 1 ? whole.keys[k].path : "") << whole.keys[k].path;
         EXPECT_EQ(some->keys[k].linesOnly, k != 1) << whole.keys[k].path;
         EXPECT_EQ(some->keys[k].values.size(), k == 1 ? whole.keys[k].values.size() : 0u) << whole.keys[k].path;
     }
@@ -304,4 +306,37 @@ TEST(WineRegistry, NewKeysAtTheEndGoWithTheBlankLineBeforeThem)
         EXPECT_EQ(UndoRegistryChanges(now, frozen, changes), changes.size()) << c.what;
         EXPECT_EQ(now.text(), c.frozen) << c.what;
     }
+}
+
+// A reading that left keys out is only looked into: a change of a key it
+// did not read is not guessed at (the value would look deleted), a key it
+// read without values is not written into, and it is never the file that
+// gets the changes.
+TEST(WineRegistry, AReadingWithKeysLeftOutDecidesNothingForThem)
+{
+    const std::string frozenText = std::string(kHeader) + "\n[Software\\\\App] 1797598273\n\"a\"=\"1\"\n"
+                                   "\n[Software\\\\Other] 1797598273\n\"b\"=\"2\"\n";
+    std::string nowText = frozenText;
+    nowText.replace(nowText.find("\"a\"=\"1\""), 7, "\"a\"=\"9\"");
+    nowText.replace(nowText.find("\"b\"=\"2\""), 7, "\"b\"=\"8\"");
+    std::vector<RegistryChange> changes = CompareRegistry(read(frozenText), read(nowText));
+    ASSERT_EQ(describe(changes), "value changed Software\\App : a\nvalue changed Software\\Other : b\n");
+
+    ValuesWanted onlyApp = [](std::string_view folded) { return folded == "software\\app"; };
+    std::optional<RegistryFile> saved = ReadRegistry(frozenText, nullptr, &onlyApp, OtherKeys::Left);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->keys.size(), 1u);
+    RegistryFile now = read(nowText);
+    EXPECT_EQ(UndoRegistryChanges(now, *saved, changes), 1u);
+    EXPECT_NE(now.text().find("\"a\"=\"1\""), std::string::npos);
+    EXPECT_NE(now.text().find("\"b\"=\"8\""), std::string::npos);  // left as it is
+
+    std::optional<RegistryFile> liveLines = ReadRegistry(nowText, nullptr, &onlyApp);
+    ASSERT_TRUE(liveLines);
+    EXPECT_EQ(UndoRegistryChanges(*liveLines, read(frozenText), changes), 1u);
+    EXPECT_EQ(liveLines->text(), frozenText.substr(0, frozenText.find("\"b\"")) + "\"b\"=\"8\"\n");
+
+    std::optional<RegistryFile> partialNow = ReadRegistry(nowText, nullptr, &onlyApp, OtherKeys::Left);
+    ASSERT_TRUE(partialNow);
+    EXPECT_EQ(UndoRegistryChanges(*partialNow, read(frozenText), changes), 0u);
 }
