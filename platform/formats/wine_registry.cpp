@@ -1,6 +1,7 @@
 #include "platform/formats/wine_registry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -412,47 +413,121 @@ namespace {
 // A key's path without other escapes than "\\\\" and in ASCII, as nearly
 // all are: decoded into `out` at once, and folded as FoldRegistryName
 // folds it when `fold` says so. False for any other path.
+// Eight bytes at a time (a path is read for every section of a file):
+// whether all are ASCII, and the ASCII capitals of an ASCII text made small.
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+
+bool allAscii(std::string_view text)
+{
+    uint64_t bits = 0;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        bits |= word;
+    }
+    for (; at < text.size(); ++at)
+        bits |= static_cast<unsigned char>(text[at]);
+    return (bits & kHighBits) == 0;
+}
+
+void lowerAscii(std::string& text)
+{
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        // Per byte (each below 0x80, so no sum carries into the next):
+        // the high bit of b + 0x3F is set from 'A' on, that of b + 0x25
+        // from the character after 'Z' on.
+        uint64_t capitals = (word + kOnes * (0x80 - 'A')) & ~(word + kOnes * (0x80 - 'Z' - 1)) & kHighBits;
+        word |= capitals >> 2;  // 0x20, which a capital lacks
+        std::memcpy(text.data() + at, &word, 8);
+    }
+    for (; at < text.size(); ++at)
+        if (text[at] >= 'A' && text[at] <= 'Z')
+            text[at] = static_cast<char>(text[at] + 32);
+}
+
 bool readPlainPath(std::string_view raw, std::string& out, bool fold)
 {
     size_t end = raw.find(']');
     if (end == std::string_view::npos)
         return false;
-    out.resize(end);
-    size_t length = 0;
-    for (size_t at = 0; at < end; ++at) {
-        unsigned char c = static_cast<unsigned char>(raw[at]);
-        if (c >= 0x80)
+    std::string_view path = raw.substr(0, end);
+    if (!allAscii(path))
+        return false;
+    out.clear();
+    for (size_t at = 0;;) {
+        size_t slash = path.find('\\', at);
+        out.append(path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
+        if (slash == std::string_view::npos)
+            break;
+        if (slash + 1 >= path.size() || path[slash + 1] != '\\')
             return false;
-        if (c == '\\') {
-            if (at + 1 >= end || raw[at + 1] != '\\')
-                return false;
-            ++at;
-        }
-        out[length++] = static_cast<char>(fold && c - 'A' < 26u ? c + 32 : c);
+        out += '\\';
+        at = slash + 2;
     }
-    out.resize(length);
+    if (fold)
+        lowerAscii(out);
     return true;
 }
 
+// The decoded names of a reading, in blocks it holds: a block never grows
+// past what it reserved, so a view into it stays valid.
+class NameBlocks {
+public:
+    explicit NameBlocks(RegistryFile& file) : file_(file) {}
+
+    std::string_view keep(std::string_view name)
+    {
+        if (!block_ || block_->size() + name.size() > block_->capacity()) {
+            auto block = std::make_shared<std::string>();
+            block->reserve(std::max(name.size(), kBlockSize));
+            block_ = block.get();
+            file_.texts.push_back(std::move(block));
+        }
+        size_t at = block_->size();
+        block_->append(name);
+        return std::string_view(block_->data() + at, name.size());
+    }
+
+private:
+    static constexpr size_t kBlockSize = 64 << 10;
+    RegistryFile& file_;
+    std::string* block_ = nullptr;
+};
+
 // A section's path, from the text after its '[': its folded form always,
 // the path itself only for a key whose values are read (`wanted` says so,
-// or there is no `wanted`). False when the ']' is missing.
-bool readKeyPath(std::string_view raw, RegistryKey& key, const ValuesWanted* wanted)
+// or there is no `wanted`); nothing for a key that is left out. False
+// when the ']' is missing. `scratch` is the caller's, reused from one
+// section to the next.
+bool readKeyPath(std::string_view raw, RegistryKey& key, const ValuesWanted* wanted, bool othersLeft,
+                 NameBlocks& names, std::string& scratch)
 {
-    if (readPlainPath(raw, key.folded, true)) {
-        key.linesOnly = wanted && !(*wanted)(key.folded);
-        if (!key.linesOnly)
-            readPlainPath(raw, key.path, false);
+    if (readPlainPath(raw, scratch, true)) {
+        key.linesOnly = wanted && !(*wanted)(scratch);
+        if (key.linesOnly && othersLeft)
+            return true;
+        key.folded = names.keep(scratch);
+        if (!key.linesOnly) {
+            readPlainPath(raw, scratch, false);
+            key.path = names.keep(scratch);
+        }
         return true;
     }
     size_t used = 0;
     std::optional<std::string> path = DecodeRegistryString(raw, ']', used);
     if (!path)
         return false;
-    key.folded = FoldRegistryName(*path);
-    key.linesOnly = wanted && !(*wanted)(key.folded);
+    scratch = FoldRegistryName(*path);
+    key.linesOnly = wanted && !(*wanted)(scratch);
+    if (key.linesOnly && othersLeft)
+        return true;
+    key.folded = names.keep(scratch);
     if (!key.linesOnly)
-        key.path = std::move(*path);
+        key.path = names.keep(*path);
     return true;
 }
 
@@ -463,6 +538,8 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
 {
     RegistryFile file;
     bool leaveOthers = wanted && others == OtherKeys::Left;
+    NameBlocks names(file);
+    std::string scratch;
     if (leaveOthers)
         file.keysRead = *wanted;
     std::string_view text = file.keep(std::move(source));
@@ -519,7 +596,7 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
             closeKey();
             file.keys.emplace_back();
             key = &file.keys.back();
-            if (!readKeyPath(p.substr(1), *key, wanted))
+            if (!readKeyPath(p.substr(1), *key, wanted, leaveOthers, names, scratch))
                 return fail(i, "a key's name without its closing ']'");
             key->header = line;
             // A section whose values are not wanted keeps its lines whole.

@@ -51,8 +51,8 @@ struct RegistryValue {
 };
 
 struct RegistryKey {
-    std::string path;                 // decoded, in UTF-8, subkeys separated by '\'
-    std::string folded;               // the path as FoldRegistryName folds it, for comparing
+    std::string_view path;                 // decoded, in UTF-8, subkeys separated by '\'
+    std::string_view folded;               // the path as FoldRegistryName folds it, for comparing
     std::string_view header;               // the section's line as the file holds it
     std::vector<std::string_view> options; // its "#..." lines as the file holds them
     std::vector<RegistryValue> values;

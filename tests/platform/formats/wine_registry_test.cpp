@@ -262,7 +262,7 @@ TEST(WineRegistry, AReadingForSomeKeysKeepsTheOthersWhole)
                                                      / "system_excerpt.reg");
     RegistryFile whole = read(text);
     ASSERT_GE(whole.keys.size(), 3u);
-    std::string wantedKey = whole.keys[1].folded;
+    std::string wantedKey(whole.keys[1].folded);
     ValuesWanted wanted = [&](std::string_view folded) { return folded == wantedKey; };
     std::optional<RegistryFile> some = ReadRegistry(text, nullptr, &wanted);
     ASSERT_TRUE(some);
@@ -339,4 +339,34 @@ TEST(WineRegistry, AReadingWithKeysLeftOutDecidesNothingForThem)
     std::optional<RegistryFile> partialNow = ReadRegistry(nowText, nullptr, &onlyApp, OtherKeys::Left);
     ASSERT_TRUE(partialNow);
     EXPECT_EQ(UndoRegistryChanges(*partialNow, read(frozenText), changes), 0u);
+}
+
+// Section paths are decoded and folded eight bytes at a time where they
+// are plain ASCII: every printable character, at each place in a word,
+// folds as FoldRegistryName folds the decoded path.
+TEST(WineRegistry, SectionPathsFoldAsNamesFold)
+{
+    std::string text = kHeader;
+    std::vector<std::string> paths;
+    for (int shift = 0; shift < 8; ++shift) {
+        std::string path = "Software\\" + std::string(shift, 'x');
+        for (char c = ' '; c <= '~'; ++c)
+            if (c != '\\' && c != ']' && c != '"')
+                path += c;
+        path += "\\ÄÖ\\Z";
+        paths.push_back(path);
+        std::string spelled;
+        for (char c : path)
+            spelled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        text += "\n[" + spelled + "] 1797598273\n";
+        text += "\n[" + spelled.substr(0, spelled.find("\\\\\xC3")) + "] 1797598273\n";  // ASCII alone
+    }
+    RegistryFile file = read(text);
+    ASSERT_EQ(file.keys.size(), paths.size() * 2);
+    for (size_t k = 0; k < file.keys.size(); ++k) {
+        const std::string& path = paths[k / 2];
+        std::string expected = k % 2 ? path.substr(0, path.find("\\\xC3")) : path;
+        EXPECT_EQ(file.keys[k].path, expected);
+        EXPECT_EQ(file.keys[k].folded, FoldRegistryName(expected)) << expected;
+    }
 }
