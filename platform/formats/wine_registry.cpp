@@ -543,30 +543,43 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
     if (leaveOthers)
         file.keysRead = *wanted;
     std::string_view text = file.keep(std::move(source));
-    // The lines are taken one after the other, with their numbers for the
-    // messages; a section's end is found by looking ahead.
+    // The lines are taken one after the other; a section whose lines are
+    // kept unread ends where the next line starting with '[' starts. A
+    // message counts the lines up to the one it is about.
     size_t at = 0;
     auto nextLine = [&text](size_t from) {
         size_t end = text.find('\n', from);
         return end == std::string_view::npos ? text.size() : end + 1;
     };
-    auto isSectionLine = [](std::string_view line) {
-        std::string_view p = skipBlanks(line);
-        return !p.empty() && p.front() == '[';
+    auto nextSection = [&text](size_t from) {
+        for (size_t bracket = text.find('[', from); bracket != std::string_view::npos;
+             bracket = text.find('[', bracket + 1)) {
+            size_t lineStart = bracket;
+            while (lineStart > from && text[lineStart - 1] != '\n' && isBlank(text[lineStart - 1]))
+                --lineStart;
+            if (lineStart == from || text[lineStart - 1] == '\n')
+                return lineStart;
+        }
+        return text.size();
     };
-    auto fail = [&](size_t line, std::string what) -> std::optional<RegistryFile> {
-        if (error)
-            *error = {line + 1, std::move(what)};
+    auto fail = [&](std::string_view line, std::string what) -> std::optional<RegistryFile> {
+        if (error) {
+            auto before = text.substr(0, static_cast<size_t>(line.data() - text.data()));
+            *error = {static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) + 1, std::move(what)};
+        }
         return std::nullopt;
     };
     if (text.empty() || content(text.substr(0, nextLine(0))) != kFirstLine)
-        return fail(0, "not a Wine registry file (the first line is not \"WINE REGISTRY Version 2\")");
+        return fail(text, "not a Wine registry file (the first line is not \"WINE REGISTRY Version 2\")");
 
-    // A section line mostly follows a line end at once.
-    size_t sections = 0;
-    for (size_t found = text.find("\n["); found != std::string_view::npos; found = text.find("\n[", found + 2))
-        ++sections;
-    file.keys.reserve(sections + 1);
+    // A section line mostly follows a line end at once. (A reading that
+    // leaves keys out keeps few.)
+    if (!leaveOthers) {
+        size_t sections = 0;
+        for (size_t found = text.find("\n["); found != std::string_view::npos; found = text.find("\n[", found + 2))
+            ++sections;
+        file.keys.reserve(sections + 1);
+    }
     RegistryKey* key = nullptr;
     std::vector<std::string_view> pending;  // lines of the current key waiting for its next value
     // The lines after a key's last value are its rest; a key without values
@@ -586,29 +599,24 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
             key->rest = span(pending[at], pending.back());
         pending.clear();
     };
-    for (size_t i = 0; at < text.size(); ++i) {
+    while (at < text.size()) {
+        bool isFirst = at == 0;
         size_t lineEnd = nextLine(at);
         std::string_view line = text.substr(at, lineEnd - at);
         at = lineEnd;
         std::string_view p = skipBlanks(content(line));
-        char first = i == 0 || p.empty() ? '\0' : p.front();
+        char first = isFirst || p.empty() ? '\0' : p.front();
         if (first == '[') {
             closeKey();
             file.keys.emplace_back();
             key = &file.keys.back();
             if (!readKeyPath(p.substr(1), *key, wanted, leaveOthers, names, scratch))
-                return fail(i, "a key's name without its closing ']'");
+                return fail(line, "a key's name without its closing ']'");
             key->header = line;
             // A section whose values are not wanted keeps its lines whole.
             if (key->linesOnly) {
                 size_t restStart = at;
-                while (at < text.size()) {
-                    size_t end = nextLine(at);
-                    if (isSectionLine(text.substr(at, end - at)))
-                        break;
-                    at = end;
-                    ++i;
-                }
+                at = nextSection(at);
                 key->rest = text.substr(restStart, at - restStart);
                 if (leaveOthers)
                     file.keys.pop_back();
@@ -616,13 +624,13 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
             }
         } else if (first == '@' || first == '"') {
             if (!key)
-                return fail(i, "a value before the first key");
+                return fail(line, "a value before the first key");
             RegistryValue value;
             size_t used = 1;
             if (first == '"') {
                 std::optional<std::string> name = DecodeRegistryString(p.substr(1), '"', used);
                 if (!name)
-                    return fail(i, "a value's name without its closing quote");
+                    return fail(line, "a value's name without its closing quote");
                 value.name = std::move(*name);
                 used += 1;
             } else {
@@ -630,11 +638,11 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
             }
             std::string_view rest = skipBlanks(p.substr(used));
             if (rest.empty() || rest.front() != '=')
-                return fail(i, "a value's name without '='");
+                return fail(line, "a value's name without '='");
             rest = skipBlanks(rest.substr(1));
             bool continued = false;
             if (typeTag(rest, continued) == 0)
-                return fail(i, "a value of a type Wine does not know");
+                return fail(line, "a value of a type Wine does not know");
             // What stands between the section's line and its first value
             // are its options; between two values, lines of the second.
             std::string_view firstLine = line;
@@ -649,11 +657,10 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
                 std::string joined(value.data);
                 while (!joined.empty() && joined.back() == '\\') {
                     if (at >= text.size())
-                        return fail(i, "a value that goes on past the end of the file");
+                        return fail(line, "a value that goes on past the end of the file");
                     size_t end = nextLine(at);
                     line = text.substr(at, end - at);
                     at = end;
-                    ++i;
                     joined.pop_back();
                     joined.resize(trimEnd(joined).size());
                     joined += trimEnd(skipBlanks(content(line)));

@@ -260,8 +260,12 @@ TEST(WineRegistry, AReadingForSomeKeysKeepsTheOthersWhole)
 {
     std::string text = testing_support::readHostFile(std::filesystem::path(TIDEWELL_WINE_REGISTRY_FIXTURES)
                                                      / "system_excerpt.reg");
+    // Data that holds a '[', and a section line after blanks.
+    text += "\n[Software\\\\Brackets] 1797598273\n\"a\"=\"[not a key]\"\n\"[b]\"=\"x\"\n"
+            "\n \t[Software\\\\Indented] 1797598273\n\"c\"=dword:00000001\n";
     RegistryFile whole = read(text);
     ASSERT_GE(whole.keys.size(), 3u);
+    EXPECT_EQ(whole.keys.back().path, "Software\\Indented");
     std::string wantedKey(whole.keys[1].folded);
     ValuesWanted wanted = [&](std::string_view folded) { return folded == wantedKey; };
     std::optional<RegistryFile> some = ReadRegistry(text, nullptr, &wanted);
