@@ -58,9 +58,19 @@ std::string ProofProblemText(std::string_view path, ProofState state)
 std::string SavedCopyProblem(std::string_view path)
 {
     std::string bytes;
-    if (int error = platform::readWholeFile(path, bytes))
+    return ReadCheckedSavedCopy(path, bytes);
+}
+
+std::string ReadCheckedSavedCopy(std::string_view path, std::string& bytes)
+{
+    if (int error = platform::readWholeFile(path, bytes)) {
+        bytes.clear();
         return platform::fileNameOf(path) + " cannot be read (" + common::ErrorText(error) + ")";
-    return SavedCopyProblem(path, bytes);
+    }
+    std::string problem = SavedCopyProblem(path, bytes);
+    if (!problem.empty())
+        bytes.clear();
+    return problem;
 }
 
 std::string SavedCopyProblem(std::string_view path, std::string_view bytes)

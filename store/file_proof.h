@@ -55,6 +55,9 @@ std::string ProofProblemText(std::string_view path, ProofState state);
 // state's proof of it; an empty text when it may be used, else what is
 // wrong (unreadable, or damaged as above).
 std::string SavedCopyProblem(std::string_view path);
+// The same, handing the bytes read (and checked) to the caller; they are
+// empty when there is a problem.
+std::string ReadCheckedSavedCopy(std::string_view path, std::string& bytes);
 // The same for bytes of the copy already read.
 std::string SavedCopyProblem(std::string_view path, std::string_view bytes);
 

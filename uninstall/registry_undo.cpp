@@ -170,8 +170,9 @@ std::vector<std::string> menuEntriesOf(const std::vector<RegistryChange>& change
     return entries;
 }
 
-// One file's block restored: [begin, end) of the list, its 'D' first.
-void restoreFile(const ChangeList& list, size_t begin, size_t end)
+// One file's block restored: [begin, end) of the list, its 'D' first,
+// from the saved copy's bytes as checked when the list was made.
+void restoreFile(const ChangeList& list, size_t begin, size_t end, std::string frozenBytes)
 {
     if (end < begin + 3 || !list[begin + 1].is('A') || !list[begin + 2].is('R'))
         return;
@@ -179,15 +180,6 @@ void restoreFile(const ChangeList& list, size_t begin, size_t end)
     const std::string& savedCopy = list[begin + 1].text;
     const std::string& name = list[begin + 2].text;
     common::ShowWorkFile(host);
-    std::string frozenBytes;
-    if (int error = platform::readWholeFile(savedCopy, frozenBytes)) {
-        RestoreFailed("Error", savedCopy + " - " + common::ErrorText(error) + ". " + host + " is not restored.");
-        return;
-    }
-    if (std::string problem = store::SavedCopyProblem(savedCopy, frozenBytes); !problem.empty()) {
-        RestoreFailed("Error", problem + ". " + host + " is not restored.");
-        return;
-    }
     auto write = [&](const auto& bytes) {
         if (std::string refusal = RegistryWriteRefusal(); !refusal.empty()) {
             RestoreFailed("Error", refusal);
@@ -284,6 +276,7 @@ bool RegistryChangesRecorded(std::string_view protocolPath)
 void RegistryUndo::build(std::string_view protocolPath)
 {
     list_.clear();
+    checkedCopies_.clear();
     for (const store::MonitoredFile& file : store::MonitoredFiles("Registry")) {
         if (!file.file || !file.alias) {
             RestoreFailed("Alias name not found in MIRROR.INI!", file.file.value_or(file.key));
@@ -302,10 +295,12 @@ void RegistryUndo::build(std::string_view protocolPath)
                                        + " changes that do not read; they are left as they are.");
         if (record.entries.empty() && !record.deleted)
             continue;
-        if (std::string problem = store::SavedCopyProblem(*file.alias); !problem.empty()) {
+        std::string bytes;
+        if (std::string problem = store::ReadCheckedSavedCopy(*file.alias, bytes); !problem.empty()) {
             RestoreFailed("Error", problem + ". " + host + " is not restored.");
             continue;
         }
+        checkedCopies_[*file.alias] = std::move(bytes);
         list_.push_back({'D', record.deleted ? '-' : 'x', host});
         list_.push_back({'A', ' ', *file.alias});
         list_.push_back({'R', ' ', name});
@@ -461,8 +456,13 @@ void RegistryUndo::restore()
         if (common::cancelRequested())
             return;
         common::PumpOneMessage();
-        if (list_[i].chosen())
-            restoreFile(list_, i, end);
+        if (list_[i].chosen() && i + 1 < end) {
+            auto checked = checkedCopies_.find(list_[i + 1].text);
+            if (checked != checkedCopies_.end())
+                restoreFile(list_, i, end, std::move(checked->second));
+            else
+                RestoreFailed("Error", list_[i + 1].text + " was not read. " + list_[i].text + " is not restored.");
+        }
         i = end - 1;
     }
 }

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace uninstall {
 
@@ -47,6 +48,9 @@ public:
 
 private:
     ChangeList list_;
+    // Each saved copy as build() read and checked it (by its path): the
+    // restore writes from these bytes, not from a second reading.
+    std::unordered_map<std::string, std::string> checkedCopies_;
 };
 
 // Why the registry may not be written now (a Wine server runs for the
