@@ -1052,11 +1052,24 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
     SortedKeys frozenKeys(deletions ? frozen : none), nowKeys(deletions ? now : none);
     FoldedNames newTops, deletedTops;  // tops of subtrees that go
     std::vector<RegistryKey> added;   // sections appended at the end
-    // Values first, while the sections stand where they were read.
-    std::unordered_map<std::string_view, size_t> firstSection;
-    firstSection.reserve(now.keys.size());
+    // Values first, while the sections stand where they were read. The
+    // sections read value by value are the ones values change in; the
+    // others are looked up only when a key is not among them.
+    std::unordered_map<std::string_view, size_t> firstSection, firstOfAll;
     for (size_t i = 0; i < now.keys.size(); ++i)
-        firstSection.emplace(now.keys[i].folded, i);
+        if (!now.keys[i].linesOnly)
+            firstSection.emplace(now.keys[i].folded, i);
+    auto sectionOf = [&](std::string_view folded) -> RegistryKey* {
+        if (auto found = firstSection.find(folded); found != firstSection.end())
+            return &now.keys[found->second];
+        if (firstOfAll.empty() && firstSection.size() < now.keys.size()) {
+            firstOfAll.reserve(now.keys.size());
+            for (size_t i = 0; i < now.keys.size(); ++i)
+                firstOfAll.emplace(now.keys[i].folded, i);
+        }
+        auto found = firstOfAll.find(folded);
+        return found == firstOfAll.end() ? nullptr : &now.keys[found->second];
+    };
     RegistryIndex frozenIndex(frozen);
     std::unordered_map<std::string, size_t> addedByPath;  // a section appended for restored values
     for (const RegistryChange& change : changes) {
@@ -1080,8 +1093,7 @@ size_t UndoRegistryChanges(RegistryFile& now, const RegistryFile& frozen, const 
             continue;
         }
         const RegistryKey* frozenKey = frozenIndex.key(change.key);
-        auto at = firstSection.find(folded);
-        RegistryKey* key = at == firstSection.end() ? nullptr : &now.keys[at->second];
+        RegistryKey* key = sectionOf(folded);
         // A section read without its values can not say what it holds.
         if ((frozenKey && frozenKey->linesOnly) || (key && key->linesOnly))
             continue;
