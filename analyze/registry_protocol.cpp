@@ -67,9 +67,8 @@ RegistryRecord ReadRegistryRecord(std::string_view protocolPath, std::string_vie
 {
     RegistryRecord record;
     platform::ProfileBatch reading;  // the protocol checked against the disk once
-    auto read = [&](const std::string& key) {
-        return platform::readProfileString(section, key, kAbsent, protocolPath);
-    };
+    platform::ProfileSectionReader entries(section, protocolPath);
+    auto read = [&](const std::string& key) { return entries.read(key, kAbsent); };
     record.file = read("File");
     if (record.file == kAbsent)
         record.file.clear();

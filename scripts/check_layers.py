@@ -70,7 +70,10 @@ def layer_of(path):
     while folder:
         if folder in ALLOWED:
             return folder
-        folder = os.path.dirname(folder)
+        parent = os.path.dirname(folder)
+        if parent == folder:  # "/" of an absolute path
+            break
+        folder = parent
     return None
 
 

@@ -576,8 +576,8 @@ std::optional<RegistryFile> ReadRegistry(std::string source, RegistryReadError* 
     // leaves keys out keeps few.)
     if (!leaveOthers) {
         size_t sections = 0;
-        for (size_t found = text.find("\n["); found != std::string_view::npos; found = text.find("\n[", found + 2))
-            ++sections;
+        for (size_t found = text.find('['); found != std::string_view::npos; found = text.find('[', found + 1))
+            sections += found > 0 && text[found - 1] == '\n';
         file.keys.reserve(sections + 1);
     }
     RegistryKey* key = nullptr;

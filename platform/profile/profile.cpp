@@ -489,19 +489,42 @@ bool editHeldProfile(std::string_view file, const std::function<ProfileDocument:
     return editProfile(file, edit);
 }
 
-std::string readProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                              std::string_view file, size_t bufferSize)
+namespace {
+
+std::string readDefault(std::string_view defaultValue)
 {
     std::string fallback(defaultValue);
     while (!fallback.empty() && fallback.back() == ' ')
         fallback.pop_back();  // the calls drop trailing blanks of the default
+    return fallback;
+}
+
+}  // namespace
+
+std::string readProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                              std::string_view file, size_t bufferSize)
+{
     // An empty key names a line "=value", as it does for Windows.
     const ProfileDocument* document = documentOf(file);
     std::optional<std::string_view> stored =
         document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt;
     if (!stored)
-        return cutToBuffer(fallback, bufferSize);
+        return cutToBuffer(readDefault(defaultValue), bufferSize);
     return cutToBuffer(readStoredProfileValue(*stored), bufferSize);
+}
+
+ProfileSectionReader::ProfileSectionReader(std::string_view section, std::string_view file)
+    : document_(documentOf(file))
+{
+    if (document_)
+        section_ = document_->firstSectionNamed(encodeProfileSection(section));
+}
+
+std::string ProfileSectionReader::read(std::string_view key, std::string_view defaultValue) const
+{
+    std::optional<std::string_view> stored =
+        section_ ? document_->indexedValueIn(*section_, encodeProfileKey(key)) : std::nullopt;
+    return stored ? readStoredProfileValue(*stored) : readDefault(defaultValue);
 }
 
 std::vector<std::string> readProfileKeyNames(std::string_view section, std::string_view file, size_t bufferSize)

@@ -111,6 +111,21 @@ void forgetProfiles();
 // memory back.
 void forgetProfile(std::string_view file);
 
+class ProfileDocument;
+
+// One section of a profile file read key by key (a record of thousands of
+// keys): the file and the section are found once, and each read answers
+// as readProfileString does. The file is not to change while it is used.
+class ProfileSectionReader {
+public:
+    ProfileSectionReader(std::string_view section, std::string_view file);
+    std::string read(std::string_view key, std::string_view defaultValue) const;
+
+private:
+    const ProfileDocument* document_ = nullptr;
+    std::optional<size_t> section_;
+};
+
 class ProfileBatch {
 public:
     ProfileBatch();

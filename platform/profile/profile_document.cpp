@@ -284,13 +284,17 @@ const ProfileDocument::Section* ProfileDocument::findSection(std::string_view na
 
 std::optional<std::string_view> ProfileDocument::findValue(std::string_view section, std::string_view key) const
 {
-    const Section* found = findSection(section);
-    if (!found)
-        return std::nullopt;
-    const KeyPlace* place = findKey(*found, folded(key));
+    std::optional<size_t> index = firstSectionNamed(section);
+    return index ? indexedValueIn(*index, key) : std::nullopt;
+}
+
+std::optional<std::string_view> ProfileDocument::indexedValueIn(size_t index, std::string_view key) const
+{
+    const Section& section = sections_[index + 1];
+    const KeyPlace* place = findKey(section, folded(key));
     if (!place)
         return std::nullopt;
-    const Line& line = found->lines[place->first];
+    const Line& line = section.lines[place->first];
     if (!line.hasValue)
         return std::nullopt;
     return line.value();

@@ -73,6 +73,9 @@ public:
     // `index` (which may be `index` itself).
     size_t firstOfSameName(size_t index) const { return sections_[index + 1].firstOfName - 1; }
     std::optional<std::string_view> valueIn(size_t index, std::string_view key) const;
+    // The same found through the index findValue uses: for many keys of
+    // one section, what findValue gives for the section's name.
+    std::optional<std::string_view> indexedValueIn(size_t index, std::string_view key) const;
 
     // For files where every section of a name counts, not only the first
     // (the INI files of the machine, which Windows programs write as they
