@@ -358,7 +358,6 @@ bool DriveUndo::build(std::string_view protocolPath)
     restorable_.clear();
     missing_.clear();
     lostWithIndex_.clear();
-    kept_.load();
     platform::ProfileBatch reading;  // each result file checked against the disk once
     std::vector<std::string> refused, damagedFiles;
     std::vector<std::string> resultFiles = ResultFileNames(protocolPath, refused, damagedFiles);
@@ -374,6 +373,7 @@ bool DriveUndo::build(std::string_view protocolPath)
         tellRefused(refused);
         return false;
     }
+    kept_.load();  // only for drives the protocol has changes of
     DriveCheck check;
     GroupedList list;
     for (const std::string& file : resultFiles) {
