@@ -33,19 +33,35 @@ int ContentKeeper::keep(const WalkFolder& folder, const platform::DirectoryEntry
     std::string path = folder.path() + "\\" + entry.name;
     if (path.find_first_of("\r\n") != std::string::npos)
         return platform::InvalidName;
+    store::KeptFile kept;
+    kept.path = path;
+    kept.stamp = entry.stamp;
+    kept.attributes = entry.attributes;
+    // A file whose host state as the walk listed it is the one the last
+    // freeze kept (the same file, its change time the same) is taken from
+    // it without being opened. Another spelling of the path is taken only
+    // when its host state proves it the same file.
+    const store::KeptFile* before = previous_.findIgnoringCase(path);
+    platform::HostFileState listed{entry.identity.device, entry.identity.inode, entry.size, entry.changeTimeNs,
+                                   entry.modifyTimeNs};
+    auto unchanged = [&](const platform::HostFileState& state) {
+        return before && before->state == state && before->stamp == entry.stamp && objects_.has(before->id);
+    };
+    if (unchanged(listed)) {
+        kept.state = listed;
+        kept.id = before->id;
+        kept.size = before->size;
+        kept.crc = before->crc;
+        crc = kept.crc;
+        index_.add(std::move(kept));
+        return 0;
+    }
     platform::DosFile file;
     if (int error = folder.openFile(entry.name, file))
         return error;
-    store::KeptFile kept;
-    kept.path = path;
     if (int error = platform::fileStateOf(file, kept.state))
         return error;
-    kept.stamp = entry.stamp;
-    kept.attributes = entry.attributes;
-    // Another spelling of the path is taken only when its host state proves
-    // it the same file.
-    const store::KeptFile* before = previous_.findIgnoringCase(path);
-    if (before && before->state == kept.state && before->stamp == entry.stamp && objects_.has(before->id)) {
+    if (unchanged(kept.state)) {
         kept.id = before->id;
         kept.size = before->size;
         kept.crc = before->crc;

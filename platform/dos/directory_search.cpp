@@ -98,6 +98,7 @@ struct EntryLook {
     mode_t mode = 0;
     off_t size = 0;
     time_t modified = 0;
+    int64_t changeTimeNs = 0, modifyTimeNs = 0;
     dev_t device = 0;
     ino_t inode = 0;
     uint8_t attributes = 0;
@@ -114,6 +115,8 @@ void lookAt(int folderFd, const std::string& name, EntryLook& look)
         look.mode = st.st_mode;
         look.size = st.st_size;
         look.modified = st.st_mtime;
+        look.changeTimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        look.modifyTimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         look.device = st.st_dev;
         look.inode = st.st_ino;
         if ((S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) && hasDosForm(name)) {
@@ -221,6 +224,8 @@ void readFolder(int folderFd, bool root, dev_t driveDevice, std::string_view pat
         entry.size = isDirectory ? 0 : static_cast<uint64_t>(look.size);
         entry.stamp = dosStampFromHostTime(look.modified);
         entry.identity = {static_cast<uint64_t>(look.device), static_cast<uint64_t>(look.inode)};
+        entry.changeTimeNs = look.changeTimeNs;
+        entry.modifyTimeNs = look.modifyTimeNs;
         uint8_t special = entry.attributes & (AttrHidden | AttrSystem | AttrDirectory);
         if ((special & mask) != special)
             continue;

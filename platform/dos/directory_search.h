@@ -36,6 +36,10 @@ struct DirectoryEntry {
     uint64_t size = 0;
     uint32_t stamp = 0;  // packed DOS date and time
     HostIdentity identity;
+    // The host's times of the entry when it was listed, in nanoseconds (a
+    // file's contents unchanged since a freeze that saw the same ones).
+    int64_t changeTimeNs = 0;
+    int64_t modifyTimeNs = 0;
 };
 
 // Lists every matching entry; returns 0, or 3 when the directory does not

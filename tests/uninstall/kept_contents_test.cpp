@@ -426,6 +426,35 @@ TEST(KeptContents, CompareStatesShareTheStoreAndDeletingOneSweepsItsObjects)
     }
 }
 
+// A freeze takes a file unchanged since the last one from the store
+// without reading it, by the state the walk saw. A file written since,
+// with its size and modification time put back as they were, is not
+// taken so: its change time tells, and its new bytes are kept.
+TEST(KeptContents, AFileWrittenSinceTheLastFreezeIsKeptAnewWhateverItsTimes)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+    keepContentsOfC(temp);
+    ASSERT_EQ(run(temp, {"freeze", "first"}), shell::ExitDone);
+    const std::string changed = kSystem + "VGA.DRV";
+    fs::file_time_type written = fs::last_write_time(temp.hostC(changed));
+    std::string bytes = temp.readC(changed);
+    std::string other = bytes;
+    other[0] = other[0] == 'x' ? 'y' : 'x';
+    temp.writeC(changed, other);
+    fs::last_write_time(temp.hostC(changed), written);
+    ASSERT_EQ(fs::file_size(temp.hostC(changed)), bytes.size());
+
+    ASSERT_EQ(run(temp, {"freeze", "second"}), shell::ExitDone);
+    EXPECT_EQ(objectOf(temp, "SECOND", "C:\\WINDOWS\\SYSTEM\\MOUSE.DRV"),
+              objectOf(temp, "FIRST", "C:\\WINDOWS\\SYSTEM\\MOUSE.DRV"));
+    fs::path before = objectOf(temp, "FIRST", "C:\\WINDOWS\\SYSTEM\\VGA.DRV");
+    fs::path after = objectOf(temp, "SECOND", "C:\\WINDOWS\\SYSTEM\\VGA.DRV");
+    EXPECT_FALSE(before.empty());
+    EXPECT_FALSE(after.empty());
+    EXPECT_NE(before, after);
+}
+
 // `store` sets the files the indexes keep against the objects that hold
 // them. A freeze that failed before writing its index leaves objects no
 // index names, and an object can be lost: neither may turn the saving
