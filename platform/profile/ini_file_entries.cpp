@@ -46,7 +46,7 @@ std::optional<std::string> readIniValue(std::string_view section, size_t occurre
     std::optional<size_t> index = document ? sectionIndex(*document, section, occurrence) : std::nullopt;
     if (!index || !document->keyNameIn(*index, key))
         return std::nullopt;
-    std::optional<std::string_view> value = document->valueIn(*index, key);
+    std::optional<std::string_view> value = document->indexedValueIn(*index, key);
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 

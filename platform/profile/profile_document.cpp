@@ -594,9 +594,17 @@ size_t ProfileDocument::entryCountIn(size_t index, std::string_view key) const
 std::optional<std::string_view> ProfileDocument::keyNameIn(size_t index, std::string_view key) const
 {
     std::string wanted = folded(key);
-    for (const Line& line : sections_[index + 1].lines)
+    const Section& section = sections_[index + 1];
+    const KeyPlace* place = findKey(section, wanted);
+    if (!place)
+        return std::nullopt;
+    // The first line of the name with "=": lines before the index's first
+    // have another name.
+    for (size_t i = place->first; i < section.lines.size(); ++i) {
+        const Line& line = section.lines[i];
         if (line.kind == Kind::Entry && line.hasValue && folded(line.name()) == wanted)
             return line.name();
+    }
     return std::nullopt;
 }
 

@@ -363,8 +363,12 @@ TEST_F(ProfileTest, TextsThatBeginWithTheMarkerAreStoredEscaped)
 TEST_F(ProfileTest, ReachesTheEntriesOfAnIniFileAsTheyStand)
 {
     give("[fonts]\r\nA=1\r\n[F\0X]\r\nk=~esc~\\x41\r\n=empty\r\n~esc~k=\"q\"\r\n[FONTS]\r\nB=2\r\nb=3\r\n"
-         "no value\r\n"s);
+         "no value\r\n[V]\r\nKey\r\nkey=later\r\n"s);
     EXPECT_EQ(countIniSections("Fonts", kFile), 2u);
+    // The spelling is that of the first line of the name with "="; the
+    // value is that of the first line of the name, which has none.
+    EXPECT_EQ(readIniKeyName("v", 0, "KEY", kFile), "key");
+    EXPECT_EQ(readIniValue("v", 0, "KEY", kFile), std::nullopt);
     EXPECT_EQ(countIniSections("f\0x"s, kFile), 1u);
     EXPECT_EQ(countIniKeys("fonts", "b", kFile), (std::vector<size_t>{0, 2}));
     EXPECT_EQ(countIniKeys("fonts", "no value", kFile), (std::vector<size_t>{0, 0}));
@@ -386,7 +390,7 @@ TEST_F(ProfileTest, ReachesTheEntriesOfAnIniFileAsTheyStand)
     ASSERT_TRUE(writeIniValue("New", 0, "~esc~", "~esc~", kFile));
     forgetProfiles();
     EXPECT_EQ(disk(), "[fonts]\r\nA=1\r\n[F\0X]\r\nk=~esc~\\x41\r\n=full\r\n~esc~k=\"q\"\r\n[FONTS]\r\nb=3\r\n"
-                      "no value\r\nC=4\r\n[New]\r\n~esc~=~esc~\r\n"s);
+                      "no value\r\nC=4\r\n[V]\r\nKey\r\nkey=later\r\n[New]\r\n~esc~=~esc~\r\n"s);
     ASSERT_TRUE(deleteIniSection("f\0x"s, kFile));
     EXPECT_EQ(countIniSections("F\0X"s, kFile), 0u);
 }
