@@ -416,7 +416,8 @@ void IniUndo::buildFile(std::string_view protocolPath, const std::string& livePa
             return;
         }
     }
-    auto protocol = [&](const std::string& key) { return platform::readProfileString(savedCopy, key, kAbsent, protocolPath); };
+    platform::ProfileSectionReader record(savedCopy, protocolPath);
+    auto protocol = [&record](const std::string& key) { return record.read(key, kAbsent); };
     if (platform::equalsIgnoreCase(platform::readProfileString(savedCopy, "Action", "", protocolPath), "Deleted")) {
         list_.push_back({'D', '-', livePath});
         list_.push_back({'A', ' ', savedCopy});
