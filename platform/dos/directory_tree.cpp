@@ -3,6 +3,7 @@
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/folder_open.h"
 #include "platform/dos/folder_reader.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/dos_time.h"
@@ -21,21 +22,6 @@ namespace {
 HostIdentity identityOfStat(const struct stat& st)
 {
     return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
-
-// Opens a folder below `parentFd` and checks that it is the one expected.
-int openFolderAt(int parentFd, const char* name, const HostIdentity& expected, int& fd)
-{
-    fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return dosErrorFromErrno(errno) == FileNotFound ? PathNotFound : dosErrorFromErrno(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || identityOfStat(st) != expected) {
-        ::close(fd);
-        fd = -1;
-        return PathNotFound;
-    }
-    return NoError;
 }
 
 }  // namespace
@@ -127,6 +113,7 @@ int DirectoryTree::openDrive(char letter)
     }
     root_ = machine.driveRoot(letter);
     levels_.push_back({fd, identityOfStat(st), machine.driveDevice(letter)});
+    prefetch_.start();
     return NoError;
 }
 
@@ -146,7 +133,11 @@ void DirectoryTree::list(FolderListing& listing, std::string_view dosPath) const
         return;
     }
     FolderContents contents;
-    readFolder(levels_.back().fd, levels_.size() == 1, levels_.back().device, "*.*", AttrAll, contents, &sharer_);
+    const Level& here = levels_.back();
+    bool readAhead = levels_.size() >= 2 && prefetch_.take(levels_[levels_.size() - 2].identity, here.identity, contents);
+    if (!readAhead)
+        readFolder(here.fd, levels_.size() == 1, here.device, "*.*", AttrAll, contents,
+                   prefetch_.running() ? nullptr : &sharer_);
     for (DirectoryEntry& entry : contents.entries)
         ((entry.attributes & AttrDirectory) ? listing.folders : listing.files).push_back(std::move(entry));
     listing.otherFileSystems = std::move(contents.otherFileSystems);
@@ -180,6 +171,16 @@ void DirectoryTree::list(FolderListing& listing, std::string_view dosPath) const
     if (!listing.linkedFolders.empty())
         sortByName(listing.folders);
     listing.error = contents.error;
+    // The subfolders the walk may enter next (an entered link is opened
+    // its own way).
+    if (prefetch_.running() && !listing.folders.empty()) {
+        std::vector<DirectoryEntry> ahead;
+        ahead.reserve(listing.folders.size());
+        for (const DirectoryEntry& folder : listing.folders)
+            if (!listing.linkedTarget(folder.name))
+                ahead.push_back(folder);
+        prefetch_.ahead(here.fd, here.identity, here.device, ahead);
+    }
 }
 
 int DirectoryTree::enter(const DirectoryEntry& folder)
@@ -228,6 +229,7 @@ int DirectoryTree::leave()
 {
     if (levels_.size() < 2)
         return PathNotFound;
+    prefetch_.left(levels_.back().identity);
     Level& child = levels_.back();
     Level& parent = levels_[levels_.size() - 2];
     int error = NoError;

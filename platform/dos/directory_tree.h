@@ -7,6 +7,7 @@
 // not followed.
 
 #include "platform/dos/directory_search.h"
+#include "platform/dos/folder_prefetch.h"
 #include "platform/process/work_sharer.h"
 
 #include <filesystem>
@@ -89,6 +90,8 @@ private:
     std::vector<Level> levels_;
     std::filesystem::path root_;  // the drive's root, links resolved
     mutable WorkSharer sharer_;
+    // The subfolders of each folder listed, read ahead of the walk.
+    mutable FolderPrefetch prefetch_;
 };
 
 // The identity of the folder or file a DOS path names, if it exists.
