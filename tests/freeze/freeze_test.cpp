@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -438,4 +440,50 @@ TEST_F(FreezeTest, OtherReadersOpenTheTable)
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(testing_support::readHostFile(temp.folder() / "out.txt"),
               "AUTOEXEC.BAT:00000001,DOS:00000000,MEM.EXE:00000002,..:00000000,WORK:00000000,..:00000000\n");
+}
+
+// With a second processor the walk reads folders ahead of itself on a
+// helper thread; the table is the one a walk on one processor writes, for
+// a tree of wide and deep folders, hidden and read-only entries, names
+// without a DOS form, a link and a pipe.
+TEST_F(FreezeTest, ATableReadAheadIsTheTableReadInTurn)
+{
+    std::mt19937 random(29);
+    std::function<void(const std::string&, int)> fill = [&](const std::string& folder, int depth) {
+        for (unsigned f = random() % 30; f > 0; --f)
+            temp.writeC(folder + "F" + std::to_string(f) + ".TXT", std::string(random() % 40, 'x'));
+        if (depth < 4)
+            for (unsigned s = std::vector<unsigned>{0, 1, 2, 3, 9}[random() % 5]; s > 0; --s)
+                fill(folder + "S" + std::to_string(s) + "/", depth + 1);
+        std::filesystem::create_directories(temp.hostC(folder));
+    };
+    for (int top = 0; top < 8; ++top)
+        fill("TOP" + std::to_string(top) + "/", 0);
+    temp.writeC("TOP0/.HIDDEN", "h");
+    temp.writeC("TOP1/name\x01odd", "no DOS form");
+    ::chmod(temp.hostC("TOP2/F1.TXT").c_str(), 0444);
+    std::filesystem::create_directory_symlink("/etc", temp.hostC("TOP3/OUT"));
+    ::mkfifo(temp.hostC("TOP4/PIPE").c_str(), 0644);
+    store::options().crcCheck = true;
+
+    cpu_set_t all, one;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(all), &all), 0);
+    if (CPU_COUNT(&all) < 2)
+        GTEST_SKIP() << "one processor: nothing is read ahead";
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof(one), &one), 0);
+    bool inTurn = FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF");
+    ASSERT_EQ(::sched_setaffinity(0, sizeof(all), &all), 0);
+    ASSERT_TRUE(inTurn);
+    std::string expected = temp.readC("WORK/BEFORE.CMP/C.DBF");
+    ASSERT_GT(names().size(), 300u);
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(FreezeDrive('C', "C:\\WORK\\BEFORE.CMP\\C.DBF"));
+        EXPECT_EQ(temp.readC("WORK/BEFORE.CMP/C.DBF"), expected) << "run " << run;
+    }
 }
