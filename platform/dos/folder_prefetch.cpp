@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 namespace platform {
@@ -26,25 +25,8 @@ FolderPrefetch::~FolderPrefetch()
 
 bool FolderPrefetch::start()
 {
-    if (ready_ || helper_.joinable() || !hasSecondProcessor())
-        return ready_;
-    bool answered = false;
-    startThreadWithoutSignals(helper_, [this, &answered] {
-        // A current directory of its own, whatever the walk's does.
-        bool own = ::unshare(CLONE_FS) == 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ready_ = own;
-            answered = true;
-        }
-        changed_.notify_all();
-        if (own)
-            serve();
-    });
-    if (!helper_.joinable())
-        return false;
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return answered; });
+    if (!ready_ && !helper_.joinable() && hasSecondProcessor())
+        ready_ = startThreadWithOwnDirectory(helper_, [this] { serve(); });
     return ready_;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <pthread.h>
 #include <sched.h>
 #include <system_error>
@@ -37,6 +38,19 @@ bool startThreadWithoutSignals(std::thread& thread, std::function<void()> body)
     }
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return thread.joinable();
+}
+
+bool startThreadWithOwnDirectory(std::thread& thread, std::function<void()> body)
+{
+    std::promise<bool> own;
+    std::future<bool> answer = own.get_future();
+    bool started = startThreadWithoutSignals(thread, [&own, body = std::move(body)] {
+        bool separate = ::unshare(CLONE_FS) == 0;
+        own.set_value(separate);  // `own` is not touched after this
+        if (separate)
+            body();
+    });
+    return started && answer.get();
 }
 
 struct WorkSharer::Batch {
@@ -88,24 +102,10 @@ void WorkSharer::start()
     started_ = true;
     if (!wanted_ || !hasSecondProcessor())
         return;
-    bool answered = false;
-    startThreadWithoutSignals(helper_, [this, &answered] {
+    ready_ = startThreadWithOwnDirectory(helper_, [this] {
         isHelper = true;
-        // A current directory of its own, whatever the caller's does.
-        bool own = ::unshare(CLONE_FS) == 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ready_ = own;
-            answered = true;
-        }
-        changed_.notify_all();
-        if (own)
-            serve();
+        serve();
     });
-    if (!helper_.joinable())
-        return;
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return answered; });
 }
 
 void WorkSharer::serve()

@@ -25,6 +25,10 @@ bool hasSecondProcessor();
 // Starts `body` on a thread that receives no signals, so that cancelling
 // stays with the calling thread; false when no thread could be had.
 bool startThreadWithoutSignals(std::thread& thread, std::function<void()> body);
+// The same for a thread that also has a current directory of its own (so
+// that its steps into folders move no other thread's), told before `body`
+// runs: false, with `body` never run, when either cannot be had.
+bool startThreadWithOwnDirectory(std::thread& thread, std::function<void()> body);
 
 class WorkSharer {
 public:
