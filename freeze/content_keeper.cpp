@@ -29,11 +29,19 @@ bool ContentKeeper::begin(char letter)
 
 int ContentKeeper::keep(const WalkFolder& folder, const platform::DirectoryEntry& entry, uint16_t& crc)
 {
-    crc = 0;
+    return record(keepContents(folder, entry, scratch_), crc);
+}
+
+ContentKeeper::Kept ContentKeeper::keepContents(const WalkFolder& folder, const platform::DirectoryEntry& entry,
+                                                platform::ContentObjects::Scratch& scratch) const
+{
+    Kept result;
     std::string path = folder.path() + "\\" + entry.name;
-    if (path.find_first_of("\r\n") != std::string::npos)
-        return platform::InvalidName;
-    store::KeptFile kept;
+    if (path.find_first_of("\r\n") != std::string::npos) {
+        result.error = platform::InvalidName;
+        return result;
+    }
+    store::KeptFile& kept = result.file;
     kept.path = path;
     kept.stamp = entry.stamp;
     kept.attributes = entry.attributes;
@@ -47,42 +55,51 @@ int ContentKeeper::keep(const WalkFolder& folder, const platform::DirectoryEntry
     auto unchanged = [&](const platform::HostFileState& state) {
         return before && before->state == state && before->stamp == entry.stamp && objects_.has(before->id);
     };
+    auto takeOver = [&] {
+        kept.id = before->id;
+        kept.size = before->size;
+        kept.crc = before->crc;
+    };
     if (unchanged(listed)) {
         kept.state = listed;
-        kept.id = before->id;
-        kept.size = before->size;
-        kept.crc = before->crc;
-        crc = kept.crc;
-        index_.add(std::move(kept));
-        return 0;
+        takeOver();
+        return result;
     }
     platform::DosFile file;
-    if (int error = folder.openFile(entry.name, file))
-        return error;
-    if (int error = platform::fileStateOf(file, kept.state))
-        return error;
+    if ((result.error = folder.openFile(entry.name, file)))
+        return result;
+    if ((result.error = platform::fileStateOf(file, kept.state)))
+        return result;
     if (unchanged(kept.state)) {
-        kept.id = before->id;
-        kept.size = before->size;
-        kept.crc = before->crc;
-    } else {
-        platform::KeptObject object;
-        uint16_t sum = 0;
-        int error = objects_.keep(
-            file, [&](const unsigned char* data, size_t size) { sum = CrcUpdate(sum, data, size); }, object);
-        if (error)
-            return error;
-        // Bytes read while the file changed are not the file the table
-        // records: such contents are not kept.
-        platform::HostFileState after;
-        if (platform::fileStateOf(file, after) != 0 || !(after == kept.state) || object.size != entry.size)
-            return platform::SharingViolation;
-        kept.id = object.id;
-        kept.size = object.size;
-        kept.crc = sum;
+        takeOver();
+        return result;
     }
-    crc = kept.crc;
-    index_.add(std::move(kept));
+    platform::KeptObject object;
+    uint16_t sum = 0;
+    result.error = objects_.keep(
+        file, [&](const unsigned char* data, size_t size) { sum = CrcUpdate(sum, data, size); }, object, scratch);
+    if (result.error)
+        return result;
+    // Bytes read while the file changed are not the file the table
+    // records: such contents are not kept.
+    platform::HostFileState after;
+    if (platform::fileStateOf(file, after) != 0 || !(after == kept.state) || object.size != entry.size) {
+        result.error = platform::SharingViolation;
+        return result;
+    }
+    kept.id = object.id;
+    kept.size = object.size;
+    kept.crc = sum;
+    return result;
+}
+
+int ContentKeeper::record(Kept kept, uint16_t& crc)
+{
+    crc = 0;
+    if (kept.error)
+        return kept.error;
+    crc = kept.file.crc;
+    index_.add(std::move(kept.file));
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <cstdio>
 
 namespace freeze {
@@ -48,13 +49,18 @@ public:
     {
         // The checksums of a folder's files are taken on two threads, one
         // file each at a time; the records still go in walk order.
+        // So are the contents kept, each thread with a scratch of its own.
         ahead_.clear();
+        keptAhead_.clear();
         aheadFiles_.clear();
         next_ = 0;
-        if (!crc_ || keeper_ || files.size() < 2)
+        if ((!crc_ && !keeper_) || files.size() < 2)
             return;
         aheadFiles_ = files;
-        ahead_.assign(files.size(), Checksum{});
+        if (keeper_)
+            keptAhead_.assign(files.size(), std::nullopt);
+        else
+            ahead_.assign(files.size(), Checksum{});
         // Largest first, so that the last file one thread waits for at
         // the end of the folder is a small one.
         std::vector<size_t> order(files.size());
@@ -62,7 +68,17 @@ public:
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return files[a]->size > files[b]->size; });
         folder.share(
-            files.size(), [&](size_t i) { ahead_[order[i]] = checksum(folder, *files[order[i]]); },
+            files.size(),
+            [&](size_t i) {
+                size_t at = order[i];
+                if (!keeper_) {
+                    ahead_[at] = checksum(folder, *files[at]);
+                    return;
+                }
+                platform::ContentObjects::Scratch& scratch =
+                    platform::WorkSharer::onHelper() ? helperScratch_ : keeper_->scratch();
+                keptAhead_[at] = keeper_->keepContents(folder, *files[at], scratch);
+            },
             [] {
                 common::PumpOneMessage();
                 return !common::cancelRequested();
@@ -73,7 +89,11 @@ public:
         if (keeper_) {
             // The checksum comes from the bytes kept: the file is read once.
             uint16_t kept = 0;
-            int error = keeper_->keep(folder, entry, kept);
+            int error = 0;
+            if (next_ < aheadFiles_.size() && aheadFiles_[next_] == &entry && keptAhead_[next_])
+                error = keeper_->record(std::move(*keptAhead_[next_++]), kept);
+            else
+                error = keeper_->keep(folder, entry, kept);
             if (!error) {
                 entries_.add(entry.name, entry.size, entry.stamp, entry.attributes, crc_ ? kept : 0);
                 return;
@@ -130,6 +150,8 @@ private:
         int error = 0;
         bool done = false;
     };
+    std::vector<std::optional<ContentKeeper::Kept>> keptAhead_;
+    platform::ContentObjects::Scratch helperScratch_;  // the helper thread's
 
     // Safe on either thread: it only reads the file.
     static Checksum checksum(const WalkFolder& folder, const platform::DirectoryEntry& entry)

@@ -247,11 +247,14 @@ ContentObjects::~ContentObjects()
     close();
 }
 
+ContentObjects::Scratch::~Scratch()
+{
+    if (compressor)
+        ZSTD_freeCCtx(compressor);
+}
+
 void ContentObjects::close()
 {
-    if (compressor_)
-        ZSTD_freeCCtx(compressor_);
-    compressor_ = nullptr;
     if (folder_ >= 0)
         ::close(folder_);
     if (lock_ >= 0)
@@ -347,6 +350,11 @@ int ContentObjects::writeTemporary(std::string& name)
 
 int ContentObjects::keep(DosFile& file, const BlockObserver& observe, KeptObject& kept)
 {
+    return keep(file, observe, kept, scratch_);
+}
+
+int ContentObjects::keep(DosFile& file, const BlockObserver& observe, KeptObject& kept, Scratch& scratch)
+{
     if (folder_ < 0 || !writer_)
         return InvalidHandle;
     if (int error = file.seek(0))
@@ -355,7 +363,7 @@ int ContentObjects::keep(DosFile& file, const BlockObserver& observe, KeptObject
     Descriptor out(writeTemporary(temporary));
     if (out.get() < 0)
         return errno == ENOSPC ? DiskWriteError : dosErrorFromErrno(errno);
-    block_.resize(kBlock);
+    scratch.block.resize(kBlock);
     Sha256 hash;
     uint64_t size = 0;
     BlockObserver take = [&](const unsigned char* data, size_t n) {
@@ -365,7 +373,7 @@ int ContentObjects::keep(DosFile& file, const BlockObserver& observe, KeptObject
         size += n;
     };
     char kind = cloneInto(out.get(), file) ? 'R' : 'Z';
-    if (int error = kind == 'R' ? readClone(out.get(), take) : compressInto(out.get(), file, take)) {
+    if (int error = kind == 'R' ? readClone(out.get(), take, scratch) : compressInto(out.get(), file, take, scratch)) {
         ::unlinkat(folder_, temporary.c_str(), 0);
         return error;
     }
@@ -388,56 +396,60 @@ bool ContentObjects::cloneInto(int out, const DosFile& file)
     return false;
 }
 
-int ContentObjects::readClone(int clone, const BlockObserver& take)
+int ContentObjects::readClone(int clone, const BlockObserver& take, Scratch& scratch)
 {
+    std::vector<unsigned char>& block = scratch.block;
     for (;;) {
-        ssize_t n = ::read(clone, block_.data(), block_.size());
+        ssize_t n = ::read(clone, block.data(), block.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return dosErrorFromErrno(errno);
         if (n == 0)
             return NoError;
-        take(block_.data(), static_cast<size_t>(n));
+        take(block.data(), static_cast<size_t>(n));
     }
 }
 
-int ContentObjects::compressInto(int out, DosFile& file, const BlockObserver& take)
+int ContentObjects::compressInto(int out, DosFile& file, const BlockObserver& take, Scratch& scratch)
 {
     // One compressor for the whole walk: making one per file costs more
     // than a small file's compression.
-    if (!compressor_) {
-        compressor_ = ZSTD_createCCtx();
-        if (!compressor_)
+    ZSTD_CCtx_s*& compressor = scratch.compressor;
+    std::vector<unsigned char>& block = scratch.block;
+    std::vector<unsigned char>& packed = scratch.packed;
+    if (!compressor) {
+        compressor = ZSTD_createCCtx();
+        if (!compressor)
             return NotEnoughMemory;
-        ZSTD_CCtx_setParameter(compressor_, ZSTD_c_compressionLevel, kLevel);
-        ZSTD_CCtx_setParameter(compressor_, ZSTD_c_checksumFlag, 1);
+        ZSTD_CCtx_setParameter(compressor, ZSTD_c_compressionLevel, kLevel);
+        ZSTD_CCtx_setParameter(compressor, ZSTD_c_checksumFlag, 1);
     }
-    ZSTD_CCtx_reset(compressor_, ZSTD_reset_session_only);
+    ZSTD_CCtx_reset(compressor, ZSTD_reset_session_only);
     // The file's size is known beforehand (a file that changes meanwhile
     // is not kept), which lets small files get small tables.
     if (uint64_t size = 0; file.size(size) == 0)
-        ZSTD_CCtx_setPledgedSrcSize(compressor_, size);
-    packed_.resize(ZSTD_CStreamOutSize());
+        ZSTD_CCtx_setPledgedSrcSize(compressor, size);
+    packed.resize(ZSTD_CStreamOutSize());
     for (;;) {
         size_t got = 0;
-        if (int error = file.read(block_.data(), block_.size(), got))
+        if (int error = file.read(block.data(), block.size(), got))
             return error;
         if (got > 0)
-            take(block_.data(), got);
+            take(block.data(), got);
         ZSTD_EndDirective mode = got == 0 ? ZSTD_e_end : ZSTD_e_continue;
-        ZSTD_inBuffer in{block_.data(), got, 0};
+        ZSTD_inBuffer in{block.data(), got, 0};
         bool done = false;
         while (!done) {
-            ZSTD_outBuffer outBuffer{packed_.data(), packed_.size(), 0};
-            size_t remaining = ZSTD_compressStream2(compressor_, &outBuffer, &in, mode);
+            ZSTD_outBuffer outBuffer{packed.data(), packed.size(), 0};
+            size_t remaining = ZSTD_compressStream2(compressor, &outBuffer, &in, mode);
             if (ZSTD_isError(remaining)) {
                 // Another size than the file had at the start: it changed
                 // while it was read.
                 bool changed = ZSTD_getErrorCode(remaining) == ZSTD_error_srcSize_wrong;
                 return changed ? SharingViolation : NotEnoughMemory;
             }
-            if (int error = writeAll(out, packed_.data(), outBuffer.pos))
+            if (int error = writeAll(out, packed.data(), outBuffer.pos))
                 return error;
             done = mode == ZSTD_e_end ? remaining == 0 : in.pos == in.size;
         }

@@ -17,6 +17,7 @@
 
 #include "platform/dos/dos_file.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -73,6 +74,21 @@ public:
     // Keeps the contents of an open file (read from its start) and tells
     // the object; the observer sees every byte read.
     int keep(DosFile& file, const BlockObserver& observe, KeptObject& kept);
+    // What one thread's keeping works with (a compressor and buffers): with
+    // one of its own, a second thread keeps files while the first does.
+    class Scratch {
+    public:
+        Scratch() = default;
+        ~Scratch();
+        Scratch(const Scratch&) = delete;
+        Scratch& operator=(const Scratch&) = delete;
+
+    private:
+        friend class ContentObjects;
+        ZSTD_CCtx_s* compressor = nullptr;
+        std::vector<unsigned char> block, packed;
+    };
+    int keep(DosFile& file, const BlockObserver& observe, KeptObject& kept, Scratch& scratch);
 
     bool has(std::string_view id) const;
 
@@ -106,20 +122,19 @@ private:
     // where the file system allows; the clone read back, or the file read
     // and compressed into `out`, every block handed to `take`.
     bool cloneInto(int out, const DosFile& file);
-    int readClone(int clone, const BlockObserver& take);
-    int compressInto(int out, DosFile& file, const BlockObserver& take);
+    static int readClone(int clone, const BlockObserver& take, Scratch& scratch);
+    static int compressInto(int out, DosFile& file, const BlockObserver& take, Scratch& scratch);
     int finish(const std::string& temporary, const std::string& hash, char kind, KeptObject& kept);
     std::string objectPath(std::string_view id, char kind) const;  // relative to the folder
     char kindOf(std::string_view id) const;                          // 'Z', 'R' or 0 when absent
 
     int folder_ = -1;
     int lock_ = -1;
-    ZSTD_CCtx_s* compressor_ = nullptr;
-    std::vector<unsigned char> block_, packed_;
+    Scratch scratch_;  // the calling thread's
     bool writer_ = false;
-    bool cloneFailed_ = false;
-    unsigned counter_ = 0;
-    size_t written_ = 0;  // objects put in place since the last flush
+    std::atomic<bool> cloneFailed_{false};
+    std::atomic<unsigned> counter_{0};
+    std::atomic<size_t> written_{0};  // objects put in place since the last flush
     std::filesystem::path host_;
 };
 
