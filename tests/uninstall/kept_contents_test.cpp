@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <map>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 
 using testing_support::TempMachine;
@@ -453,6 +454,56 @@ TEST(KeptContents, AFileWrittenSinceTheLastFreezeIsKeptAnewWhateverItsTimes)
     EXPECT_FALSE(before.empty());
     EXPECT_FALSE(after.empty());
     EXPECT_NE(before, after);
+}
+
+// The files of a folder are kept on two threads: files of the same bytes,
+// kept at the same time, share one object, and each file's object holds
+// its own bytes (an uninstall puts every one back from the store).
+TEST(KeptContents, FilesKeptOnTwoThreadsEachGetTheirOwnBytes)
+{
+    TempMachine temp(TempMachine::Layout::Demo);
+    ASSERT_EQ(run(temp, {"list"}), shell::ExitDone);
+    keepContentsOfC(temp);
+    std::map<std::string, std::string> written;
+    // Large enough that both threads are at their files at the same time.
+    std::mt19937 random(7);
+    auto bytesOf = [&](size_t size) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>('a' + random() % 16);
+        return bytes;
+    };
+    const std::string shared = bytesOf(300000);
+    for (int i = 0; i < 48; ++i) {
+        std::string name = "MANY/F" + std::to_string(i) + ".BIN";
+        // A third share their bytes; the others each have bytes of their own.
+        std::string bytes = i % 3 == 0 ? shared : bytesOf(200000 + 3701 * static_cast<size_t>(i));
+        written[name] = bytes;
+        temp.writeC(name, bytes);
+    }
+    ASSERT_EQ(run(temp, {"freeze", "many"}), shell::ExitDone);
+    std::map<std::string, fs::path> objectOfBytes;
+    for (const auto& [name, bytes] : written) {
+        std::string dosPath = "C:\\" + name.substr(0, name.find('/')) + "\\" + name.substr(name.find('/') + 1);
+        fs::path object = objectOf(temp, "MANY", dosPath);
+        ASSERT_FALSE(object.empty()) << name;
+        auto [at, added] = objectOfBytes.try_emplace(bytes, object);
+        EXPECT_EQ(at->second, object) << name;  // the same bytes, the same object
+    }
+    EXPECT_EQ(objectOfBytes.size(), 33u);
+    std::set<fs::path> distinct;
+    for (const auto& [bytes, object] : objectOfBytes)
+        distinct.insert(object);
+    EXPECT_EQ(distinct.size(), 33u);  // other bytes, another object
+    std::string stats = runCaptured(temp, {"store", "--check"});
+    EXPECT_NE(stats.find("0 damaged."), std::string::npos) << stats;
+
+    for (const auto& [name, bytes] : written)
+        temp.writeC(name, "overwritten by an installation");
+    ASSERT_EQ(run(temp, {"analyze"}), shell::ExitDone);
+    runCaptured(temp, {"uninstall"});
+    for (const auto& [name, bytes] : written)
+        EXPECT_EQ(temp.readC(name), bytes) << name;
 }
 
 // `store` sets the files the indexes keep against the objects that hold
