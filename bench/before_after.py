@@ -16,7 +16,10 @@ run, the three in turn, and checks that both builds leave the same bytes:
     keys of a fresh prefix's system.reg against `cp` + `patch -R` (and
     with `sync`, as the uninstall's file reaches the disk); restored files
     compared;
-  - start-up: the analysis of a 10-line text file against `diff`.
+  - start-up: the analysis of a 10-line text file against `diff`;
+  - with --only million: the walk of 1,000,000 files against find and bfs,
+    and the analysis of that drive against the build's own freeze, with
+    its peak memory an entry.
 
 Prints the load, then per task the median and range of each command and
 the ratios (lower is better) last.
@@ -287,7 +290,42 @@ def startup(builds, base, runs):
     report("start-up: analysis of a 10-line text file", figures, "diff")
 
 
-TASKS = {"walk": walk, "kept": kept, "ini": ini, "registry": registry, "startup": startup}
+def million(builds, base, runs):
+    """The walk of 1,000,000 files, 100 a folder, against find and bfs; and
+    the analysis of the unchanged drive against the build's own freeze,
+    with its peak memory an entry."""
+    tree = os.path.join(base, "tree")
+    build_tree(tree, 1000000, 0, per_dir=100)
+    machines, program = {}, {}
+    for name, build in builds.items():
+        folder = os.path.join(base, name)
+        machines[name] = Tidewl(build, make_machine(folder, tree, "[Drives]\nDriveList=C\nCRCCheck=-\n"))
+        program[name] = os.path.join(folder, "drive_d", "TIDEWL")
+    commands = {name: t.command("freeze", "W") for name, t in machines.items()}
+    commands["find"] = "find '%s' -printf '%%p %%s %%T@\\n' > /dev/null" % tree
+    if shutil.which("bfs"):
+        commands["bfs"] = "bfs '%s' -printf '%%p %%s %%T@\\n' > /dev/null" % tree
+    figures = timed_runs(commands, runs, prepare=lambda name: name in program and clear_states(program[name]))
+    report("walk, 1000000 files, 100 a folder", figures, "find")
+    if "bfs" in figures:
+        report("walk, 1000000 files, 100 a folder, against bfs", {k: v for k, v in figures.items() if k != "find"},
+               "bfs")
+    same_tree(os.path.join(program["before"], "W.CMP"), os.path.join(program["after"], "W.CMP"), "walk of 1M files")
+    # The analysis of the unchanged drive, each build against its own freeze
+    # (the compare state of the last freeze above).
+    for name, t in machines.items():
+        analysis = timed_runs({"analysis": t.command("analyze"), "freeze": lambda t=t: t.command("freeze", t.new_name())},
+                              runs)
+        median, low, high, peak = analysis["analysis"]
+        print("    %s: analysis %.3f s [%.3f-%.3f], its freeze %.3f s, ratio %.2f, peak %d KiB (%.0f bytes an entry)"
+              % (name, median, low, high, analysis["freeze"][0], median / analysis["freeze"][0], peak,
+                 peak * 1024 / 1010000))
+        RESULTS.append("analysis of 1M entries, %s: %.2f of its own freeze, %.0f bytes an entry"
+                       % (name, median / analysis["freeze"][0], peak * 1024 / 1010000))
+    shutil.rmtree(tree)
+
+
+TASKS = {"walk": walk, "kept": kept, "ini": ini, "registry": registry, "startup": startup, "million": million}
 
 
 def main():
@@ -295,7 +333,8 @@ def main():
     parser.add_argument("--before", required=True)
     parser.add_argument("--after", required=True)
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--only", nargs="*", choices=sorted(TASKS), default=list(TASKS))
+    # The million-file task takes some minutes: only when asked for.
+    parser.add_argument("--only", nargs="*", choices=sorted(TASKS), default=[t for t in TASKS if t != "million"])
     args = parser.parse_args()
     builds = {"before": os.path.abspath(args.before), "after": os.path.abspath(args.after)}
     print("load: %.2f %.2f %.2f; %d alternated runs each" % (os.getloadavg() + (args.runs,)), flush=True)
