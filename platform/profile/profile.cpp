@@ -663,16 +663,22 @@ bool writeProfileStrings(std::string_view section, const std::vector<std::pair<s
         return true;
     std::string storedSection = encodeProfileSection(section);
     return editProfile(file, [&](ProfileDocument& document) {
+        // A new section (a protocol's record) goes in at once.
+        std::vector<std::pair<std::string, std::string>> stored;
+        stored.reserve(keys.size());
+        for (const auto& [key, value] : keys)
+            stored.emplace_back(encodeProfileKey(key), encodeProfileValue(value, form));
+        if (std::optional<ProfileDocument::Edit> whole = document.addSection(storedSection, stored))
+            return std::move(*whole);
         ProfileDocument::Edit all;
         all.appended = true;
         size_t bytes = 0;
-        for (const auto& [key, value] : keys)
+        for (const auto& [key, value] : stored)
             bytes += key.size() + value.size() + 3;
         all.appendedText.reserve(bytes);
         bool first = true;
-        for (const auto& [key, value] : keys) {
-            ProfileDocument::Edit edit =
-                document.setValue(storedSection, encodeProfileKey(key), encodeProfileValue(value, form));
+        for (const auto& [key, value] : stored) {
+            ProfileDocument::Edit edit = document.setValue(storedSection, key, value);
             if (first)
                 document.reserveKeys(storedSection, keys.size());  // the section exists now
             first = false;

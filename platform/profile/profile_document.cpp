@@ -5,6 +5,7 @@
 #include "platform/profile/profile_lines.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <functional>
 
 namespace platform {
@@ -475,6 +476,76 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
     }
 
     return setValueInSection(*section, keyText, valueText);
+}
+
+std::optional<ProfileDocument::Edit> ProfileDocument::addSection(
+    std::string_view sectionName, const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    if (keys.empty() || findSection(sectionName))
+        return std::nullopt;
+    // An end-of-file mark stays the end: setValue puts the section before it.
+    const std::vector<Line>& last = sections_.back().lines;
+    for (size_t i = last.size(); i-- > 0 && last[i].kind != Kind::Entry && last[i].kind != Kind::Comment;)
+        if (last[i].kind == Kind::Blank && last[i].text.find('\x1A') != std::string_view::npos)
+            return std::nullopt;
+    size_t bytes = 0;
+    for (const auto& [key, value] : keys)
+        bytes += key.size() + value.size() + 1;
+    std::string text;
+    text.reserve(bytes);
+    std::vector<size_t> ends;
+    ends.reserve(keys.size());
+    for (const auto& [key, value] : keys) {
+        text += trimProfileBlanks(key);
+        text += '=';
+        text += valueAsWritten(value);
+        ends.push_back(text.size());
+    }
+    std::string_view all = keep(std::move(text));
+    Section added;
+    added.hasHeader = true;
+    added.name = std::string(trimProfileBlanks(sectionName));
+    added.header.text = keep("[" + added.name + "]");
+    added.header.ending = newLine_;
+    added.header.kind = Kind::Comment;
+    added.lines.reserve(keys.size());
+    std::unordered_set<std::string> names;
+    names.reserve(keys.size());
+    size_t start = 0;
+    for (size_t k = 0; k < ends.size(); ++k) {
+        Line line;
+        line.text = all.substr(start, ends[k] - start);
+        line.ending = newLine_;
+        classify(line);
+        // A name met twice would take the first line's place, a line that
+        // is no entry is never found again, and a key that reads back as
+        // another name ("a=b" is the key "a") is known by the name it was
+        // given: setValue knows all three.
+        if (line.kind != Kind::Entry || line.name() != trimProfileBlanks(keys[k].first)
+            || !names.insert(folded(line.name())).second)
+            return std::nullopt;
+        added.lines.push_back(line);
+        start = ends[k];
+    }
+    Edit edit;
+    edit.changed = true;
+    edit.appended = true;
+    std::vector<Line>& lines = sections_.back().lines;
+    while (!lines.empty() && lines.back().kind == Kind::Removed)
+        lines.pop_back();  // as setValue does: nothing to keep, and no index points there
+    edit.appendedText = terminateLastLine();
+    edit.appendedText.reserve(edit.appendedText.size() + all.size() + keys.size() * newLine_.size() + added.header.text.size() + 2);
+    edit.appendedText += added.header.text;
+    edit.appendedText += added.header.ending;
+    for (const Line& line : added.lines) {
+        edit.appendedText += line.text;
+        edit.appendedText += line.ending;
+    }
+    sections_.push_back(std::move(added));
+    auto [place, isNew] = firstSection_.try_emplace(folded(sections_.back().name), SectionPlace{sections_.size() - 1, 0});
+    ++place->second.count;
+    sections_.back().firstOfName = place->second.first;
+    return edit;
 }
 
 ProfileDocument::Edit ProfileDocument::setValueInSection(Section& sectionRef, std::string_view keyText,

@@ -100,6 +100,13 @@ public:
     // the key after the last line of its section that is not blank, or adds
     // the section at the end of the file.
     Edit setValue(std::string_view section, std::string_view key, std::string_view value);
+    // A section the file does not hold, added with all its keys at once
+    // (a protocol's record of thousands): what setValue key by key gives,
+    // in one text. Nothing, with the file as it was, where that is not
+    // plainly so (the section is there, a name stands twice or makes no
+    // entry, an end-of-file mark ends the file); then setValue does it.
+    std::optional<Edit> addSection(std::string_view section,
+                                   const std::vector<std::pair<std::string, std::string>>& keys);
     // Removes the first key of that name (in the first section of that
     // name that has it).
     Edit deleteKey(std::string_view section, std::string_view key);

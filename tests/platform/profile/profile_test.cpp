@@ -495,6 +495,54 @@ TEST(ProfileDocument, AddsAKeyWhereTheWindowsCallAddsIt)
     }
 }
 
+// A new section added with all its keys at once is what setValue gives
+// key by key: the same text, the same edit, the same answers after; or it
+// is not taken, and the document is as it was. Random files (blank lines,
+// end-of-file marks, lines without an end) and keys (twice, with "=" or
+// ";" or blanks in them, empty).
+TEST(ProfileDocument, ASectionAddedWholeIsTheSectionAddedKeyByKey)
+{
+    std::mt19937 random(23);
+    const char alphabet[] = "[]=; \r\n\x1A" "abS";
+    const char* names[] = {"a", "b", "A", "a=b", ";c", " d ", "", "e", "f", "g", "h"};
+    int taken = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes;
+        for (size_t n = random() % 60; n > 0; --n)
+            bytes += alphabet[random() % (sizeof(alphabet) - 1)];
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (size_t n = 1 + random() % 6; n > 0; --n)
+            keys.emplace_back(names[random() % std::size(names)], std::string(random() % 3, 'v'));
+        std::string section = random() % 4 ? "new" : "S";
+        ProfileDocument byKey = ProfileDocument::parse(bytes);
+        ProfileDocument::Edit expected;
+        expected.appended = true;
+        for (const auto& [key, value] : keys) {
+            ProfileDocument::Edit edit = byKey.setValue(section, key, value);
+            expected.changed |= edit.changed;
+            expected.appended = expected.appended && edit.appended;
+            expected.appendedText += edit.appendedText;
+        }
+        ProfileDocument whole = ProfileDocument::parse(bytes);
+        std::optional<ProfileDocument::Edit> edit = whole.addSection(section, keys);
+        SCOPED_TRACE(testing::PrintToString(bytes) + " " + testing::PrintToString(keys));
+        if (!edit) {
+            EXPECT_EQ(whole.serialize(), bytes);
+            continue;
+        }
+        ++taken;
+        EXPECT_EQ(whole.serialize(), byKey.serialize());
+        EXPECT_TRUE(edit->changed);
+        EXPECT_EQ(edit->appended, expected.appended);
+        if (expected.appended)
+            EXPECT_EQ(edit->appendedText, expected.appendedText);
+        for (const auto& [key, value] : keys)
+            EXPECT_EQ(whole.findValue(section, key), byKey.findValue(section, key)) << key;
+        EXPECT_EQ(whole.keyNames(section), byKey.keyNames(section));
+    }
+    EXPECT_GT(taken, 100);  // the case it is made for is met
+}
+
 TEST_F(ProfileTest, WhatIsInMemoryIsWhatIsOnDisk)
 {
     // Random writes, replacements and deletions: after each step the file
