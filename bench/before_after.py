@@ -80,21 +80,25 @@ def report(task, figures, peer):
     sys.stdout.flush()
 
 
+def without_run_time(path):
+    """A file's bytes; of a report, without its line of the date and time
+    of the run (the two builds run at other seconds)."""
+    with open(path, "rb") as source:
+        data = source.read()
+    if os.path.basename(path).upper().endswith(".TXT"):
+        data = b"".join(line for line in data.splitlines(keepends=True) if not line.lstrip().startswith(b"Date :"))
+    return data
+
+
 def same_tree(a, b, what):
-    match = filecmp.dircmp(a, b)
-    differing = match.diff_files + match.left_only + match.right_only
-    stack = list(match.subdirs.values())
-    while stack:
-        sub = stack.pop()
-        differing += sub.diff_files + sub.left_only + sub.right_only
-        stack += list(sub.subdirs.values())
-    # dircmp compares by size and time first; look at the bytes.
-    for root, _, files in os.walk(a):
-        for name in files:
-            left = os.path.join(root, name)
-            right = os.path.join(b, os.path.relpath(left, a))
-            if os.path.exists(right) and not filecmp.cmp(left, right, shallow=False):
-                differing.append(os.path.relpath(left, a))
+    differing = []
+    names = lambda top: {os.path.relpath(os.path.join(root, name), top)
+                         for root, _, files in os.walk(top) for name in files}
+    left, right = names(a), names(b)
+    differing += sorted(left ^ right)
+    for name in sorted(left & right):
+        if without_run_time(os.path.join(a, name)) != without_run_time(os.path.join(b, name)):
+            differing.append(name)
     print("    outputs of both builds the same (%s): %s" % (what, "yes" if not differing else "NO: %s" % differing[:5]))
     RESULTS.append("%s: outputs the same: %s" % (what, "yes" if not differing else "NO"))
 
