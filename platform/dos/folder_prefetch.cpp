@@ -47,9 +47,30 @@ void FolderPrefetch::ahead(int parentFd, const HostIdentity& parent, dev_t devic
         batch.items.push_back({folder, Item::Waiting, {}});
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        // A folder listed again (a walk that came back to it) asks anew.
-        if (Batch* before = batchOf(parent))
-            before->dropped = true;
+        // A folder listed again (a walk that came back to it) asks anew;
+        // beyond the limit the shallowest folder's subfolders are given up,
+        // so that a deep walk keeps few handles.
+        size_t live = 0;
+        for (auto it = batches_.begin(); it != batches_.end();) {
+            if (it->dropped) {
+                ++it;
+                continue;
+            }
+            if (it->parent == parent) {
+                it = drop(it);
+                continue;
+            }
+            ++live;
+            ++it;
+        }
+        for (auto it = batches_.begin(); live >= kBatchLimit && it != batches_.end();) {
+            if (it->dropped) {
+                ++it;
+                continue;
+            }
+            it = drop(it);
+            --live;
+        }
         batches_.push_back(std::move(batch));
     }
     changed_.notify_all();
@@ -100,29 +121,27 @@ void FolderPrefetch::left(const HostIdentity& parent)
     if (!ready_)
         return;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = batches_.begin(); it != batches_.end();) {
-        if (it->parent != parent && !it->dropped) {
-            ++it;
-            continue;
-        }
-        it->dropped = true;
-        bool reading = false;
-        for (Item& item : it->items) {
-            reading |= item.state == Item::Reading;
-            if (item.state == Item::Read || item.state == Item::Waiting) {
-                readNotTaken_ -= item.state == Item::Read;
-                item.contents = FolderContents{};
-                item.state = Item::Claimed;
-            }
-        }
-        if (reading) {
-            ++it;  // the helper ends it
-            continue;
-        }
-        closeBatch(*it);
-        it = batches_.erase(it);
-    }
+    for (auto it = batches_.begin(); it != batches_.end();)
+        it = it->parent == parent || it->dropped ? drop(it) : std::next(it);
     changed_.notify_all();
+}
+
+std::list<FolderPrefetch::Batch>::iterator FolderPrefetch::drop(std::list<Batch>::iterator batch)
+{
+    batch->dropped = true;
+    bool reading = false;
+    for (Item& item : batch->items) {
+        reading |= item.state == Item::Reading;
+        if (item.state == Item::Read || item.state == Item::Waiting) {
+            readNotTaken_ -= item.state == Item::Read;
+            item.contents = FolderContents{};
+            item.state = Item::Claimed;
+        }
+    }
+    if (reading)
+        return std::next(batch);  // the helper ends it
+    closeBatch(*batch);
+    return batches_.erase(batch);
 }
 
 void FolderPrefetch::serve()

@@ -73,10 +73,15 @@ private:
     // Reads one item, the lock released meanwhile.
     void read(std::unique_lock<std::mutex>& lock, Batch& batch, Item& item);
     Batch* batchOf(const HostIdentity& parent);
+    // Gives a batch up (the lock held): what was read of it is dropped, its
+    // handle closed unless the helper is on one of its folders. The next.
+    std::list<Batch>::iterator drop(std::list<Batch>::iterator batch);
     void closeBatch(Batch& batch);
 
     // Listings read ahead and not taken, at most: the helper waits beyond.
     static constexpr size_t kAheadLimit = 256;
+    // Folders whose subfolders are read ahead at most (each keeps a handle).
+    static constexpr size_t kBatchLimit = 32;
 
     bool ready_ = false;
     bool stopping_ = false;

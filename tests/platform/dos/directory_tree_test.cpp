@@ -33,7 +33,9 @@ using Names = std::vector<std::string>;
 }  // namespace
 
 // Deeper than a host path can name and than the handles it keeps open:
-// down to the bottom and back up, every folder found again.
+// down to the bottom and back up, every folder found again. The handles
+// open at the bottom are bounded whatever the depth, the folders read
+// ahead included, so that no depth runs out of them.
 TEST(DirectoryTree, WalksDeeperThanAHostPathAndBackUp)
 {
     TempMachine temp;
@@ -41,6 +43,10 @@ TEST(DirectoryTree, WalksDeeperThanAHostPathAndBackUp)
     testing_support::DeepFolders deep(temp.hostC(), std::string(40, 'd'), depth);
     ASSERT_GT(deep.hostLength(), size_t{PATH_MAX});
     deep.writeFile("BOTTOM.TXT", "bottom");
+    auto openHandles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+    };
+    const auto handlesBefore = openHandles();
     DirectoryTree tree;
     ASSERT_EQ(tree.openDrive('C'), 0);
     FolderListing listing;
@@ -50,6 +56,7 @@ TEST(DirectoryTree, WalksDeeperThanAHostPathAndBackUp)
         ASSERT_EQ(listing.folders.size(), 1u) << level;
         ASSERT_EQ(tree.enter(listing.folders[0]), 0) << level;
     }
+    EXPECT_LE(openHandles() - handlesBefore, static_cast<long>(DirectoryTree::kOpenLimit) + 40);
     tree.list(listing);
     EXPECT_EQ(names(listing.files), Names{"BOTTOM.TXT"});
     DosFile file;
