@@ -429,6 +429,25 @@ std::string ProfileDocument::terminateLastLine()
     return {};
 }
 
+ProfileDocument::Section ProfileDocument::headedSection(std::string_view sectionName)
+{
+    Section added;
+    added.hasHeader = true;
+    added.name = std::string(trimProfileBlanks(sectionName));
+    added.header.text = keep("[" + added.name + "]");
+    added.header.ending = newLine_;
+    added.header.kind = Kind::Comment;
+    return added;
+}
+
+void ProfileDocument::placeAtEnd(Section added)
+{
+    sections_.push_back(std::move(added));
+    auto [place, isNew] = firstSection_.try_emplace(folded(sections_.back().name), SectionPlace{sections_.size() - 1, 0});
+    ++place->second.count;
+    sections_.back().firstOfName = place->second.first;
+}
+
 ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, std::string_view key, std::string_view value)
 {
     Edit edit;
@@ -436,12 +455,7 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
     std::string_view valueText = valueAsWritten(value);
     Section* section = findSection(sectionName);
     if (!section) {
-        Section added;
-        added.hasHeader = true;
-        added.name = std::string(trimProfileBlanks(sectionName));
-        added.header.text = keep("[" + added.name + "]");
-        added.header.ending = newLine_;
-        added.header.kind = Kind::Comment;
+        Section added = headedSection(sectionName);
         added.lines.push_back(makeEntryLine(keyText, valueText, newLine_));
         // An end-of-file mark (Ctrl+Z) at the end stays the end: the new
         // section goes before it, or text readers would never see it.
@@ -467,11 +481,7 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
             added.lines.insert(added.lines.end(), tail.begin(), tail.end());
         }
         reindexKeys(added);
-        sections_.push_back(std::move(added));
-        auto [place, isNew] = firstSection_.try_emplace(folded(sections_.back().name),
-                                                        SectionPlace{sections_.size() - 1, 0});
-        ++place->second.count;
-        sections_.back().firstOfName = place->second.first;
+        placeAtEnd(std::move(added));
         return edit;
     }
 
@@ -502,12 +512,7 @@ std::optional<ProfileDocument::Edit> ProfileDocument::addSection(
         ends.push_back(text.size());
     }
     std::string_view all = keep(std::move(text));
-    Section added;
-    added.hasHeader = true;
-    added.name = std::string(trimProfileBlanks(sectionName));
-    added.header.text = keep("[" + added.name + "]");
-    added.header.ending = newLine_;
-    added.header.kind = Kind::Comment;
+    Section added = headedSection(sectionName);
     added.lines.reserve(keys.size());
     std::unordered_set<std::string> names;
     names.reserve(keys.size());
@@ -541,10 +546,7 @@ std::optional<ProfileDocument::Edit> ProfileDocument::addSection(
         edit.appendedText += line.text;
         edit.appendedText += line.ending;
     }
-    sections_.push_back(std::move(added));
-    auto [place, isNew] = firstSection_.try_emplace(folded(sections_.back().name), SectionPlace{sections_.size() - 1, 0});
-    ++place->second.count;
-    sections_.back().firstOfName = place->second.first;
+    placeAtEnd(std::move(added));
     return edit;
 }
 

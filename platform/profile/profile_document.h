@@ -168,6 +168,10 @@ private:
     static bool listed(const Line& line);
     Line makeEntryLine(std::string_view key, std::string_view value, std::string_view ending);
     Edit setValueInSection(Section& section, std::string_view keyText, std::string_view valueText);
+    // A new section of that name with its header line, and its place as
+    // the file's last section (the look-up of sections by name told).
+    Section headedSection(std::string_view sectionName);
+    void placeAtEnd(Section added);
     Edit deleteFirstKey(Section& section, std::string_view foldedKey);
     std::string_view keep(std::string text);
 
