@@ -6,8 +6,8 @@
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
-#include "platform/files/look_ahead_eraser.h"
 #include "platform/dos/machine.h"
+#include "platform/files/parallel_eraser.h"
 #include "platform/profile/profile.h"
 #include "store/compare_state.h"
 #include "store/file_proof.h"
@@ -507,8 +507,8 @@ std::optional<std::string> DriveUndo::largeEraseWarning() const
 
 void DriveUndo::restore()
 {
-    // The new files chosen, in list order: the erase goes through them with
-    // the next ones looked at ahead.
+    // The new files chosen, in list order: both processors erase them, and
+    // each result is told in that order.
     std::vector<size_t> chosen;
     std::vector<std::string_view> paths;
     static const std::string kNoPath = "  Unexpected end of collection in UnDrive";
@@ -519,15 +519,22 @@ void DriveUndo::restore()
         paths.push_back(i + 1 < list_.size() ? std::string_view(list_[i + 1].text) : std::string_view(kNoPath));
         ++i;  // the path entry
     }
-    platform::LookAheadEraser eraser(paths);
-    for (size_t k = 0; k < chosen.size() && !common::cancelRequested(); ++k) {
-        common::PumpOneMessage();
-        common::ShowWorkFile(paths[k]);
+    platform::ParallelEraser eraser(paths);
+    auto tell = [&](size_t k) {
         if (int error = eraser.deleteFile(k))
             failure(std::string(paths[k]), error);
         else
             ++Tally().filesErased;
+    };
+    size_t k = 0;
+    for (; k < chosen.size() && !common::cancelRequested(); ++k) {
+        common::PumpOneMessage();
+        common::ShowWorkFile(paths[k]);
+        tell(k);
     }
+    // A cancel stops the helper, whose last few erases ahead are told too.
+    for (size_t end = eraser.stop(); k < end; ++k)
+        tell(k);
     for (size_t i = list_.size(); i-- > 0 && !common::cancelRequested();) {
         common::PumpOneMessage();
         if (list_[i].kind != 'P' || list_[i].status != '+')

@@ -228,22 +228,16 @@ void FolderEraser::close()
         ::close(fd_);
     fd_ = -1;
     folder_.clear();
-    folderKnown_ = false;
 }
 
 int FolderEraser::deleteFile(std::string_view dosPath)
 {
-    return erase(dosPath, false, nullptr);
+    return erase(dosPath, false);
 }
 
 int FolderEraser::removeDirectory(std::string_view dosPath)
 {
-    return erase(dosPath, true, nullptr);
-}
-
-int FolderEraser::deleteLookedFile(std::string_view dosPath, const FileLook& look)
-{
-    return erase(dosPath, false, &look);
+    return erase(dosPath, true);
 }
 
 namespace {
@@ -276,37 +270,10 @@ size_t FolderEraser::openFolderOf(std::string_view full)
         machine_ = &machine;
         folder_ = folder;
     }
-    if (!folderKnown_) {
-        struct stat st {};
-        if (::fstat(fd_, &st) == 0) {
-            folderDevice_ = st.st_dev;
-            folderInode_ = st.st_ino;
-            folderKnown_ = true;
-        }
-    }
     return slash + 1;
 }
 
-FileLook FolderEraser::look(std::string_view dosPath)
-{
-    FileLook look;
-    std::string made;
-    std::string_view full = fullForm(dosPath, made);
-    size_t name = openFolderOf(full);
-    if (name == std::string_view::npos || !folderKnown_)
-        return look;
-    name_.assign(full.substr(name));
-    struct stat st {};
-    if (::fstatat(fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
-        return look;
-    look.usable = true;
-    look.mode = st.st_mode;
-    look.folderDevice = folderDevice_;
-    look.folderInode = folderInode_;
-    return look;
-}
-
-int FolderEraser::erase(std::string_view dosPath, bool directory, const FileLook* look)
+int FolderEraser::erase(std::string_view dosPath, bool directory)
 {
     auto bySingleCall = [&] { return directory ? platform::removeDirectory(dosPath) : platform::deleteFile(dosPath); };
     std::string made;
@@ -316,12 +283,6 @@ int FolderEraser::erase(std::string_view dosPath, bool directory, const FileLook
         return bySingleCall();
     name_.assign(full.substr(name));
     struct stat st {};
-    bool lookHere = look && look->usable && folderKnown_ && look->folderDevice == folderDevice_
-                    && look->folderInode == folderInode_;
-    if (lookHere) {
-        st.st_mode = look->mode;
-        return eraseStatedName(fd_, name_, st, directory);
-    }
     // A name that is not there as written is looked up as DOS names are,
     // without regard to case, and a link is refused, by the single call.
     if (::fstatat(fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))

@@ -37,16 +37,6 @@ int removeDirectory(std::string_view dosPath);
 
 bool directoryExists(std::string_view dosPath);
 
-// What was seen of a file just before its erase: its type and mode, and
-// the folder it was seen in (device and inode), so that an erase uses it
-// only in that very folder.
-struct FileLook {
-    bool usable = false;  // the name was there, and was not a link
-    unsigned mode = 0;
-    uint64_t folderDevice = 0;
-    uint64_t folderInode = 0;
-};
-
 // Erases many files and empty directories one after another, with the
 // results of deleteFile and removeDirectory, but keeps the folder of the
 // last one open: the next name in the same folder is erased relative to it,
@@ -60,14 +50,9 @@ public:
 
     int deleteFile(std::string_view dosPath);
     int removeDirectory(std::string_view dosPath);
-    // deleteFile with what `look` saw of the file, when it saw it in the
-    // folder the erase opens; the file is looked at again otherwise.
-    int deleteLookedFile(std::string_view dosPath, const FileLook& look);
-    // What deleteFile would go by, looked at in the same way.
-    FileLook look(std::string_view dosPath);
 
 private:
-    int erase(std::string_view dosPath, bool directory, const FileLook* look);
+    int erase(std::string_view dosPath, bool directory);
     // Opens the folder of a full path; the name's place in it, or npos when
     // the path has no folder to open.
     size_t openFolderOf(std::string_view full);
@@ -77,9 +62,6 @@ private:
     std::string folder_;  // the full DOS path of the open folder
     std::string name_;    // the name being erased in it
     int fd_ = -1;
-    bool folderKnown_ = false;
-    uint64_t folderDevice_ = 0;
-    uint64_t folderInode_ = 0;
 };
 
 // Forces a file's content to the disk, so that a rename that follows can

@@ -1,16 +1,20 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
-#include "platform/files/look_ahead_eraser.h"
+#include "platform/files/parallel_eraser.h"
 #include "support/temp_machine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 using testing_support::TempMachine;
 using namespace platform;
@@ -172,29 +176,31 @@ TEST(FileOps, AFolderEraserErasesAsTheSingleCalls)
     EXPECT_EQ(single[1], NoError);  // found without regard to case
 }
 
-// A long list erased with its files looked at ahead on a helper thread ends
-// as the single calls end it, whichever erases found their look made.
-TEST(FileOps, ALookAheadEraserErasesAsTheSingleCalls)
+// A long list erased on two threads ends as the single calls end it. Where
+// two entries reach one file, either may be the one that finds it gone.
+TEST(FileOps, AParallelEraserErasesAsTheSingleCalls)
 {
     const char* const odd[] = {"C:\\DIR\\A.TXT",    "C:\\DIR\\B.TXT",           "C:\\DIR\\RO.TXT",
                                "C:\\DIR\\LINK.TXT", "C:\\DIR\\SUB",             "C:\\DIR\\MISSING.TXT",
                                "C:\\NODIR\\X.TXT",  "C:\\DIR\\LINKDIR\\KEEP.TXT", "C:\\ROOT.TXT",
                                "Q:\\X.TXT"};
+    // Folders of one file, and folders wider than a run.
+    auto folder = [](int i) { return "MANY" + std::to_string(i % 7 == 0 ? i : i / 150); };
     std::vector<std::string> paths;
-    for (int i = 0; i < 600; ++i) {
-        paths.push_back("C:\\MANY\\F" + std::to_string(i) + ".DAT");
+    for (int i = 0; i < 3000; ++i) {
+        paths.push_back("C:\\" + folder(i) + "\\F" + std::to_string(i) + ".DAT");
         if (i % 60 == 30)
             paths.push_back(odd[(i / 60) % std::size(odd)]);
     }
     for (const char* path : odd)
         paths.push_back(path);
-    auto build = [](const TempMachine& temp) {
+    auto build = [&](const TempMachine& temp) {
         buildEraseTree(temp);
-        for (int i = 0; i < 600; ++i)
-            temp.writeC("MANY/F" + std::to_string(i) + ".DAT", "f");
+        for (int i = 0; i < 3000; ++i)
+            temp.writeC(folder(i) + "/F" + std::to_string(i) + ".DAT", "f");
     };
-    std::vector<int> single, ahead;
-    std::vector<std::string> singleLeft, aheadLeft;
+    std::vector<int> single, parallel;
+    std::vector<std::string> singleLeft, parallelLeft;
     {
         TempMachine temp;
         build(temp);
@@ -205,31 +211,56 @@ TEST(FileOps, ALookAheadEraserErasesAsTheSingleCalls)
     {
         TempMachine temp;
         build(temp);
-        LookAheadEraser eraser(std::vector<std::string_view>(paths.begin(), paths.end()));
+        ParallelEraser eraser(std::vector<std::string_view>(paths.begin(), paths.end()));
         for (size_t i = 0; i < paths.size(); ++i)
-            ahead.push_back(eraser.deleteFile(i));
-        aheadLeft = remainingNames(temp);
+            parallel.push_back(eraser.deleteFile(i));
+        EXPECT_EQ(eraser.stop(), paths.size());
+        parallelLeft = remainingNames(temp);
     }
-    EXPECT_EQ(ahead, single);
-    EXPECT_EQ(aheadLeft, singleLeft);
-    EXPECT_NE(std::find(aheadLeft.begin(), aheadLeft.end(), "DIR/RO.TXT"), aheadLeft.end());
-    EXPECT_NE(std::find(aheadLeft.begin(), aheadLeft.end(), "OUTSIDE/KEEP.TXT"), aheadLeft.end());
+    std::map<std::string, std::vector<size_t>> byFile;
+    for (size_t i = 0; i < paths.size(); ++i)
+        byFile[toUpperAscii(paths[i])].push_back(i);
+    for (const auto& [file, indexes] : byFile) {
+        std::vector<int> one, two;
+        for (size_t i : indexes) {
+            one.push_back(single[i]);
+            two.push_back(parallel[i]);
+        }
+        std::sort(one.begin(), one.end());
+        std::sort(two.begin(), two.end());
+        EXPECT_EQ(two, one) << file;
+    }
+    EXPECT_EQ(parallelLeft, singleLeft);
+    EXPECT_NE(std::find(parallelLeft.begin(), parallelLeft.end(), "DIR/RO.TXT"), parallelLeft.end());
+    EXPECT_NE(std::find(parallelLeft.begin(), parallelLeft.end(), "OUTSIDE/KEEP.TXT"), parallelLeft.end());
 }
 
-// A look made in a folder that has since given way to another of its name
-// says nothing of the file there now: that one is looked at again.
-TEST(FileOps, ALookMadeInAnotherFolderIsNotUsed)
+// A walk stopped part way (cancelled) leaves every file past those the
+// eraser says it erased, and those are a few runs at most past the last
+// result taken.
+TEST(FileOps, AStoppedParallelEraserLeavesTheRest)
 {
-    TempMachine temp;
-    temp.writeC("DIR/A.TXT", "a");
-    FileLook look = FolderEraser().look("C:\\DIR\\A.TXT");
-    ASSERT_TRUE(look.usable);
-    std::filesystem::rename(temp.hostC("DIR"), temp.hostC("OLD"));
-    temp.writeC("DIR/A.TXT", "the user's, read-only");
-    ::chmod(temp.hostC("DIR/A.TXT").c_str(), 0444);
-    EXPECT_EQ(FolderEraser().deleteLookedFile("C:\\DIR\\A.TXT", look), AccessDenied);
-    EXPECT_TRUE(std::filesystem::exists(temp.hostC("DIR/A.TXT")));
-    // In its own folder a look stands for the file.
-    EXPECT_EQ(FolderEraser().deleteLookedFile("C:\\OLD\\A.TXT", FolderEraser().look("C:\\OLD\\A.TXT")), NoError);
-    EXPECT_FALSE(std::filesystem::exists(temp.hostC("OLD/A.TXT")));
+    auto name = [](size_t i) { return "D" + std::to_string(i / 30) + "/F" + std::to_string(i); };
+    for (size_t taken : {size_t{0}, size_t{1}, size_t{200}, size_t{1999}}) {
+        TempMachine temp;
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < 2000; ++i) {
+            paths.push_back("C:\\D" + std::to_string(i / 30) + "\\F" + std::to_string(i));
+            temp.writeC(name(i), "f");
+        }
+        ParallelEraser eraser(std::vector<std::string_view>(paths.begin(), paths.end()));
+        for (size_t i = 0; i < taken; ++i)
+            ASSERT_EQ(eraser.deleteFile(i), NoError);
+        // Time for the helper to go as far ahead as it may.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        size_t end = eraser.stop();
+        EXPECT_GE(end, taken);
+        EXPECT_LE(end, taken + ParallelEraser::kAhead + ParallelEraser::kRun);
+        for (size_t i = 0; i < paths.size(); ++i)
+            ASSERT_EQ(std::filesystem::exists(temp.hostC(name(i))), i >= end) << i << " of " << end << " after " << taken;
+        // What was erased is told, and the rest can still be erased.
+        for (size_t i = taken; i < paths.size(); ++i)
+            ASSERT_EQ(eraser.deleteFile(i), NoError) << i;
+        EXPECT_EQ(eraser.stop(), paths.size());
+    }
 }
