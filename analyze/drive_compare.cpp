@@ -36,38 +36,21 @@ namespace {
 constexpr uint64_t kResultFileLimit = 64512;
 constexpr const char* kNotSeenByTheFreeze = "the freeze could not see it whole";
 
-// The paths and keys of a table's entries lie one after another in one
-// text each: a table of a hundred thousand entries is read without an
-// allocation per entry.
+constexpr uint32_t kNone = UINT32_MAX;
+
+// An entry of a drive table holds its name and the entry of its folder,
+// not its whole path: the names of a table of a million entries lie one
+// after another in one text, a tenth of what their paths would take.
 struct OldEntry {
-    size_t pathStart = 0;  // full path, a directory without trailing backslash
-    size_t keyStart = 0;   // the key of the lookup (see lookupKey)
-    uint32_t pathLength = 0;
-    uint32_t keyLength = 0;
     uint64_t size = 0;
-    uint32_t stamp = 0;
-    uint8_t attributes = 0;
-    uint16_t crc = 0;
+    uint32_t nameStart = 0;
+    uint32_t parent = kNone;  // the entry of its folder; kNone: the root
     uint32_t subtreeEnd = 0;  // a directory: the index after its last entry
+    uint32_t stamp = 0;
+    uint16_t nameLength = 0;
+    uint16_t crc = 0;
+    uint8_t attributes = 0;
     bool matched = false;
-};
-
-// A drive table as the comparison uses it.
-struct OldDrive {
-    std::vector<OldEntry> entries;
-    std::string paths;
-    std::string keys;
-    // The lookup keys of the folders the freeze could not see whole.
-    std::unordered_set<std::string> unseen;
-
-    std::string_view path(const OldEntry& entry) const
-    {
-        return std::string_view(paths).substr(entry.pathStart, entry.pathLength);
-    }
-    std::string_view key(const OldEntry& entry) const
-    {
-        return std::string_view(keys).substr(entry.keyStart, entry.keyLength);
-    }
 };
 
 // The key of a path in the lookups: in capitals and, as the table pads
@@ -93,6 +76,45 @@ std::string lookupKey(std::string_view path)
     appendLookupKey(key, path);
     return key;
 }
+
+// Whether a name is a key's name, folded as lookupKey folds it.
+bool foldsTo(std::string_view name, std::string_view key)
+{
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    if (name.size() != key.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (platform::toUpperAscii(name[i]) != key[i])
+            return false;
+    return true;
+}
+
+// A drive table as the comparison uses it.
+struct OldDrive {
+    std::string root;  // "C:"
+    std::vector<OldEntry> entries;
+    std::string names;
+    // The lookup keys of the folders the freeze could not see whole.
+    std::unordered_set<std::string> unseen;
+
+    std::string_view name(const OldEntry& entry) const
+    {
+        return std::string_view(names).substr(entry.nameStart, entry.nameLength);
+    }
+    // The entry's full path, as the table gave it: the root and the names
+    // down to it.
+    std::string path(uint32_t index) const
+    {
+        std::vector<uint32_t> chain;
+        for (uint32_t at = index; at != kNone; at = entries[at].parent)
+            chain.push_back(at);
+        std::string text = root;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            text.append("\\").append(name(entries[*it]));
+        return text;
+    }
+};
 
 std::string resultFileName(int number)
 {
@@ -208,41 +230,56 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
 {
     store::DriveTableReader table;
     table.open(tablePath, letter);
+    drive.root = std::string(1, letter) + ":";
     std::vector<OldEntry>& entries = drive.entries;
-    std::vector<uint32_t> open;  // the directories whose contents are being read
+    entries.reserve(table.recordCount());
+    // The directories whose contents are being read, with their paths'
+    // lengths: an entry's path is its folder's and its name.
+    std::vector<std::pair<uint32_t, size_t>> open;
+    bool damaged = false;
     store::DriveRecord record;
     while (!common::cancelRequested() && table.next(record)) {
         common::PumpOneMessage();
         if (record.kind == store::DriveRecord::Kind::Return) {
             if (!open.empty()) {
-                entries[open.back()].subtreeEnd = static_cast<uint32_t>(entries.size());
+                entries[open.back().first].subtreeEnd = static_cast<uint32_t>(entries.size());
                 open.pop_back();
             }
         } else if (record.kind == store::DriveRecord::Kind::Unseen) {
             drive.unseen.insert(lookupKey(record.path));
         } else {
+            uint32_t parent = open.empty() ? kNone : open.back().first;
+            size_t folderLength = open.empty() ? drive.root.size() : open.back().second;
+            // A DOS name holds no backslash, and a freeze writes no other.
+            if (record.path.size() <= folderLength + 1 || record.path.find('\\', folderLength + 1) != std::string::npos
+                || entries.size() >= kNone) {
+                damaged = true;
+                break;
+            }
+            std::string_view name = std::string_view(record.path).substr(folderLength + 1);
             if (record.attributes & platform::AttrDirectory)
-                open.push_back(static_cast<uint32_t>(entries.size()));
+                open.emplace_back(static_cast<uint32_t>(entries.size()), record.path.size());
             OldEntry entry;
-            entry.pathStart = drive.paths.size();
-            entry.pathLength = static_cast<uint32_t>(record.path.size());
-            drive.paths += record.path;
-            entry.keyStart = drive.keys.size();
-            appendLookupKey(drive.keys, record.path);
-            entry.keyLength = static_cast<uint32_t>(drive.keys.size() - entry.keyStart);
+            entry.nameStart = static_cast<uint32_t>(drive.names.size());
+            entry.nameLength = static_cast<uint16_t>(name.size());
+            drive.names += name;
+            entry.parent = parent;
             entry.size = record.size;
             entry.stamp = record.stamp;
             entry.attributes = record.attributes;
             entry.crc = checksums ? record.crc : 0;
-            entries.push_back(std::move(entry));
+            entries.push_back(entry);
         }
     }
-    for (uint32_t directory : open)
+    for (const auto& [directory, length] : open)
         entries[directory].subtreeEnd = static_cast<uint32_t>(entries.size());
-    if (table.error()) {
+    if (table.error() || damaged) {
         // Without its table the drive cannot be compared: taking every file
         // for new would offer to erase the whole drive.
-        AddNotCompared(table.problem() + ". Drive " + std::string(1, letter) + ": was not compared.");
+        std::string problem = damaged ? platform::fileNameOf(tablePath) + " is damaged: it names an entry that is "
+                                                                            "no name in its folder"
+                                      : table.problem();
+        AddNotCompared(problem + ". Drive " + std::string(1, letter) + ": was not compared.");
         return false;
     }
     return true;
@@ -253,29 +290,27 @@ public:
     DriveComparer(OldDrive& old, DriveResults& results, bool checksums)
         : old_(old), entries_(old.entries), unseen_(old.unseen), results_(results), checksums_(checksums)
     {
-        // The first entry of each path heads a chain through `sameNext_`
-        // of the entries with the same path, in list order. The heads are
-        // found through one table of slots sized once for all entries (a
-        // table of nodes cost a cache miss or more per entry).
+        // The first entry of each name in a folder heads a chain through
+        // `sameNext_` of the entries with that name and folder, in list
+        // order. The heads are found through one table of slots sized once
+        // for all entries (a table of nodes cost a cache miss or more per
+        // entry). Put in from the last entry, each chain comes out in order.
         size_t slots = 16;
         while (slots < 2 * entries_.size())
             slots *= 2;
         slots_.assign(slots, Slot{0, kNone});
         sameNext_.assign(entries_.size(), kNone);
         chainFirst_.assign(entries_.size(), kNone);
-        std::vector<uint32_t> last(entries_.size(), kNone);
-        for (uint32_t i = 0; i < entries_.size(); ++i) {
-            std::string_view key = old_.key(entries_[i]);
-            size_t hash = std::hash<std::string_view>()(key);
-            Slot* slot = findSlot(key, hash);
-            if (slot->head == kNone) {
-                *slot = Slot{static_cast<uint32_t>(hash), i};
-                chainFirst_[i] = last[i] = i;
-            } else {
-                sameNext_[last[slot->head]] = i;
-                last[slot->head] = i;
-            }
+        for (uint32_t i = static_cast<uint32_t>(entries_.size()); i-- > 0;) {
+            foldName(old_.name(entries_[i]), key_);
+            size_t hash = keyHash(entries_[i].parent, key_);
+            Slot* slot = findSlot(entries_[i].parent, key_, hash);
+            sameNext_[i] = slot->head;
+            *slot = Slot{static_cast<uint32_t>(hash), i};
         }
+        for (const Slot& slot : slots_)
+            if (slot.head != kNone)
+                chainFirst_[slot.head] = slot.head;
     }
 
     bool changed() const { return changed_; }
@@ -367,10 +402,12 @@ public:
             run().report.line("   + New directory: " + path);
             changed_ = true;
             entered_.push_back(kNone);
+            enteredPaths_.emplace_back();
             return true;
         }
         uint32_t index = static_cast<uint32_t>(old - entries_.data());
-        if (!unseen_.empty() && unseen_.count(std::string(old_.key(*old)))) {
+        std::string oldPath = old_.path(index);
+        if (!unseen_.empty() && unseen_.count(lookupKey(oldPath))) {
             // The freeze's record of this folder is not whole: nothing in it
             // can be proven new (or deleted).
             notCompared(path, kNotSeenByTheFreeze);
@@ -378,13 +415,16 @@ public:
             return false;
         }
         entered_.push_back(index);
+        enteredPaths_.push_back(std::move(oldPath));
         return true;
     }
 
     void leaveDirectory() override
     {
-        if (!entered_.empty())
+        if (!entered_.empty()) {
             entered_.pop_back();
+            enteredPaths_.pop_back();
+        }
     }
 
     // A folder that cannot be read now: its frozen files are not deleted.
@@ -429,18 +469,21 @@ public:
     bool recordDeleted()
     {
         store::ProgramData programData = store::FindProgramData();
-        for (OldEntry& entry : entries_) {
-            std::string_view path = old_.path(entry);
-            if (entry.matched || store::IsProgramData(programData, path))
+        for (uint32_t i = 0; i < entries_.size(); ++i) {
+            const OldEntry& entry = entries_[i];
+            if (entry.matched)
+                continue;
+            std::string path = old_.path(i);
+            if (store::IsProgramData(programData, path))
                 continue;
             if (common::cancelRequested())
                 return false;
             common::PumpOneMessage();
             if (entry.attributes & platform::AttrDirectory) {
-                run().report.line("   - Deleted directory: " + std::string(path));
+                run().report.line("   - Deleted directory: " + path);
                 results_.write(path, "Action", "DeletedDIR");
             } else {
-                run().report.line("   - Deleted file: " + std::string(path));
+                run().report.line("   - Deleted file: " + path);
                 results_.write(path, "Action", "Deleted");
             }
             changed_ = true;
@@ -469,10 +512,14 @@ private:
     {
         if (!entered_.empty() && entered_.back() == kNone)
             return nullptr;
-        std::string_view parent = entered_.empty() ? std::string_view(path).substr(0, path.find('\\'))
-                                                   : old_.path(entries_[entered_.back()]);
-        std::string key = lookupKey(path);
-        uint32_t head = findSlot(key, std::hash<std::string_view>()(key))->head;
+        uint32_t parent = entered_.empty() ? kNone : entered_.back();
+        size_t slash = path.rfind('\\');
+        std::string_view name = std::string_view(path).substr(slash + 1);
+        // An entry of exactly that path: the folder's old path as walked,
+        // and the name as listed.
+        bool sameFolder = std::string_view(path).substr(0, slash) == (entered_.empty() ? old_.root : enteredPaths_.back());
+        foldName(name, key_);
+        uint32_t head = findSlot(parent, key_, keyHash(parent, key_))->head;
         if (head == kNone)
             return nullptr;
         uint32_t& first = chainFirst_[head];
@@ -482,16 +529,14 @@ private:
         uint32_t chosen = kNone;
         for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
             const OldEntry& entry = entries_[i];
-            std::string_view entryPath = old_.path(entry);
-            size_t slash = entryPath.rfind('\\');
-            if (entry.matched || ((entry.attributes & platform::AttrDirectory) != 0) != directory
-                || entryPath.substr(0, slash) != parent)
+            if (entry.matched || ((entry.attributes & platform::AttrDirectory) != 0) != directory)
                 continue;
-            if (entryPath == path) {
+            std::string_view entryName = old_.name(entry);
+            if (sameFolder && entryName == name) {
                 chosen = i;
                 break;
             }
-            if (chosen == kNone && !folder.holdsExactly(entryPath.substr(slash + 1)))
+            if (chosen == kNone && !folder.holdsExactly(entryName))
                 chosen = i;
         }
         if (chosen == kNone)
@@ -522,21 +567,33 @@ private:
         changed_ = true;
     }
 
-    static constexpr uint32_t kNone = UINT32_MAX;
     struct Slot {
         uint32_t hash;  // its low bits
         uint32_t head;  // the chain's first entry; kNone: empty
     };
 
-    // The slot of that key, or the empty slot where it would go.
-    Slot* findSlot(std::string_view key, size_t hash)
+    // A name folded as lookupKey folds a path's part.
+    static void foldName(std::string_view name, std::string& key)
+    {
+        key.clear();
+        appendLookupKey(key, name);
+    }
+
+    static size_t keyHash(uint32_t parent, std::string_view key)
+    {
+        return std::hash<std::string_view>()(key) ^ (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
+    }
+
+    // The slot of the name in that folder, or the empty slot where it would go.
+    Slot* findSlot(uint32_t parent, std::string_view key, size_t hash)
     {
         size_t mask = slots_.size() - 1;
         for (size_t n = hash & mask;; n = (n + 1) & mask) {
             Slot& slot = slots_[n];
             if (slot.head == kNone)
                 return &slot;
-            if (slot.hash == static_cast<uint32_t>(hash) && old_.key(entries_[slot.head]) == key)
+            const OldEntry& head = entries_[slot.head];
+            if (slot.hash == static_cast<uint32_t>(hash) && head.parent == parent && foldsTo(old_.name(head), key))
                 return &slot;
         }
     }
@@ -545,12 +602,14 @@ private:
     std::vector<OldEntry>& entries_;
     const std::unordered_set<std::string>& unseen_;
     std::vector<uint32_t> entered_;  // the old entries of the folders walked into (kNone: new)
+    std::vector<std::string> enteredPaths_;  // their old paths
     DriveResults& results_;
     bool checksums_;
     bool changed_ = false;
     std::vector<Slot> slots_;
     std::vector<uint32_t> chainFirst_;  // of each chain's head: its first entry not matched yet
     std::vector<uint32_t> sameNext_;
+    std::string key_;  // the name being looked up, folded
 };
 
 

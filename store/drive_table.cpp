@@ -77,10 +77,10 @@ bool DriveTableReader::next(DriveRecord& record)
 {
     if (error_ || record_ >= table_.recordCount())
         return false;
-    if ((error_ = table_.read(record_++, values_)) != 0)
+    if ((error_ = table_.readViews(record_++, values_)) != 0)
         return false;
-    std::string name = platform::TableReader::trimmed(values_[name_]);
-    const std::string& attrField = values_[attr_];
+    std::string_view name = platform::TableReader::trimmedView(values_[name_]);
+    std::string_view attrField = values_[attr_];
     record.attributes = attrField.empty() ? 0 : static_cast<uint8_t>(attrField[0] & 0x7F);
     record.size = record.crc = 0;
     record.stamp = 0;
@@ -93,9 +93,9 @@ bool DriveTableReader::next(DriveRecord& record)
         record.path = directory_;
         return true;
     }
-    auto size = parseHex(platform::TableReader::trimmed(values_[size_]));
-    auto date = parseHex(platform::TableReader::trimmed(values_[date_]));
-    auto crc = parseHex(platform::TableReader::trimmed(values_[crc_]));
+    auto size = parseHex(platform::TableReader::trimmedView(values_[size_]));
+    auto date = parseHex(platform::TableReader::trimmedView(values_[date_]));
+    auto crc = parseHex(platform::TableReader::trimmedView(values_[crc_]));
     if (!size || !date || !crc) {
         error_ = platform::TableDamaged;
         return false;

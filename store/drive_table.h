@@ -44,13 +44,15 @@ public:
     // The next record; false at the end or on an error (`error` tells).
     bool next(DriveRecord& record);
     int error() const { return error_; }
+    // The records of the open table, returns and unseen folders among them.
+    uint32_t recordCount() const { return table_.recordCount(); }
     // What is wrong with the table in words, after an error: the path and
     // the table error, or "C.DBF is damaged: ..." for a failed proof.
     std::string problem() const;
 
 private:
     platform::TableReader table_;
-    std::vector<std::string> values_;
+    std::vector<std::string_view> values_;
     size_t name_ = 0, size_ = 0, date_ = 0, attr_ = 0, crc_ = 0;
     uint32_t record_ = 0;
     std::string directory_;  // with its trailing backslash

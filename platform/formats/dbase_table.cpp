@@ -330,12 +330,33 @@ int TableReader::read(uint32_t index, std::vector<std::string>& values, bool* de
     return TableOk;
 }
 
+int TableReader::readViews(uint32_t index, std::vector<std::string_view>& values)
+{
+    if (fields_.empty())
+        return TableNotOpen;
+    if (index >= records_)
+        return TableRecordOutOfRange;
+    size_t at = headerSize_ + static_cast<size_t>(index) * recordSize_ + 1;
+    values.resize(fields_.size());
+    std::string_view bytes(content_);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        values[i] = bytes.substr(at, fields_[i].length);
+        at += fields_[i].length;
+    }
+    return TableOk;
+}
+
 std::string TableReader::trimmed(std::string_view text)
+{
+    return std::string(trimmedView(text));
+}
+
+std::string_view TableReader::trimmedView(std::string_view text)
 {
     size_t end = text.size();
     while (end > 0 && text[end - 1] == ' ')
         --end;
-    return std::string(text.substr(0, end));
+    return text.substr(0, end);
 }
 
 }  // namespace platform

@@ -107,8 +107,12 @@ public:
 
     // Reads record `index` (from 0); `deleted` tells its deletion flag.
     int read(uint32_t index, std::vector<std::string>& values, bool* deleted = nullptr);
+    // The same as views of the table's bytes, valid while it stays open:
+    // a reader of a whole table then copies nothing.
+    int readViews(uint32_t index, std::vector<std::string_view>& values);
     // The field's text with trailing blanks removed.
     static std::string trimmed(std::string_view text);
+    static std::string_view trimmedView(std::string_view text);
     // The bytes of the open table, as read.
     const std::string& bytes() const { return content_; }
     // Whether the open table is exactly the header, the records its count
