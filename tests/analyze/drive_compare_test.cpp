@@ -157,20 +157,32 @@ TEST_F(DriveCompareTest, MovesToTheNextResultFileAfter64512Bytes)
 TEST_F(DriveCompareTest, ADamagedTableIsAnErrorNotADriveFullOfNewFiles)
 {
     temp.writeC("A.TXT", "a");
-    for (std::string damage : {std::string("not a table"), std::string()}) {
+    constexpr size_t kFirstRecord = 32 + 5 * 32 + 1 + 1;
+    struct Case {
+        size_t at;  // the byte of the first record changed; npos: no table at all
+        char byte;
+        const char* error;
+    } cases[] = {
+        {std::string::npos, 0, "C.DBF - The table file is damaged"},
+        {kFirstRecord + 13, 'Z', "C.DBF - The table file is damaged"},  // its size: no hexadecimal number
+        // Its name "A\TXT": an entry of a folder A that the table never
+        // holds, which would make A.TXT look new.
+        {kFirstRecord + 1, '\\', "C.DBF is damaged: it names an entry that is no name in its folder"},
+    };
+    for (const Case& c : cases) {
         freezeC();
         std::string table = temp.readC("WORK/BEFORE.CMP/C.DBF");
-        if (damage.empty()) {
-            table[32 + 5 * 32 + 1 + 14] = 'Z';  // the first record's size: no hexadecimal number
-            damage = table;
-        }
-        saved("C.DBF", damage);
+        if (c.at == std::string::npos)
+            table = "not a table";
+        else
+            table[c.at] = c.byte;
+        saved("C.DBF", table);
         platform::forgetProfiles();
         CompareDrive("C.DBF");
-        EXPECT_EQ(drive("C:\\A.TXT"), "");
-        EXPECT_EQ(keys("DriveINIs"), Keys{});  // no result file listed that was never written
-        EXPECT_NE(platform::readProfileString("Errors", "Error1", "###", kProtocol).find("C.DBF - The table file is damaged"),
-                  std::string::npos);
+        EXPECT_EQ(drive("C:\\A.TXT"), "") << c.error;
+        EXPECT_EQ(keys("DriveINIs"), Keys{}) << c.error;  // no result file listed that was never written
+        EXPECT_NE(platform::readProfileString("Errors", "Error1", "###", kProtocol).find(c.error), std::string::npos)
+            << platform::readProfileString("Errors", "Error1", "###", kProtocol);
         platform::deleteProfileSection("Errors", kProtocol);
         analyze::run().errorNumber = 1;
     }
