@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_path.h"
 #include "store/file_proof.h"
+#include "store/protocol_end.h"
 
 #include <optional>
 
@@ -40,7 +41,15 @@ int DriveTableReader::open(std::string_view tablePath, char letter)
         return error_;
     // Only the very table the freeze wrote decides what is new. A table of
     // an earlier version, which recorded no proof, must at least be whole.
-    ProofState proof = CheckFileProof(tablePath, table_.bytes());
+    uint64_t length = 0;
+    uint32_t crc = 0;
+    int read = table_.readAll([&](std::string_view piece) {
+        length += piece.size();
+        crc = Crc32(piece, crc);
+    });
+    if (read)
+        return error_ = read;
+    ProofState proof = CheckFileProof(tablePath, length, crc);
     if (proof == ProofState::NotRecorded && !table_.whole()) {
         problem_ = platform::fileNameOf(tablePath) + " is damaged: its size does not match its record count";
         return error_ = platform::TableDamaged;

@@ -15,21 +15,26 @@ namespace {
 
 constexpr const char* kAbsent = "###";
 
-ProofState checkProof(const std::string& mirror, std::string_view name, std::string_view bytes)
+ProofState checkProof(const std::string& mirror, std::string_view name, const std::string& proofOfBytes)
 {
     if (platform::readProfileString(kFreezeSection, kProofKindKey, kAbsent, mirror) == kAbsent)
         return ProofState::NotRecorded;
     std::string proof = platform::readProfileString(kProofSection, name, kAbsent, mirror);
     if (proof == kAbsent)
         return ProofState::Missing;
-    return MatchesProof(bytes, proof) ? ProofState::Proven : ProofState::Mismatch;
+    return proof == proofOfBytes ? ProofState::Proven : ProofState::Mismatch;
 }
 
 }  // namespace
 
 std::string FileProofText(std::string_view bytes)
 {
-    return std::to_string(bytes.size()) + " " + Crc32Text(Crc32(bytes));
+    return FileProofText(bytes.size(), Crc32(bytes));
+}
+
+std::string FileProofText(uint64_t length, uint32_t crc)
+{
+    return std::to_string(length) + " " + Crc32Text(crc);
 }
 
 bool MatchesProof(std::string_view bytes, std::string_view proof)
@@ -39,7 +44,13 @@ bool MatchesProof(std::string_view bytes, std::string_view proof)
 
 ProofState CheckFileProof(std::string_view path, std::string_view bytes)
 {
-    return checkProof(platform::directoryOf(path) + "\\Mirror.INI", platform::fileNameOf(path), bytes);
+    return CheckFileProof(path, bytes.size(), Crc32(bytes));
+}
+
+ProofState CheckFileProof(std::string_view path, uint64_t length, uint32_t crc)
+{
+    return checkProof(platform::directoryOf(path) + "\\Mirror.INI", platform::fileNameOf(path),
+                      FileProofText(length, crc));
 }
 
 std::string ProofProblemText(std::string_view path, ProofState state)
@@ -77,7 +88,7 @@ std::string SavedCopyProblem(std::string_view path, std::string_view bytes)
 {
     // Against the current compare state: whatever path Mirror.INI gave the
     // copy, its bytes must be those this compare state's freeze saved.
-    return ProofProblemText(path, checkProof(MirrorIniPath(), platform::fileNameOf(path), bytes));
+    return ProofProblemText(path, checkProof(MirrorIniPath(), platform::fileNameOf(path), FileProofText(bytes)));
 }
 
 }  // namespace store

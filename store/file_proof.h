@@ -18,6 +18,7 @@
 // Proof key); their drive tables are checked as those versions wrote them:
 // whole by their own record count and end mark.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,7 @@ inline constexpr const char* kProofKind = "CRC-32";
 
 // "<length> <CRC-32 as 8 hex digits>" of a file's bytes.
 std::string FileProofText(std::string_view bytes);
+std::string FileProofText(uint64_t length, uint32_t crc);
 
 enum class ProofState {
     Proven,       // the bytes are those the proof names
@@ -42,6 +44,8 @@ enum class ProofState {
 // the proof recorded in the Mirror.INI beside it; `bytes` are the file's
 // contents as the caller read them for use.
 ProofState CheckFileProof(std::string_view path, std::string_view bytes);
+// The same for a file read in pieces: its length and CRC-32.
+ProofState CheckFileProof(std::string_view path, uint64_t length, uint32_t crc);
 
 // Checks `bytes` against a proof text.
 bool MatchesProof(std::string_view bytes, std::string_view proof);

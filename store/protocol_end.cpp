@@ -33,8 +33,13 @@ std::string endSection(std::string_view length, std::string_view checksum)
 
 uint32_t Crc32(std::string_view bytes)
 {
+    return Crc32(bytes, 0);
+}
+
+uint32_t Crc32(std::string_view bytes, uint32_t before)
+{
     // zlib's CRC-32 (the one of zip and PNG), fed in pieces its length type holds.
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uLong crc = before;
     while (!bytes.empty()) {
         uInt piece = static_cast<uInt>(std::min<size_t>(bytes.size(), 1u << 30));
         crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), piece);

@@ -17,6 +17,8 @@
 namespace store {
 
 uint32_t Crc32(std::string_view bytes);
+// The CRC-32 of bytes that follow those whose CRC-32 is `before`.
+uint32_t Crc32(std::string_view bytes, uint32_t before);
 // A CRC-32 as 8 capital hex digits, as the end mark and the file proofs store it.
 std::string Crc32Text(uint32_t crc);
 

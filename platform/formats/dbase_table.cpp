@@ -276,69 +276,144 @@ int TableWriter::commit()
     return staged_.commit(Placement::Replace, Sync::Always);
 }
 
+namespace {
+
+// The records a reader holds at once: a table of a million entries is read
+// in pieces, never whole.
+constexpr size_t kWindowBytes = 256 * 1024;
+
+// Reads `count` bytes at `position`, fewer only at the end of the file.
+int readAt(DosFile& file, uint64_t position, char* buffer, size_t count, size_t& got)
+{
+    got = 0;
+    if (int error = file.seek(position))
+        return error;
+    while (got < count) {
+        size_t piece = 0;
+        if (int error = file.read(buffer + got, count - got, piece))
+            return error;
+        if (piece == 0)
+            break;
+        got += piece;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int TableReader::open(std::string_view dosPath)
 {
     fields_.clear();
     records_ = 0;
-    int error = readWholeFile(dosPath, content_);
-    if (error)
+    windowCount_ = 0;
+    fileSize_ = 0;
+    file_ = DosFile();
+    if (file_.open(dosPath, DosFile::Mode::Read) != 0 || file_.size(fileSize_) != 0)
         return TableCannotOpen;
-    if (content_.size() < kHeaderSize + 1 || (content_[0] & 0x07) != 0x03)
+    std::string header(kHeaderSize, '\0');
+    size_t got = 0;
+    if (readAt(file_, 0, header.data(), header.size(), got) != 0)
+        return TableCannotOpen;
+    if (fileSize_ < kHeaderSize + 1 || got < kHeaderSize || (header[0] & 0x07) != 0x03)
         return TableDamaged;
-    records_ = little(content_, 4, 4);
-    headerSize_ = little(content_, 8, 2);
-    recordSize_ = little(content_, 10, 2);
-    if (headerSize_ < kHeaderSize + 1 || headerSize_ > content_.size() || recordSize_ == 0)
+    records_ = little(header, 4, 4);
+    headerSize_ = little(header, 8, 2);
+    recordSize_ = little(header, 10, 2);
+    if (headerSize_ < kHeaderSize + 1 || headerSize_ > fileSize_ || recordSize_ == 0)
         return TableDamaged;
+    header.resize(headerSize_);
+    if (readAt(file_, 0, header.data(), header.size(), got) != 0 || got < header.size())
+        return TableCannotOpen;
     size_t recordLength = 1;
-    for (size_t at = kHeaderSize; at + kDescriptorSize <= headerSize_ && content_[at] != 0x0D; at += kDescriptorSize) {
+    for (size_t at = kHeaderSize; at + kDescriptorSize <= headerSize_ && header[at] != 0x0D; at += kDescriptorSize) {
         TableField field;
-        std::string name = content_.substr(at, 11);
+        std::string name = header.substr(at, 11);
         field.name = name.substr(0, name.find('\0'));
-        field.length = static_cast<uint8_t>(content_[at + 16]);
+        field.length = static_cast<uint8_t>(header[at + 16]);
         recordLength += field.length;
         fields_.push_back(field);
     }
-    if (fields_.empty() || recordLength != recordSize_)
+    if (fields_.empty() || recordLength != recordSize_) {
+        fields_.clear();
         return TableDamaged;
-    if (headerSize_ + static_cast<uint64_t>(records_) * recordSize_ > content_.size())
+    }
+    if (headerSize_ + static_cast<uint64_t>(records_) * recordSize_ > fileSize_) {
+        fields_.clear();
         return TableDamaged;
+    }
+    if (readAt(file_, fileSize_ - 1, &lastByte_, 1, got) != 0 || got != 1) {
+        fields_.clear();
+        return TableCannotOpen;
+    }
     return TableOk;
 }
 
 bool TableReader::whole() const
 {
-    return !fields_.empty() && content_.size() == headerSize_ + static_cast<uint64_t>(records_) * recordSize_ + 1
-           && content_.back() == '\x1A';
+    return !fields_.empty() && fileSize_ == headerSize_ + static_cast<uint64_t>(records_) * recordSize_ + 1
+           && lastByte_ == '\x1A';
 }
 
-int TableReader::read(uint32_t index, std::vector<std::string>& values, bool* deleted)
+int TableReader::readAll(const std::function<void(std::string_view)>& piece)
 {
-    if (fields_.empty())
+    if (!file_.isOpen())
         return TableNotOpen;
-    if (index >= records_)
-        return TableRecordOutOfRange;
-    size_t at = headerSize_ + static_cast<size_t>(index) * recordSize_;
-    if (deleted)
-        *deleted = content_[at] == '*';
-    values.resize(fields_.size());
-    ++at;
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        values[i].assign(content_, at, fields_[i].length);
-        at += fields_[i].length;
+    std::string buffer(1 << 20, '\0');
+    for (uint64_t at = 0; at < fileSize_;) {
+        size_t got = 0;
+        if (readAt(file_, at, buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), fileSize_ - at)), got)
+                != 0
+            || got == 0)
+            return TableCannotOpen;
+        piece(std::string_view(buffer.data(), got));
+        at += got;
     }
     return TableOk;
 }
 
-int TableReader::readViews(uint32_t index, std::vector<std::string_view>& values)
+int TableReader::record(uint32_t index, std::string_view& bytes)
 {
     if (fields_.empty())
         return TableNotOpen;
     if (index >= records_)
         return TableRecordOutOfRange;
-    size_t at = headerSize_ + static_cast<size_t>(index) * recordSize_ + 1;
+    if (index < windowFirst_ || index - windowFirst_ >= windowCount_) {
+        // The records from this one on, as many as the window holds.
+        uint32_t count = static_cast<uint32_t>(
+            std::min<uint64_t>(records_ - index, std::max<size_t>(1, kWindowBytes / recordSize_)));
+        window_.resize(static_cast<size_t>(count) * recordSize_);
+        size_t got = 0;
+        windowCount_ = 0;
+        if (readAt(file_, headerSize_ + static_cast<uint64_t>(index) * recordSize_, window_.data(), window_.size(), got)
+            != 0)
+            return TableCannotOpen;
+        if (got < window_.size())
+            return TableDamaged;  // the file became shorter than its records
+        windowFirst_ = index;
+        windowCount_ = count;
+    }
+    bytes = std::string_view(window_).substr(static_cast<size_t>(index - windowFirst_) * recordSize_, recordSize_);
+    return TableOk;
+}
+
+int TableReader::read(uint32_t index, std::vector<std::string>& values, bool* deleted)
+{
+    std::vector<std::string_view> views;
+    if (int error = readViews(index, views, deleted))
+        return error;
+    values.assign(views.begin(), views.end());
+    return TableOk;
+}
+
+int TableReader::readViews(uint32_t index, std::vector<std::string_view>& values, bool* deleted)
+{
+    std::string_view bytes;
+    if (int error = record(index, bytes))
+        return error;
+    if (deleted)
+        *deleted = bytes[0] == '*';
     values.resize(fields_.size());
-    std::string_view bytes(content_);
+    size_t at = 1;
     for (size_t i = 0; i < fields_.size(); ++i) {
         values[i] = bytes.substr(at, fields_[i].length);
         at += fields_[i].length;

@@ -10,9 +10,11 @@
 // Calls return 0 or one of the library's error numbers below; the error
 // file of the program holds their texts as 1000 + number.
 
+#include "platform/dos/dos_file.h"
 #include "platform/files/staged_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,31 +102,40 @@ private:
 
 class TableReader {
 public:
-    // Opens a table and checks its header against the file's size.
+    // Opens a table and checks its header against the file's size. The
+    // file stays open, and its records are read a window at a time.
     int open(std::string_view dosPath);
     const std::vector<TableField>& fields() const { return fields_; }
     uint32_t recordCount() const { return records_; }
 
     // Reads record `index` (from 0); `deleted` tells its deletion flag.
     int read(uint32_t index, std::vector<std::string>& values, bool* deleted = nullptr);
-    // The same as views of the table's bytes, valid while it stays open:
+    // The same as views of the reader's window, valid until the next read:
     // a reader of a whole table then copies nothing.
-    int readViews(uint32_t index, std::vector<std::string_view>& values);
+    int readViews(uint32_t index, std::vector<std::string_view>& values, bool* deleted = nullptr);
     // The field's text with trailing blanks removed.
     static std::string trimmed(std::string_view text);
     static std::string_view trimmedView(std::string_view text);
-    // The bytes of the open table, as read.
-    const std::string& bytes() const { return content_; }
+    // Hands the open table's bytes to `piece`, from the first, in pieces.
+    int readAll(const std::function<void(std::string_view)>& piece);
     // Whether the open table is exactly the header, the records its count
     // names and the end mark (as CheckTableWhole asks of a file).
     bool whole() const;
 
 private:
-    std::string content_;
+    // The bytes of record `index`, through the window.
+    int record(uint32_t index, std::string_view& bytes);
+
+    DosFile file_;
+    uint64_t fileSize_ = 0;
+    char lastByte_ = 0;
     std::vector<TableField> fields_;
     uint32_t records_ = 0;
     size_t headerSize_ = 0;
     size_t recordSize_ = 0;
+    std::string window_;  // records windowFirst_ on, windowCount_ of them
+    uint32_t windowFirst_ = 0;
+    uint32_t windowCount_ = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 
@@ -76,4 +77,54 @@ TEST(TableWriter, AWriteErrorLeavesTheWholeRecordsAndTheirCount)
         ASSERT_EQ(reader.read(i, values), TableOk);
         ASSERT_EQ(TableReader::trimmed(values[0]), "R" + std::to_string(i));
     }
+}
+
+// A table far larger than what a reader holds at once gives each record
+// as written, read in order, backwards or at random, and its bytes whole;
+// one that became shorter than its records since it was opened is damaged.
+TEST(TableReader, ALargeTableIsReadInPiecesAsItWasWritten)
+{
+    TempMachine temp;
+    TableWriter writer;
+    ASSERT_EQ(writer.create("C:\\C.DBF", {{"NAME", 40}, {"N", 8}}), TableOk);
+    constexpr uint32_t kRecords = 30000;  // 1.5 MB
+    for (uint32_t i = 0; i < kRecords; ++i) {
+        writer.blank();
+        writer.replace("NAME", "R" + std::to_string(i));
+        writer.replace("N", std::to_string(i * 7));
+        ASSERT_EQ(writer.insert(), TableOk);
+    }
+    ASSERT_EQ(writer.close(), TableOk);
+    ASSERT_EQ(writer.commit(), 0);
+
+    TableReader reader;
+    ASSERT_EQ(reader.open("C:\\C.DBF"), TableOk);
+    ASSERT_EQ(reader.recordCount(), kRecords);
+    EXPECT_TRUE(reader.whole());
+    std::vector<uint32_t> order;
+    for (uint32_t i = 0; i < kRecords; ++i)
+        order.push_back(i);
+    for (uint32_t i = kRecords; i-- > 0;)
+        order.push_back(i);
+    for (uint32_t i = 0; i < 2000; ++i)
+        order.push_back((i * 7919u) % kRecords);
+    std::vector<std::string_view> views;
+    std::vector<std::string> values;
+    for (uint32_t i : order) {
+        ASSERT_EQ(reader.readViews(i, views), TableOk);
+        ASSERT_EQ(TableReader::trimmedView(views[0]), "R" + std::to_string(i));
+        ASSERT_EQ(TableReader::trimmedView(views[1]), std::to_string(i * 7));
+        ASSERT_EQ(reader.read(i, values), TableOk);
+        ASSERT_EQ(TableReader::trimmed(values[0]), "R" + std::to_string(i));
+    }
+    EXPECT_EQ(reader.readViews(kRecords, views), TableRecordOutOfRange);
+    std::string bytes;
+    ASSERT_EQ(reader.readAll([&](std::string_view piece) { bytes += piece; }), TableOk);
+    EXPECT_EQ(bytes, temp.readC("C.DBF"));
+
+    std::filesystem::resize_file(temp.hostC("C.DBF"), bytes.size() / 2);
+    TableReader shortened;
+    EXPECT_EQ(shortened.open("C:\\C.DBF"), TableDamaged);
+    EXPECT_EQ(reader.readViews(0, views), TableOk);  // still there
+    EXPECT_EQ(reader.readViews(kRecords - 1, views), TableDamaged);
 }
