@@ -22,6 +22,7 @@
 #include "store/protocol_names.h"
 #include "store/staging_leftovers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -45,12 +46,10 @@ struct OldEntry {
     uint64_t size = 0;
     uint32_t nameStart = 0;
     uint32_t parent = kNone;  // the entry of its folder; kNone: the root
-    uint32_t subtreeEnd = 0;  // a directory: the index after its last entry
     uint32_t stamp = 0;
-    uint16_t nameLength = 0;
     uint16_t crc = 0;
+    uint8_t nameLength = 0;  // a table's names have at most 255 bytes
     uint8_t attributes = 0;
-    bool matched = false;
 };
 
 // The key of a path in the lookups: in capitals and, as the table pads
@@ -95,12 +94,21 @@ struct OldDrive {
     std::string root;  // "C:"
     std::vector<OldEntry> entries;
     std::string names;
+    std::vector<bool> matched;  // by entry: met by the walk, or not to be compared
+    // The directories by their entries, in order, with the index after the
+    // last entry each holds.
+    std::vector<std::pair<uint32_t, uint32_t>> subtreeEnds;
     // The lookup keys of the folders the freeze could not see whole.
     std::unordered_set<std::string> unseen;
 
     std::string_view name(const OldEntry& entry) const
     {
         return std::string_view(names).substr(entry.nameStart, entry.nameLength);
+    }
+    uint32_t subtreeEnd(uint32_t directory) const
+    {
+        auto it = std::lower_bound(subtreeEnds.begin(), subtreeEnds.end(), std::make_pair(directory, uint32_t{0}));
+        return it != subtreeEnds.end() && it->first == directory ? it->second : directory + 1;
     }
     // The entry's full path, as the table gave it: the root and the names
     // down to it.
@@ -235,33 +243,40 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
     entries.reserve(table.recordCount());
     // The directories whose contents are being read, with their paths'
     // lengths: an entry's path is its folder's and its name.
-    std::vector<std::pair<uint32_t, size_t>> open;
+    struct Open {
+        uint32_t entry;
+        size_t pathLength;
+        size_t subtree;  // in drive.subtreeEnds
+    };
+    std::vector<Open> open;
     bool damaged = false;
     store::DriveRecord record;
     while (!common::cancelRequested() && table.next(record)) {
         common::PumpOneMessage();
         if (record.kind == store::DriveRecord::Kind::Return) {
             if (!open.empty()) {
-                entries[open.back().first].subtreeEnd = static_cast<uint32_t>(entries.size());
+                drive.subtreeEnds[open.back().subtree].second = static_cast<uint32_t>(entries.size());
                 open.pop_back();
             }
         } else if (record.kind == store::DriveRecord::Kind::Unseen) {
             drive.unseen.insert(lookupKey(record.path));
         } else {
-            uint32_t parent = open.empty() ? kNone : open.back().first;
-            size_t folderLength = open.empty() ? drive.root.size() : open.back().second;
+            uint32_t parent = open.empty() ? kNone : open.back().entry;
+            size_t folderLength = open.empty() ? drive.root.size() : open.back().pathLength;
             // A DOS name holds no backslash, and a freeze writes no other.
             if (record.path.size() <= folderLength + 1 || record.path.find('\\', folderLength + 1) != std::string::npos
-                || entries.size() >= kNone) {
+                || record.path.size() - folderLength - 1 > UINT8_MAX || entries.size() >= kNone) {
                 damaged = true;
                 break;
             }
             std::string_view name = std::string_view(record.path).substr(folderLength + 1);
-            if (record.attributes & platform::AttrDirectory)
-                open.emplace_back(static_cast<uint32_t>(entries.size()), record.path.size());
+            if (record.attributes & platform::AttrDirectory) {
+                open.push_back({static_cast<uint32_t>(entries.size()), record.path.size(), drive.subtreeEnds.size()});
+                drive.subtreeEnds.emplace_back(static_cast<uint32_t>(entries.size()), 0);
+            }
             OldEntry entry;
             entry.nameStart = static_cast<uint32_t>(drive.names.size());
-            entry.nameLength = static_cast<uint16_t>(name.size());
+            entry.nameLength = static_cast<uint8_t>(name.size());
             drive.names += name;
             entry.parent = parent;
             entry.size = record.size;
@@ -271,8 +286,10 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
             entries.push_back(entry);
         }
     }
-    for (const auto& [directory, length] : open)
-        entries[directory].subtreeEnd = static_cast<uint32_t>(entries.size());
+    for (const Open& directory : open)
+        drive.subtreeEnds[directory.subtree].second = static_cast<uint32_t>(entries.size());
+    drive.names.shrink_to_fit();
+    drive.matched.assign(entries.size(), false);
     if (table.error() || damaged) {
         // Without its table the drive cannot be compared: taking every file
         // for new would offer to erase the whole drive.
@@ -288,22 +305,21 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
 class DriveComparer : public freeze::DriveWalkVisitor {
 public:
     DriveComparer(OldDrive& old, DriveResults& results, bool checksums)
-        : old_(old), entries_(old.entries), unseen_(old.unseen), results_(results), checksums_(checksums)
+        : old_(old), entries_(old.entries), matched_(old.matched), unseen_(old.unseen), results_(results),
+          checksums_(checksums)
     {
         // The first entry of each name in a folder heads a chain through
         // `sameNext_` of the entries with that name and folder, in list
         // order. The heads are found through one table of slots sized once
         // for all entries (a table of nodes cost a cache miss or more per
         // entry). Put in from the last entry, each chain comes out in order.
-        size_t slots = 16;
-        while (slots < 2 * entries_.size())
-            slots *= 2;
-        slots_.assign(slots, Slot{0, kNone});
+        // Two slots for every three entries are taken at most.
+        slots_.assign(std::max<size_t>(16, entries_.size() + entries_.size() / 2), Slot{0, kNone});
         sameNext_.assign(entries_.size(), kNone);
         chainFirst_.assign(entries_.size(), kNone);
         for (uint32_t i = static_cast<uint32_t>(entries_.size()); i-- > 0;) {
             foldName(old_.name(entries_[i]), key_);
-            size_t hash = keyHash(entries_[i].parent, key_);
+            uint64_t hash = keyHash(entries_[i].parent, key_);
             Slot* slot = findSlot(entries_[i].parent, key_, hash);
             sameNext_[i] = slot->head;
             *slot = Slot{static_cast<uint32_t>(hash), i};
@@ -471,7 +487,7 @@ public:
         store::ProgramData programData = store::FindProgramData();
         for (uint32_t i = 0; i < entries_.size(); ++i) {
             const OldEntry& entry = entries_[i];
-            if (entry.matched)
+            if (matched_[i])
                 continue;
             std::string path = old_.path(i);
             if (store::IsProgramData(programData, path))
@@ -524,12 +540,12 @@ private:
             return nullptr;
         uint32_t& first = chainFirst_[head];
         // Entries of a folder that was not compared are matched already.
-        while (first != kNone && entries_[first].matched)
+        while (first != kNone && matched_[first])
             first = sameNext_[first];
         uint32_t chosen = kNone;
         for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
             const OldEntry& entry = entries_[i];
-            if (entry.matched || ((entry.attributes & platform::AttrDirectory) != 0) != directory)
+            if (matched_[i] || ((entry.attributes & platform::AttrDirectory) != 0) != directory)
                 continue;
             std::string_view entryName = old_.name(entry);
             if (sameFolder && entryName == name) {
@@ -541,22 +557,21 @@ private:
         }
         if (chosen == kNone)
             return nullptr;
-        entries_[chosen].matched = true;
-        while (first != kNone && entries_[first].matched)
+        matched_[chosen] = true;
+        while (first != kNone && matched_[first])
             first = sameNext_[first];
         return &entries_[chosen];
     }
 
     void matchSubtree(uint32_t directory)
     {
-        for (uint32_t i = directory + 1; i < entries_[directory].subtreeEnd; ++i)
-            entries_[i].matched = true;
+        for (uint32_t i = directory + 1, end = old_.subtreeEnd(directory); i < end; ++i)
+            matched_[i] = true;
     }
 
     void matchAll()
     {
-        for (OldEntry& entry : entries_)
-            entry.matched = true;
+        matched_.assign(matched_.size(), true);
     }
 
     void notCompared(const std::string& path, std::string_view reason)
@@ -579,16 +594,22 @@ private:
         appendLookupKey(key, name);
     }
 
-    static size_t keyHash(uint32_t parent, std::string_view key)
+    static uint64_t keyHash(uint32_t parent, std::string_view key)
     {
-        return std::hash<std::string_view>()(key) ^ (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
+        uint64_t hash = std::hash<std::string_view>()(key) ^ (uint64_t{parent} * 0x9E3779B97F4A7C15ull);
+        // Mixed, so that both halves depend on all of it.
+        hash ^= hash >> 33;
+        hash *= 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 33;
+        return hash;
     }
 
     // The slot of the name in that folder, or the empty slot where it would go.
-    Slot* findSlot(uint32_t parent, std::string_view key, size_t hash)
+    Slot* findSlot(uint32_t parent, std::string_view key, uint64_t hash)
     {
-        size_t mask = slots_.size() - 1;
-        for (size_t n = hash & mask;; n = (n + 1) & mask) {
+        // The hash's high half picks the first slot, its low half is kept.
+        size_t n = static_cast<size_t>(((hash >> 32) * slots_.size()) >> 32);
+        for (;; n = n + 1 == slots_.size() ? 0 : n + 1) {
             Slot& slot = slots_[n];
             if (slot.head == kNone)
                 return &slot;
@@ -600,6 +621,7 @@ private:
 
     const OldDrive& old_;
     std::vector<OldEntry>& entries_;
+    std::vector<bool>& matched_;
     const std::unordered_set<std::string>& unseen_;
     std::vector<uint32_t> entered_;  // the old entries of the folders walked into (kNone: new)
     std::vector<std::string> enteredPaths_;  // their old paths
