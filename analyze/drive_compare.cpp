@@ -76,15 +76,37 @@ std::string lookupKey(std::string_view path)
     return key;
 }
 
-// Whether a name is a key's name, folded as lookupKey folds it.
-bool foldsTo(std::string_view name, std::string_view key)
+// platform::toUpperAscii, here where a million names are folded a few
+// times each.
+inline char upperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string_view withoutEndingBlanks(std::string_view name)
 {
     while (!name.empty() && name.back() == ' ')
         name.remove_suffix(1);
+    return name;
+}
+
+// A name (no backslash in it) folded as lookupKey folds a path's part.
+void foldName(std::string_view name, std::string& key)
+{
+    name = withoutEndingBlanks(name);
+    key.resize(name.size());
+    for (size_t i = 0; i < name.size(); ++i)
+        key[i] = upperAscii(name[i]);
+}
+
+// Whether a name is a key's name, folded as lookupKey folds it.
+bool foldsTo(std::string_view name, std::string_view key)
+{
+    name = withoutEndingBlanks(name);
     if (name.size() != key.size())
         return false;
     for (size_t i = 0; i < name.size(); ++i)
-        if (platform::toUpperAscii(name[i]) != key[i])
+        if (upperAscii(name[i]) != key[i])
             return false;
     return true;
 }
@@ -317,9 +339,23 @@ public:
         slots_.assign(std::max<size_t>(16, entries_.size() + entries_.size() / 2), Slot{0, kNone});
         sameNext_.assign(entries_.size(), kNone);
         chainFirst_.assign(entries_.size(), kNone);
-        for (uint32_t i = static_cast<uint32_t>(entries_.size()); i-- > 0;) {
+        // Each entry's slot is fetched from memory while the entries of
+        // the few slots before it are put in: the slots are read at random.
+        constexpr uint32_t kFetchedAhead = 16;
+        uint64_t hashes[kFetchedAhead];
+        auto fetch = [&](uint32_t i) {
             foldName(old_.name(entries_[i]), key_);
-            uint64_t hash = keyHash(entries_[i].parent, key_);
+            hashes[i % kFetchedAhead] = keyHash(entries_[i].parent, key_);
+            __builtin_prefetch(&slots_[firstSlot(hashes[i % kFetchedAhead])], 1);
+        };
+        auto count = static_cast<uint32_t>(entries_.size());
+        for (uint32_t i = count; i-- > 0 && count - i <= kFetchedAhead;)
+            fetch(i);
+        for (uint32_t i = count; i-- > 0;) {
+            uint64_t hash = hashes[i % kFetchedAhead];
+            if (i >= kFetchedAhead)
+                fetch(i - kFetchedAhead);
+            foldName(old_.name(entries_[i]), key_);
             Slot* slot = findSlot(entries_[i].parent, key_, hash);
             sameNext_[i] = slot->head;
             *slot = Slot{static_cast<uint32_t>(hash), i};
@@ -587,13 +623,6 @@ private:
         uint32_t head;  // the chain's first entry; kNone: empty
     };
 
-    // A name folded as lookupKey folds a path's part.
-    static void foldName(std::string_view name, std::string& key)
-    {
-        key.clear();
-        appendLookupKey(key, name);
-    }
-
     static uint64_t keyHash(uint32_t parent, std::string_view key)
     {
         uint64_t hash = std::hash<std::string_view>()(key) ^ (uint64_t{parent} * 0x9E3779B97F4A7C15ull);
@@ -604,12 +633,13 @@ private:
         return hash;
     }
 
+    // The hash's high half picks the first slot, its low half is kept.
+    size_t firstSlot(uint64_t hash) const { return static_cast<size_t>(((hash >> 32) * slots_.size()) >> 32); }
+
     // The slot of the name in that folder, or the empty slot where it would go.
     Slot* findSlot(uint32_t parent, std::string_view key, uint64_t hash)
     {
-        // The hash's high half picks the first slot, its low half is kept.
-        size_t n = static_cast<size_t>(((hash >> 32) * slots_.size()) >> 32);
-        for (;; n = n + 1 == slots_.size() ? 0 : n + 1) {
+        for (size_t n = firstSlot(hash);; n = n + 1 == slots_.size() ? 0 : n + 1) {
             Slot& slot = slots_[n];
             if (slot.head == kNone)
                 return &slot;
