@@ -17,6 +17,9 @@ run, the three in turn, and checks that both builds leave the same bytes:
     with `sync`, as the uninstall's file reaches the disk); restored files
     compared;
   - start-up: the analysis of a 10-line text file against `diff`;
+  - erase: the uninstall of 20,000 new files in 500 folders on a tmpfs
+    against `rm -rf`; the compare states compared (with --only
+    erase-million: 1,000,000 files in 10,000 folders);
   - with --only million: the walk of 1,000,000 files against find and bfs,
     and the analysis of that drive against the build's own freeze, with
     its peak memory an entry.
@@ -329,7 +332,56 @@ def million(builds, base, runs):
     shutil.rmtree(tree)
 
 
-TASKS = {"walk": walk, "kept": kept, "ini": ini, "registry": registry, "startup": startup, "million": million}
+def erase_new_files(builds, base, runs, folders, per_folder):
+    """The uninstall of new files (a drive the freeze saw empty, then a
+    tree of `folders` folders of `per_folder` files each) on a tmpfs,
+    against `rm -rf` of the same tree; the compare states compared."""
+    from uninstall_bench import DRIVE_OPTIONS, build_new_files
+    tmp = tempfile.mkdtemp(prefix="tidewell-erase-", dir=os.environ.get("TMPFS_DIR", "/dev/shm"))
+    try:
+        pristine = os.path.join(tmp, "pristine")
+        build_new_files(pristine, folders, per_folder)
+        trees, machines, program = {"rm -rf": os.path.join(tmp, "rm-tree")}, {}, {}
+        for name, build in builds.items():
+            drive = os.path.join(tmp, "drive-" + name)
+            os.makedirs(drive)
+            machines[name] = Tidewl(build, make_machine(os.path.join(tmp, name), drive, DRIVE_OPTIONS))
+            program[name] = os.path.join(tmp, name, "drive_d", "TIDEWL")
+            subprocess.run(machines[name].command("freeze", "BEFORE"), check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            trees[name] = os.path.join(drive, "NEWAPP")
+            subprocess.run(["cp", "-a", pristine, trees[name]], check=True)
+            subprocess.run(machines[name].command("analyze"), check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+
+        def prepare(name):
+            if os.path.exists(trees[name]):
+                shutil.rmtree(trees[name])
+            subprocess.run(["cp", "-a", pristine, trees[name]], check=True)
+
+        commands = {name: t.command("uninstall", "--force") for name, t in machines.items()}
+        commands["rm -rf"] = "rm -rf '%s'" % trees["rm -rf"]
+        figures = timed_runs(commands, runs, prepare=prepare)
+        files = folders * per_folder
+        report("erase of %d new files in %d folders (tmpfs)" % (files, folders), figures, "rm -rf")
+        for name in builds:
+            print("    %s: every new file erased: %s" % (name, "no" if os.path.exists(trees[name]) else "yes"))
+        same_tree(os.path.join(program["before"], "BEFORE.CMP"), os.path.join(program["after"], "BEFORE.CMP"),
+                  "erase of %d files" % files)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def erase(builds, base, runs):
+    erase_new_files(builds, base, runs, 500, 40)
+
+
+def erase_million(builds, base, runs):
+    erase_new_files(builds, base, runs, 10000, 100)
+
+
+TASKS = {"walk": walk, "kept": kept, "ini": ini, "registry": registry, "startup": startup, "erase": erase,
+         "million": million, "erase-million": erase_million}
 
 
 def main():
@@ -337,8 +389,9 @@ def main():
     parser.add_argument("--before", required=True)
     parser.add_argument("--after", required=True)
     parser.add_argument("--runs", type=int, default=7)
-    # The million-file task takes some minutes: only when asked for.
-    parser.add_argument("--only", nargs="*", choices=sorted(TASKS), default=[t for t in TASKS if t != "million"])
+    # The million-file tasks take some minutes: only when asked for.
+    parser.add_argument("--only", nargs="*", choices=sorted(TASKS),
+                        default=[t for t in TASKS if t not in ("million", "erase-million")])
     args = parser.parse_args()
     builds = {"before": os.path.abspath(args.before), "after": os.path.abspath(args.after)}
     print("load: %.2f %.2f %.2f; %d alternated runs each" % (os.getloadavg() + (args.runs,)), flush=True)
