@@ -19,23 +19,64 @@
 
 namespace platform {
 
-// Sorts by the folded name, then by the name itself, so that two names
-// that differ only in case keep one order too. The names are compared in
-// place, without folded copies.
+namespace {
+
+inline unsigned char foldedByte(char c)
+{
+    return static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+}
+
+// The order of the listings: by the folded name, then by the name itself,
+// so that two names that differ only in case keep one order too.
+bool sortsBefore(const std::string& a, const std::string& b)
+{
+    size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        unsigned char ca = foldedByte(a[i]), cb = foldedByte(b[i]);
+        if (ca != cb)
+            return ca < cb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+// The first eight folded bytes of a name, the first highest, and zero
+// past its end: two of them compare as the names' first eight folded
+// bytes do (a name holds no zero byte, so a shorter one sorts first).
+uint64_t folded8(const std::string& name)
+{
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i)
+        key = (key << 8) | (i < name.size() ? foldedByte(name[i]) : 0);
+    return key;
+}
+
+}  // namespace
+
+// The names are compared by their first eight folded bytes, and whole
+// only where those are the same; the entries are moved once, into order.
 void sortByName(std::vector<DirectoryEntry>& entries)
 {
-    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-        size_t common = std::min(a.name.size(), b.name.size());
-        for (size_t i = 0; i < common; ++i) {
-            auto ca = static_cast<unsigned char>(toUpperAscii(a.name[i]));
-            auto cb = static_cast<unsigned char>(toUpperAscii(b.name[i]));
-            if (ca != cb)
-                return ca < cb;
-        }
-        if (a.name.size() != b.name.size())
-            return a.name.size() < b.name.size();
-        return a.name < b.name;
+    if (entries.size() < 2)
+        return;
+    struct Key {
+        uint64_t first8;
+        uint32_t index;
+    };
+    std::vector<Key> keys(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys[i] = {folded8(entries[i].name), static_cast<uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.first8 != b.first8)
+            return a.first8 < b.first8;
+        return sortsBefore(entries[a.index].name, entries[b.index].name);
     });
+    std::vector<DirectoryEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(entries[key.index]));
+    entries = std::move(sorted);
 }
 
 namespace {

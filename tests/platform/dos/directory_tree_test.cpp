@@ -2,6 +2,7 @@
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
+#include "platform/dos/folder_reader.h"
 #include "support/deep_folders.h"
 #include "support/temp_machine.h"
 
@@ -11,6 +12,8 @@
 #include <climits>
 #include <cstring>
 #include <iostream>
+#include <random>
+#include <set>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -189,5 +192,43 @@ TEST(DirectoryTree, ListsLargeFoldersAsADirectorySearchDoes)
         if (keepsAttributes) {
             ASSERT_GT(hiddenOrSystem, 12);
         }
+    }
+}
+
+// Listings come in one order: by the names folded to capitals byte by
+// byte, a shorter name first where one begins the other, and the names as
+// they are where they fold alike. Names sharing long beginnings, differing
+// only in case, one the start of another, and with bytes above 127 among
+// them.
+TEST(DirectoryTree, ListingsAreSortedByTheFoldedNames)
+{
+    auto before = [](const std::string& a, const std::string& b) {
+        auto fold = [](char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (fold(a[i]) != fold(b[i]))
+                return fold(a[i]) < fold(b[i]);
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
+    const std::string letters = "aAbB_~ \x7f\x80\xe9Z9.";
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::set<std::string> unique;
+        size_t count = 1 + random() % 60;
+        std::string stem(random() % 12, 'x');
+        while (unique.size() < count) {
+            std::string name = random() % 2 ? stem : "";
+            for (size_t length = random() % 11; length > 0; --length)
+                name += letters[random() % letters.size()];
+            if (!name.empty())
+                unique.insert(name);
+        }
+        std::vector<DirectoryEntry> entries;
+        for (const std::string& name : unique)
+            entries.push_back(DirectoryEntry{name});
+        std::shuffle(entries.begin(), entries.end(), random);
+        Names expected(unique.begin(), unique.end());
+        std::sort(expected.begin(), expected.end(), before);
+        sortByName(entries);
+        ASSERT_EQ(names(entries), expected) << "round " << round;
     }
 }
