@@ -380,8 +380,12 @@ public:
 
     void file(const freeze::WalkFolder& folder, const platform::DirectoryEntry& entry) override
     {
+        OldEntry* old = take(folder.path(), entry.name, folder.listing(), false);
+        // An unchanged file, most of them, needs no path.
+        if (old && !(old->attributes & platform::AttrDirectory) && old->size == entry.size && old->stamp == entry.stamp
+            && (old->attributes & 0x3F) == (entry.attributes & 0x3F) && !checksums_)
+            return;
         std::string path = folder.path() + "\\" + entry.name;
-        OldEntry* old = take(path, folder.listing(), false);
         Report& report = run().report;
         if (old && (old->attributes & platform::AttrDirectory)) {
             // The frozen folder of that name is gone (what it held is
@@ -544,32 +548,23 @@ public:
     }
 
 private:
-    // The old entry of that path not matched yet: the one of exactly that
-    // name first; else the first that equals it ignoring case, unless the
-    // folder holds that entry's own name too (that one is the same file,
-    // and this one is new). An entry of the same kind (file or folder) wins
-    // over one of the other kind.
-    OldEntry* take(const std::string& path, const platform::FolderListing& folder, bool directory)
-    {
-        if (OldEntry* same = takeOfKind(path, folder, directory))
-            return same;
-        return takeOfKind(path, folder, !directory);
-    }
-
-    // The same among the folders or among the files only. The entry must
-    // lie in the old entry of the folder walked (on a host that tells case,
-    // "KEEP\k.txt" in a new folder KEEP is not "Keep\K.TXT" of a folder
-    // Keep that is still there): in a new folder nothing is old.
-    OldEntry* takeOfKind(const std::string& path, const platform::FolderListing& folder, bool directory)
+    // The old entry of a name walked in a folder, not matched yet: the one
+    // of exactly that path first; else the first that equals it ignoring
+    // case, unless the folder holds that entry's own name too (that one is
+    // the same file, and this one is new). An entry of the same kind (file
+    // or folder) wins over one of the other kind. The entry must lie in the
+    // old entry of the folder walked (on a host that tells case,
+    // "KEEP\\k.txt" in a new folder KEEP is not "Keep\\K.TXT" of a folder Keep
+    // that is still there): in a new folder nothing is old.
+    OldEntry* take(std::string_view folderPath, std::string_view name, const platform::FolderListing& folder,
+                   bool directory)
     {
         if (!entered_.empty() && entered_.back() == kNone)
             return nullptr;
         uint32_t parent = entered_.empty() ? kNone : entered_.back();
-        size_t slash = path.rfind('\\');
-        std::string_view name = std::string_view(path).substr(slash + 1);
         // An entry of exactly that path: the folder's old path as walked,
         // and the name as listed.
-        bool sameFolder = std::string_view(path).substr(0, slash) == (entered_.empty() ? old_.root : enteredPaths_.back());
+        bool sameFolder = folderPath == (entered_.empty() ? old_.root : enteredPaths_.back());
         foldName(name, key_);
         uint32_t head = findSlot(parent, key_, keyHash(parent, key_))->head;
         if (head == kNone)
@@ -578,25 +573,40 @@ private:
         // Entries of a folder that was not compared are matched already.
         while (first != kNone && matched_[first])
             first = sameNext_[first];
-        uint32_t chosen = kNone;
-        for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
-            const OldEntry& entry = entries_[i];
-            if (matched_[i] || ((entry.attributes & platform::AttrDirectory) != 0) != directory)
-                continue;
-            std::string_view entryName = old_.name(entry);
-            if (sameFolder && entryName == name) {
-                chosen = i;
-                break;
-            }
-            if (chosen == kNone && !folder.holdsExactly(entryName))
-                chosen = i;
-        }
+        uint32_t chosen = chooseOfKind(first, name, sameFolder, folder, directory);
+        if (chosen == kNone)
+            chosen = chooseOfKind(first, name, sameFolder, folder, !directory);
         if (chosen == kNone)
             return nullptr;
         matched_[chosen] = true;
         while (first != kNone && matched_[first])
             first = sameNext_[first];
         return &entries_[chosen];
+    }
+
+    // The same for a full path walked.
+    OldEntry* take(std::string_view path, const platform::FolderListing& folder, bool directory)
+    {
+        size_t slash = path.rfind('\\');
+        return take(path.substr(0, slash), path.substr(slash + 1), folder, directory);
+    }
+
+    // The entry take() chooses among those of one kind of a chain.
+    uint32_t chooseOfKind(uint32_t first, std::string_view name, bool sameFolder, const platform::FolderListing& folder,
+                          bool directory) const
+    {
+        uint32_t chosen = kNone;
+        for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
+            const OldEntry& entry = entries_[i];
+            if (matched_[i] || ((entry.attributes & platform::AttrDirectory) != 0) != directory)
+                continue;
+            std::string_view entryName = old_.name(entry);
+            if (sameFolder && entryName == name)
+                return i;
+            if (chosen == kNone && !folder.holdsExactly(entryName))
+                chosen = i;
+        }
+        return chosen;
     }
 
     void matchSubtree(uint32_t directory)
