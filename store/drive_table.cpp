@@ -4,11 +4,24 @@
 #include "store/file_proof.h"
 #include "store/protocol_end.h"
 
+#include <array>
 #include <optional>
 
 namespace store {
 
 namespace {
+
+// The value of each byte as a lower-case hex digit; 16 for any other.
+constexpr auto kHexDigits = [] {
+    std::array<uint8_t, 256> digits{};
+    for (auto& digit : digits)
+        digit = 16;
+    for (int c = '0'; c <= '9'; ++c)
+        digits[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        digits[c] = static_cast<uint8_t>(c - 'a' + 10);
+    return digits;
+}();
 
 std::optional<uint64_t> parseHex(std::string_view text)
 {
@@ -16,14 +29,10 @@ std::optional<uint64_t> parseHex(std::string_view text)
         return std::nullopt;
     uint64_t value = 0;
     for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
+        uint8_t digit = kHexDigits[static_cast<unsigned char>(c)];
+        if (digit == 16)
             return std::nullopt;
-        value = (value << 4) | static_cast<uint64_t>(digit);
+        value = (value << 4) | digit;
     }
     return value;
 }
