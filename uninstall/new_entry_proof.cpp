@@ -8,7 +8,7 @@
 
 #include <map>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace uninstall {
 
@@ -19,6 +19,67 @@ struct Seen {
     bool file = false;       // the table holds a file of that path
     bool directory = false;  // ... a folder
     bool unseen = false;     // a folder the freeze could not see whole
+};
+
+// What the table says of each key a check asks about, by the key: one
+// flat table of slots, sized once (a map of nodes took an allocation a key,
+// a million of them for a million new files).
+class SeenTable {
+public:
+    explicit SeenTable(size_t keys)
+    {
+        size_t slots = 16;
+        while (slots < 2 * keys)
+            slots *= 2;
+        slots_.assign(slots, Slot{0, kEmpty});
+        items_.reserve(keys);
+    }
+
+    // The key's verdicts, added unseen when the table has none yet.
+    Seen& add(std::string_view key)
+    {
+        size_t hash = std::hash<std::string_view>()(key);
+        Slot& slot = slotOf(key, hash);
+        if (slot.item == kEmpty) {
+            slot = Slot{static_cast<uint32_t>(hash), static_cast<uint32_t>(items_.size())};
+            items_.emplace_back(key, Seen{});
+        }
+        return items_[slot.item].second;
+    }
+
+    Seen* find(std::string_view key)
+    {
+        Slot& slot = slotOf(key, std::hash<std::string_view>()(key));
+        return slot.item == kEmpty ? nullptr : &items_[slot.item].second;
+    }
+
+    // A key added before; one never added proves nothing.
+    const Seen& at(std::string_view key)
+    {
+        static const Seen kRefuting{false, false, true};
+        const Seen* state = find(key);
+        return state ? *state : kRefuting;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        uint32_t hash;  // its low bits
+        uint32_t item;  // in items_; kEmpty: none
+    };
+
+    Slot& slotOf(std::string_view key, size_t hash)
+    {
+        size_t mask = slots_.size() - 1;
+        for (size_t n = hash & mask;; n = (n + 1) & mask) {
+            Slot& slot = slots_[n];
+            if (slot.item == kEmpty || (slot.hash == static_cast<uint32_t>(hash) && items_[slot.item].first == key))
+                return slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<std::pair<std::string_view, Seen>> items_;
 };
 
 // A path to prove, by its full path folded ("C:\NEWAPP\X.DAT"): the texts
@@ -51,14 +112,25 @@ void checkDrive(char letter, const std::string& table, const std::vector<Candida
                 std::vector<bool>& proven)
 {
     std::string root = std::string(1, letter) + ":";
-    std::unordered_map<std::string_view, Seen> seen;  // views of the candidates' keys
+    // At most a key a candidate and one for each folder above a new folder.
+    size_t keys = 0;
     std::string_view lastFolder;
     bool first = true;
     for (const Candidate& candidate : candidates) {
         std::string_view folder = folderOf(candidate.key);
         if (first || folder != lastFolder)
-            forEachFolder(candidate.key, [&](std::string_view key) { seen.try_emplace(key); });
-        seen.try_emplace(candidate.key);
+            forEachFolder(candidate.key, [&](std::string_view) { ++keys; });
+        ++keys;
+        lastFolder = folder;
+        first = false;
+    }
+    SeenTable seen(keys);  // views of the candidates' keys
+    first = true;
+    for (const Candidate& candidate : candidates) {
+        std::string_view folder = folderOf(candidate.key);
+        if (first || folder != lastFolder)
+            forEachFolder(candidate.key, [&](std::string_view key) { seen.add(key); });
+        seen.add(candidate.key);
         lastFolder = folder;
         first = false;
     }
@@ -77,15 +149,15 @@ void checkDrive(char letter, const std::string& table, const std::vector<Candida
             rootUnseen = true;
             continue;
         }
-        auto it = seen.find(key);
-        if (it == seen.end())
+        Seen* state = seen.find(key);
+        if (!state)
             continue;
         if (record.kind == store::DriveRecord::Kind::Unseen)
-            it->second.unseen = true;
+            state->unseen = true;
         else if (record.attributes & 0x10)
-            it->second.directory = true;
+            state->directory = true;
         else
-            it->second.file = true;
+            state->file = true;
     }
     if (reader.error() || rootUnseen)
         return;
