@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <array>
+#include <deque>
 #include <list>
 #include <optional>
 #include <sys/stat.h>
@@ -191,7 +192,9 @@ public:
         if (!cached.held && inBatch())
             held_.push_back(host);
         cached.held = true;
-        if (cached.heldAppends && edit.appended)
+        if (cached.heldAppends && edit.appended && cached.heldText.empty())
+            cached.heldText = std::move(edit.appendedText);  // a record of megabytes is not copied
+        else if (cached.heldAppends && edit.appended)
             cached.heldText += edit.appendedText;
         else
             cached.heldAppends = false;
@@ -659,25 +662,44 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
 bool writeProfileStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys,
                          std::string_view file, ValueForm form)
 {
+    return writeProfileStrings(section, profileKeyViews(keys), file, form);
+}
+
+bool writeProfileStrings(std::string_view section, const ProfileKeyViews& keys, std::string_view file, ValueForm form)
+{
     if (keys.empty())
         return true;
     std::string storedSection = encodeProfileSection(section);
     return editProfile(file, [&](ProfileDocument& document) {
+        // Names and values are stored as they are but for a few, which
+        // alone are copied in their stored form.
+        std::deque<std::string> encoded;
+        ProfileKeyViews storedKeys;
+        const ProfileKeyViews* stored = &keys;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            auto [key, value] = keys[k];
+            bool keyAsIs = keyStoredAsItself(key), valueAsIs = valueStoredAsItself(value, form);
+            if (keyAsIs && valueAsIs && stored == &keys)
+                continue;
+            if (stored == &keys) {
+                storedKeys.reserve(keys.size());
+                storedKeys.assign(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(k));
+                stored = &storedKeys;
+            }
+            storedKeys.emplace_back(keyAsIs ? key : encoded.emplace_back(encodeProfileKey(key)),
+                                    valueAsIs ? value : encoded.emplace_back(encodeProfileValue(value, form)));
+        }
         // A new section (a protocol's record) goes in at once.
-        std::vector<std::pair<std::string, std::string>> stored;
-        stored.reserve(keys.size());
-        for (const auto& [key, value] : keys)
-            stored.emplace_back(encodeProfileKey(key), encodeProfileValue(value, form));
-        if (std::optional<ProfileDocument::Edit> whole = document.addSection(storedSection, stored))
+        if (std::optional<ProfileDocument::Edit> whole = document.addSection(storedSection, *stored))
             return std::move(*whole);
         ProfileDocument::Edit all;
         all.appended = true;
         size_t bytes = 0;
-        for (const auto& [key, value] : stored)
+        for (const auto& [key, value] : *stored)
             bytes += key.size() + value.size() + 3;
         all.appendedText.reserve(bytes);
         bool first = true;
-        for (const auto& [key, value] : stored) {
+        for (const auto& [key, value] : *stored) {
             ProfileDocument::Edit edit = document.setValue(storedSection, key, value);
             if (first)
                 document.reserveKeys(storedSection, keys.size());  // the section exists now

@@ -41,6 +41,7 @@
 // as they stand through ini_file_entries.h.
 
 #include "platform/profile/profile_escape.h"
+#include "platform/profile/profile_lines.h"
 #include "platform/profile/profile_sections.h"
 
 #include <cstddef>
@@ -91,6 +92,10 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
 // calls would, but reaches the disk once.
 bool writeProfileStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys,
                          std::string_view file, ValueForm form = ValueForm::Windows);
+// The same for keys whose names and values lie elsewhere (a record of
+// thousands of keys made in one text).
+bool writeProfileStrings(std::string_view section, const ProfileKeyViews& keys, std::string_view file,
+                         ValueForm form = ValueForm::Windows);
 bool deleteProfileKey(std::string_view section, std::string_view key, std::string_view file);
 bool deleteProfileSection(std::string_view section, std::string_view file);
 

@@ -5,7 +5,6 @@
 #include "platform/profile/profile_lines.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <functional>
 
 namespace platform {
@@ -250,9 +249,13 @@ void ProfileDocument::reindexKeys(const Section& section) const
         slots <<= 1;
     section.keys.reserve(entries);
     section.slots.assign(slots, 0);
+    std::string name;  // one text for every name folded, not a string each
     for (size_t i = 0; i < section.lines.size(); ++i)
-        if (section.lines[i].kind == Kind::Entry)
-            indexKey(section, i, folded(section.lines[i].name()));
+        if (section.lines[i].kind == Kind::Entry) {
+            name.clear();
+            appendNameToUpper(name, trimProfileBlanks(section.lines[i].name()));
+            indexKey(section, i, name);
+        }
 }
 
 void ProfileDocument::reindexSections()
@@ -491,6 +494,11 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
 std::optional<ProfileDocument::Edit> ProfileDocument::addSection(
     std::string_view sectionName, const std::vector<std::pair<std::string, std::string>>& keys)
 {
+    return addSection(sectionName, profileKeyViews(keys));
+}
+
+std::optional<ProfileDocument::Edit> ProfileDocument::addSection(std::string_view sectionName, const ProfileKeyViews& keys)
+{
     if (keys.empty() || findSection(sectionName))
         return std::nullopt;
     // An end-of-file mark stays the end: setValue puts the section before it.
@@ -514,24 +522,25 @@ std::optional<ProfileDocument::Edit> ProfileDocument::addSection(
     std::string_view all = keep(std::move(text));
     Section added = headedSection(sectionName);
     added.lines.reserve(keys.size());
-    std::unordered_set<std::string> names;
-    names.reserve(keys.size());
     size_t start = 0;
     for (size_t k = 0; k < ends.size(); ++k) {
         Line line;
         line.text = all.substr(start, ends[k] - start);
         line.ending = newLine_;
         classify(line);
-        // A name met twice would take the first line's place, a line that
-        // is no entry is never found again, and a key that reads back as
-        // another name ("a=b" is the key "a") is known by the name it was
-        // given: setValue knows all three.
-        if (line.kind != Kind::Entry || line.name() != trimProfileBlanks(keys[k].first)
-            || !names.insert(folded(line.name())).second)
+        // A line that is no entry is never found again, and a key that
+        // reads back as another name ("a=b" is the key "a") is known by the
+        // name it was given: setValue knows both.
+        if (line.kind != Kind::Entry || line.name() != trimProfileBlanks(keys[k].first))
             return std::nullopt;
         added.lines.push_back(line);
         start = ends[k];
     }
+    // A name met twice would take the first line's place, which setValue
+    // knows too: the index has a name fewer than lines then.
+    reindexKeys(added);
+    if (added.keys.size() != added.lines.size())
+        return std::nullopt;
     Edit edit;
     edit.changed = true;
     edit.appended = true;

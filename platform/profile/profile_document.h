@@ -107,6 +107,7 @@ public:
     // entry, an end-of-file mark ends the file); then setValue does it.
     std::optional<Edit> addSection(std::string_view section,
                                    const std::vector<std::pair<std::string, std::string>>& keys);
+    std::optional<Edit> addSection(std::string_view section, const ProfileKeyViews& keys);
     // Removes the first key of that name (in the first section of that
     // name that has it).
     Edit deleteKey(std::string_view section, std::string_view key);

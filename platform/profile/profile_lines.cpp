@@ -3,32 +3,55 @@
 #include "platform/profile/profile_escape.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
-std::vector<ProfileLine> splitProfileLines(std::string_view bytes)
+namespace {
+
+// Calls take(start, end, endLength) for each line of the bytes. Each kind
+// of line end is found by memchr, once per occurrence, and kept until the
+// line reaches it: megabytes of short lines are split at the speed of a
+// search, and a file with only one kind costs one search for the other.
+template <typename Take>
+void forEachProfileLine(std::string_view bytes, Take take)
 {
-    std::vector<ProfileLine> lines;
-    lines.reserve(1 + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')
-                                          + std::count(bytes.begin(), bytes.end(), '\r')));
-    // The next line end: a plain scan, which find_first_of is not.
-    auto lineEnd = [&](size_t from) {
-        for (size_t i = from; i < bytes.size(); ++i)
-            if (bytes[i] == '\r' || bytes[i] == '\n')
-                return i;
-        return std::string_view::npos;
+    const size_t size = bytes.size();
+    auto find = [&](char c, size_t from) {
+        const void* at = std::memchr(bytes.data() + from, c, size - from);
+        return at ? static_cast<size_t>(static_cast<const char*>(at) - bytes.data()) : size;
     };
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t end = lineEnd(pos);
-        if (end == std::string_view::npos) {
-            lines.push_back({bytes.substr(pos), {}});
+    if (size == 0)
+        return;
+    size_t nextCr = find('\r', 0), nextLf = find('\n', 0), pos = 0;
+    while (pos < size) {
+        if (nextCr < pos)
+            nextCr = find('\r', pos);
+        if (nextLf < pos)
+            nextLf = find('\n', pos);
+        size_t end = std::min(nextCr, nextLf);
+        if (end == size) {
+            take(pos, size, size_t{0});
             break;
         }
-        size_t endLength = (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
-        lines.push_back({bytes.substr(pos, end - pos), bytes.substr(end, endLength)});
+        size_t endLength = (bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n') ? 2 : 1;
+        take(pos, end, endLength);
         pos = end + endLength;
     }
+}
+
+}  // namespace
+
+std::vector<ProfileLine> splitProfileLines(std::string_view bytes)
+{
+    // Counted first, so that the vector is made once at its size.
+    size_t count = 0;
+    forEachProfileLine(bytes, [&](size_t, size_t, size_t) { ++count; });
+    std::vector<ProfileLine> lines;
+    lines.reserve(count);
+    forEachProfileLine(bytes, [&](size_t start, size_t end, size_t endLength) {
+        lines.push_back({bytes.substr(start, end - start), endLength ? bytes.substr(end, endLength) : std::string_view()});
+    });
     return lines;
 }
 

@@ -459,6 +459,36 @@ TEST_F(ProfileTest, ManyKeysWrittenOneByOneGiveTheSameFile)
     EXPECT_EQ(disk(), expected);
 }
 
+// Keys written together reach the file as the same keys written one by
+// one: plain ones mixed with ones stored escaped (line breaks, blanks at
+// the edges, quotes, "=", the marker), into a new section and into one
+// the file holds, in both value forms.
+TEST_F(ProfileTest, KeysWrittenTogetherAreKeysWrittenOneByOne)
+{
+    std::mt19937 random(41);
+    const char* names[] = {"a", "B", "b", "a=b", ";c", " d", "e\r\nf", "~esc~g", "", "h"};
+    const char* values[] = {"1", " 2", "3 ", "\"q\"", "x\ny", "~esc~z", "", "\x1A"};
+    const char* files[] = {"", "[S]\r\nb=0\r\n", "[T]\nk=1\n", "[T]\r\nk=1\r\n\x1A"};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (size_t n = 1 + random() % 8; n > 0; --n)
+            keys.emplace_back(names[random() % std::size(names)], values[random() % std::size(values)]);
+        ValueForm form = random() % 2 ? ValueForm::Exact : ValueForm::Windows;
+        std::string section = random() % 2 ? "S" : "New";
+        std::string start = files[random() % std::size(files)];
+        SCOPED_TRACE(testing::PrintToString(start) + " " + section + " " + testing::PrintToString(keys));
+        give(start);
+        forgetProfiles();
+        for (const auto& [key, value] : keys)
+            ASSERT_TRUE(writeProfileString(section, key, value, kFile, form));
+        std::string byKey = disk();
+        give(start);
+        forgetProfiles();
+        ASSERT_TRUE(writeProfileStrings(section, keys, kFile, form));
+        EXPECT_EQ(disk(), byKey);
+    }
+}
+
 TEST(ProfileDocument, ReadsAndWritesAnyBytesUnchanged)
 {
     // Whatever a file holds, reading it and writing it back changes nothing,
@@ -470,6 +500,40 @@ TEST(ProfileDocument, ReadsAndWritesAnyBytesUnchanged)
         for (size_t n = random() % 200; n > 0; --n)
             bytes += alphabet[random() % (sizeof(alphabet) - 1)];
         ASSERT_EQ(ProfileDocument::parse(bytes).serialize(), bytes) << round;
+    }
+}
+
+// The line rule byte by byte: CR LF, a lone LF and a lone CR each end a
+// line, and what follows the last end is a line without one. Random runs
+// of line ends of every kind, long and short lines.
+TEST(ProfileLines, SplitAsTheRuleSaysByteByByte)
+{
+    std::mt19937 random(17);
+    const std::string pieces[] = {"\r", "\n", "\r\n", "\n\r", "a", "bc", "=", "\x1A", "\0"s};
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes;
+        for (size_t n = random() % 40; n > 0; --n)
+            bytes += random() % 20 ? pieces[random() % std::size(pieces)] : std::string(random() % 300, 'x');
+        for (size_t n = random() % 8; n > 0; --n)
+            bytes += pieces[random() % 4];
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (size_t i = 0, start = 0; i <= bytes.size(); ++i) {
+            if (i == bytes.size()) {
+                if (start < bytes.size())
+                    expected.emplace_back(bytes.substr(start), "");
+                break;
+            }
+            if (bytes[i] != '\r' && bytes[i] != '\n')
+                continue;
+            size_t length = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+            expected.emplace_back(bytes.substr(start, i - start), bytes.substr(i, length));
+            i += length - 1;
+            start = i + 1;
+        }
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const ProfileLine& line : splitProfileLines(bytes))
+            got.emplace_back(line.text, line.end);
+        ASSERT_EQ(got, expected) << testing::PrintToString(bytes);
     }
 }
 
