@@ -167,6 +167,8 @@ private:
     void classify(Line& line) const;
     static void take(Line& line, const ProfileLineParts& parts);
     static bool listed(const Line& line);
+    // Whether no two of the lines' key names are the same name.
+    static bool namesDiffer(const std::vector<Line>& lines);
     Line makeEntryLine(std::string_view key, std::string_view value, std::string_view ending);
     Edit setValueInSection(Section& section, std::string_view keyText, std::string_view valueText);
     // A new section of that name with its header line, and its place as

@@ -61,13 +61,10 @@ ProfileLineParts classifyProfileLine(std::string_view text, bool headers)
     std::string_view trimmed = trimProfileBlanks(text);
     if (trimmed.empty())
         return parts;
-    if (headers && trimmed.front() == '[') {
-        size_t close = trimmed.rfind(']');
-        if (close != std::string_view::npos) {
-            parts.kind = ProfileLineParts::Kind::Header;
-            parts.name = trimProfileBlanks(trimmed.substr(1, close - 1));
-            return parts;
-        }
+    if (headers && isProfileHeader(trimmed)) {
+        parts.kind = ProfileLineParts::Kind::Header;
+        parts.name = trimProfileBlanks(trimmed.substr(1, trimmed.rfind(']') - 1));
+        return parts;
     }
     if (trimmed.front() == ';') {
         parts.kind = ProfileLineParts::Kind::Comment;
@@ -83,6 +80,12 @@ ProfileLineParts classifyProfileLine(std::string_view text, bool headers)
     parts.value = trimProfileBlanks(trimmed.substr(eq + 1));
     parts.hasValue = true;
     return parts;
+}
+
+bool isProfileHeader(std::string_view text)
+{
+    std::string_view trimmed = trimProfileBlanks(text);
+    return !trimmed.empty() && trimmed.front() == '[' && trimmed.rfind(']') != std::string_view::npos;
 }
 
 }  // namespace platform

@@ -44,5 +44,7 @@ struct ProfileLineParts {
     bool hasValue = false;   // the entry holds "="
 };
 ProfileLineParts classifyProfileLine(std::string_view text, bool headers = true);
+// Whether classifyProfileLine calls the line a header.
+bool isProfileHeader(std::string_view text);
 
 }  // namespace platform
