@@ -199,8 +199,8 @@ void appendItemKey(std::string& text, std::string_view prefix, int topic, int it
 // Writes the keys of one file's section and stops, with one error, when a
 // number no longer fits the four digits of the keys. The keys are also
 // found by kind and numbers, so that the report need not look them up by
-// name. Values are views into the compared files, which outlive it; the
-// key names are made once, together, when the keys go to the protocol.
+// name. The keys are views: their names into one text of all names, their
+// values into the compared files, which outlive the recorder.
 class IniRecorder {
 public:
     IniRecorder(std::string section, std::string monitoredFile)
@@ -221,27 +221,13 @@ public:
     }
     void write(Kind kind, int topic, std::string_view value) { add(kind, topic, kTopic, value); }
     void write(Kind kind, int topic, int item, std::string_view value) { add(kind, topic, item, value); }
-    void reserve(size_t keys) { keys_.reserve(keys); }
-    // The keys reach the protocol together, in the order written.
-    void commit()
+    void reserve(size_t keys)
     {
-        size_t bytes = 0;
-        for (const Key& key : keys_)
-            bytes += kPrefixes[key.kind].size() + (key.item == kTopic ? 4 : 8);
-        std::string names;
-        names.reserve(bytes);
-        for (const Key& key : keys_)
-            appendItemKey(names, kPrefixes[key.kind], key.topic, key.item);
-        std::vector<std::pair<std::string_view, std::string_view>> keys;
-        keys.reserve(keys_.size());
-        size_t start = 0;
-        for (const Key& key : keys_) {
-            size_t length = kPrefixes[key.kind].size() + (key.item == kTopic ? 4 : 8);
-            keys.emplace_back(std::string_view(names).substr(start, length), key.value);
-            start += length;
-        }
-        WriteProtocolKeys(section_, keys);
+        keys_.reserve(keys);
+        names_.reserve(keys * (kPrefixes[ChangedItemOldD].size() + 8));  // the longest name
     }
+    // The keys reach the protocol together, in the order written.
+    void commit() { WriteProtocolKeys(section_, keys_); }
     // The value last written under that key (kTopic for the topic kinds).
     const std::string_view* find(Kind kind, int topic, int item) const
     {
@@ -250,16 +236,10 @@ public:
         if (topic < 0 || static_cast<size_t>(topic) >= topics.size() || item < kTopic || at >= topics[topic].size()
             || topics[topic][at] == 0)
             return nullptr;
-        return &keys_[topics[topic][at] - 1].value;
+        return &keys_[topics[topic][at] - 1].second;
     }
 
 private:
-    struct Key {
-        Kind kind;
-        int topic, item;
-        std::string_view value;
-    };
-
     void add(Kind kind, int topic, int item, std::string_view value)
     {
         auto& topics = where_[kind];
@@ -270,14 +250,27 @@ private:
         if (items.size() <= at)
             items.resize(at + 1, 0);
         if (items[at] != 0) {
-            keys_[items[at] - 1].value = value;  // as a second write of the key replaces its value
+            keys_[items[at] - 1].second = value;  // as a second write of the key replaces its value
             return;
         }
-        keys_.push_back({kind, topic, item, value});
+        size_t start = names_.size();
+        const char* before = names_.data();
+        appendItemKey(names_, kPrefixes[kind], topic, item);
+        if (names_.data() != before) {
+            // The text outgrew its room and moved: the names point into it
+            // again, in the order they were added.
+            size_t offset = 0;
+            for (auto& key : keys_) {
+                key.first = std::string_view(names_).substr(offset, key.first.size());
+                offset += key.first.size();
+            }
+        }
+        keys_.emplace_back(std::string_view(names_).substr(start), value);
         items[at] = static_cast<uint32_t>(keys_.size());
     }
 
-    std::vector<Key> keys_;
+    std::vector<std::pair<std::string_view, std::string_view>> keys_;
+    std::string names_;
     // [kind][topic][item + 1]: index in keys_ + 1 (the topic kinds at 0)
     std::array<std::vector<std::vector<uint32_t>>, kKinds> where_;
     std::string section_;
@@ -657,6 +650,11 @@ void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, 
         recorder.emplace(section, std::string(monitoredFile));
         recorder->reserve(2 * lines);  // at most two keys a line
         compare(oldFile, newFile, *recorder);
+        // The keys point into the files' bytes and names, not into their
+        // items, which go before the record is made.
+        for (IniFile* file : {&newFile, &oldFile})
+            for (Section& fileSection : file->sections)
+                std::vector<Item>().swap(fileSection.items);
         // A section that held keys before (a compare state that lists one
         // saved copy twice) is read from the protocol, as it then reads.
         bool fresh = platform::countProfileKeys(section, run().protocolPath) == 0;
