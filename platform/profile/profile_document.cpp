@@ -40,7 +40,7 @@ void place(std::string_view text, std::string_view part, uint32_t& start, uint32
 void ProfileDocument::classify(Line& line) const
 {
     // The headers were taken out when the file was read.
-    take(line, classifyProfileLine(line.text, false));
+    take(line, classifyProfileLine(line.text(), false));
 }
 
 void ProfileDocument::take(Line& line, const ProfileLineParts& parts)
@@ -52,9 +52,9 @@ void ProfileDocument::take(Line& line, const ProfileLineParts& parts)
                                                                 : Kind::Entry;
     if (line.kind != Kind::Entry)
         return;
-    place(line.text, parts.name, line.nameStart, line.nameLength);
+    place(line.text(), parts.name, line.nameStart, line.nameLength);
     if (parts.hasValue)
-        place(line.text, parts.value, line.valueStart, line.valueLength);
+        place(line.text(), parts.value, line.valueStart, line.valueLength);
 }
 
 ProfileDocument::ProfileDocument()
@@ -88,14 +88,14 @@ ProfileDocument ProfileDocument::parse(std::string content)
     size_t names = 0;  // the length of all key names
     for (const ProfileLine& piece : pieces) {
         Line line;
-        line.text = piece.text;
-        line.ending = piece.end;
-        if (!newLineChosen && !line.ending.empty()) {
+        line.setText(piece.text);
+        line.setEnding(piece.end);
+        if (!newLineChosen && !line.ending().empty()) {
             // New lines take the line end that the file already uses.
-            document.newLine_ = line.ending;
+            document.newLine_ = line.ending();
             newLineChosen = true;
         }
-        ProfileLineParts parts = classifyProfileLine(line.text);
+        ProfileLineParts parts = classifyProfileLine(line.text());
         if (parts.kind == ProfileLineParts::Kind::Header) {
             Section& section = document.sections_.emplace_back();
             section.hasHeader = true;
@@ -118,23 +118,23 @@ std::string ProfileDocument::serialize() const
 {
     size_t size = byteOrderMark_.size();
     for (const Section& section : sections_) {
-        size += section.header.text.size() + section.header.ending.size();
+        size += section.header.text().size() + section.header.ending().size();
         for (const Line& line : section.lines)
-            size += line.text.size() + line.ending.size();
+            size += line.text().size() + line.ending().size();
     }
     std::string out;
     out.reserve(size);
     out += byteOrderMark_;
     for (const Section& section : sections_) {
         if (section.hasHeader) {
-            out += section.header.text;
-            out += section.header.ending;
+            out += section.header.text();
+            out += section.header.ending();
         }
         for (const Line& line : section.lines) {
             if (line.kind == Kind::Removed)
                 continue;
-            out += line.text;
-            out += line.ending;
+            out += line.text();
+            out += line.ending();
         }
     }
     return out;
@@ -394,8 +394,8 @@ ProfileDocument::Line ProfileDocument::makeEntryLine(std::string_view key, std::
     text += '=';
     text += value;
     Line line;
-    line.text = keep(std::move(text));
-    line.ending = ending;
+    line.setText(keep(std::move(text)));
+    line.setEnding(ending);
     classify(line);
     return line;
 }
@@ -414,9 +414,9 @@ std::string ProfileDocument::terminateLastLine()
         Line* last = lastLine(sections_[s]);
         if (!last)
             continue;
-        if (!last->ending.empty())
+        if (!last->ending().empty())
             return {};
-        last->ending = newLine_;
+        last->setEnding(newLine_);
         return std::string(newLine_);
     }
     return {};
@@ -427,8 +427,8 @@ ProfileDocument::Section ProfileDocument::headedSection(std::string_view section
     Section added;
     added.hasHeader = true;
     added.name = std::string(trimProfileBlanks(sectionName));
-    added.header.text = keep("[" + added.name + "]");
-    added.header.ending = newLine_;
+    added.header.setText(keep("[" + added.name + "]"));
+    added.header.setEnding(newLine_);
     added.header.kind = Kind::Comment;
     return added;
 }
@@ -457,7 +457,7 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
         while (!last.empty() && last.back().kind == Kind::Removed)
             last.pop_back();  // nothing to keep, and no index points there
         while (!last.empty() && last.back().kind == Kind::Blank
-               && last.back().text.find('\x1A') != std::string_view::npos) {
+               && last.back().text().find('\x1A') != std::string_view::npos) {
             tail.insert(tail.begin(), last.back());
             last.pop_back();
         }
@@ -466,8 +466,8 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
             edit.appended = true;
             edit.appendedText = terminateLastLine();
             for (const Line* line : {&added.header, &added.lines[0]}) {
-                edit.appendedText += line->text;
-                edit.appendedText += line->ending;
+                edit.appendedText += line->text();
+                edit.appendedText += line->ending();
             }
         } else {
             terminateLastLine();
@@ -528,7 +528,7 @@ std::optional<ProfileDocument::Edit> ProfileDocument::addSection(std::string_vie
     // An end-of-file mark stays the end: setValue puts the section before it.
     const std::vector<Line>& last = sections_.back().lines;
     for (size_t i = last.size(); i-- > 0 && last[i].kind != Kind::Entry && last[i].kind != Kind::Comment;)
-        if (last[i].kind == Kind::Blank && last[i].text.find('\x1A') != std::string_view::npos)
+        if (last[i].kind == Kind::Blank && last[i].text().find('\x1A') != std::string_view::npos)
             return std::nullopt;
     // The lines with their ends in one text, which the document keeps and
     // the edit appends whole.
@@ -545,8 +545,8 @@ std::optional<ProfileDocument::Edit> ProfileDocument::addSection(std::string_vie
         text += '=';
         text += valueAsWritten(value);
         Line line;
-        line.text = std::string_view(text).substr(start);
-        line.ending = newLine_;
+        line.setText(std::string_view(text).substr(start));
+        line.setEnding(newLine_);
         text += newLine_;
         classify(line);
         // A line that is no entry is never found again, and a key that
@@ -567,9 +567,9 @@ std::optional<ProfileDocument::Edit> ProfileDocument::addSection(std::string_vie
     while (!lines.empty() && lines.back().kind == Kind::Removed)
         lines.pop_back();  // as setValue does: nothing to keep, and no index points there
     edit.appendedText = terminateLastLine();
-    edit.appendedText.reserve(edit.appendedText.size() + added.header.text.size() + added.header.ending.size() + text.size());
-    edit.appendedText += added.header.text;
-    edit.appendedText += added.header.ending;
+    edit.appendedText.reserve(edit.appendedText.size() + added.header.text().size() + added.header.ending().size() + text.size());
+    edit.appendedText += added.header.text();
+    edit.appendedText += added.header.ending();
     edit.appendedText += text;
     placeAtEnd(std::move(added));
     return edit;
@@ -587,7 +587,7 @@ ProfileDocument::Edit ProfileDocument::setValueInSection(Section& sectionRef, st
         if (line.hasValue && line.value() == valueText)
             return edit;  // the same value: the file stays as it is
         bool wasListed = listed(line);
-        line = makeEntryLine(line.name(), valueText, line.ending);
+        line = makeEntryLine(line.name(), valueText, line.ending());
         if (listed(line) && !wasListed)
             ++key.listed;
         edit.changed = true;
@@ -605,16 +605,16 @@ ProfileDocument::Edit ProfileDocument::setValueInSection(Section& sectionRef, st
         edit.appended = true;
         edit.appendedText = terminateLastLine();
         Line line = makeEntryLine(keyText, valueText, newLine_);
-        edit.appendedText += line.text;
-        edit.appendedText += line.ending;
+        edit.appendedText += line.text();
+        edit.appendedText += line.ending();
         section->lines.push_back(line);
         indexKey(*section, section->lines.size() - 1, foldedKey);
         return edit;
     }
     if (insertAt == section->lines.size()) {
         Line* last = lastLine(*section);
-        if (last && last->ending.empty())
-            last->ending = newLine_;
+        if (last && last->ending().empty())
+            last->setEnding(newLine_);
     }
     section->lines.insert(section->lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                           makeEntryLine(keyText, valueText, newLine_));

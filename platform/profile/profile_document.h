@@ -122,18 +122,36 @@ private:
     // the lines after it and the index stays right.
     enum class Kind : uint8_t { Blank, Comment, Entry, Removed };
 
+    // Lines are most of a document's memory (a protocol's record holds
+    // hundreds of thousands): the text is a start and a length, the end
+    // one of four kinds, 32 bytes in all.
     struct Line {
-        std::string_view text;    // without the line end
-        std::string_view ending;  // "\r\n", "\n", "\r" or empty for a last line without one
+        const char* start = nullptr;
+        uint32_t length = 0;
+        uint8_t end = 0;  // see kEndings
         Kind kind = Kind::Blank;
         bool hasValue = false;
         // The key name and the value, blanks trimmed, as places in the text
         // (entries only).
         uint32_t nameStart = 0, nameLength = 0, valueStart = 0, valueLength = 0;
 
-        std::string_view name() const { return text.substr(nameStart, nameLength); }
-        std::string_view value() const { return text.substr(valueStart, valueLength); }
+        // Without the line end.
+        std::string_view text() const { return {start, length}; }
+        void setText(std::string_view text)
+        {
+            start = text.data();
+            length = static_cast<uint32_t>(text.size());
+        }
+        // "\r\n", "\n", "\r" or empty for a last line without one.
+        std::string_view ending() const { return kEndings[end]; }
+        void setEnding(std::string_view ending)
+        {
+            end = ending.empty() ? 0 : ending == "\r\n" ? 1 : ending == "\n" ? 2 : 3;
+        }
+        std::string_view name() const { return text().substr(nameStart, nameLength); }
+        std::string_view value() const { return text().substr(valueStart, valueLength); }
     };
+    static constexpr std::string_view kEndings[] = {"", "\r\n", "\n", "\r"};
 
     // The entries of one name in a section.
     struct KeyPlace {
