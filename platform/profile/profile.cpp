@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <array>
 #include <deque>
+#include <initializer_list>
 #include <list>
 #include <optional>
 #include <sys/stat.h>
@@ -83,26 +84,27 @@ int dosErrorOfWrite(int error)
     return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? DiskWriteError : dosErrorFromErrno(error);
 }
 
-int appendToFile(const std::string& host, const std::string& text, DiskState& disk)
+int appendToFile(const std::string& host, std::initializer_list<std::string_view> pieces, DiskState& disk)
 {
     int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return dosErrorFromErrno(errno);
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            int error = n < 0 ? dosErrorOfWrite(errno) : DiskWriteError;
-            // Take the partial lines back so the file stays whole.
-            if (::ftruncate(fd, disk.size) != 0) {
-                // nothing more can be done; the cache entry is dropped
+    for (std::string_view text : pieces) {
+        for (size_t done = 0; done < text.size();) {
+            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                int error = n < 0 ? dosErrorOfWrite(errno) : DiskWriteError;
+                // Take the partial lines back so the file stays whole.
+                if (::ftruncate(fd, disk.size) != 0) {
+                    // nothing more can be done; the cache entry is dropped
+                }
+                ::close(fd);
+                return error;
             }
-            ::close(fd);
-            return error;
+            done += static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
     }
     struct stat st {};
     int error = ::fstat(fd, &st) == 0 ? NoError : dosErrorFromErrno(errno);
@@ -192,20 +194,28 @@ public:
         if (!cached.held && inBatch())
             held_.push_back(host);
         cached.held = true;
-        if (cached.heldAppends && edit.appended && cached.heldText.empty())
-            cached.heldText = std::move(edit.appendedText);  // a record of megabytes is not copied
-        else if (cached.heldAppends && edit.appended)
-            cached.heldText += edit.appendedText;
-        else
+        bool appends = cached.heldAppends && edit.appended;
+        if (!appends)
             cached.heldAppends = false;
-        return inBatch() ? NoError : write(host);
+        if (!inBatch()) {
+            // Written at once: the text the document keeps goes to the disk
+            // from where it is.
+            if (appends)
+                cached.heldText = std::move(edit.appendedText);
+            return write(host, appends ? edit.appendedKept : std::string_view());
+        }
+        if (appends) {
+            cached.heldText += edit.appendedText;
+            cached.heldText += edit.appendedKept;
+        }
+        return NoError;
     }
 
     // Puts a held file on the disk: its new text appended when that is all
     // that changed and the disk is as it was read, else the whole document
     // through a temporary file. Returns 0 or a DOS error; after an error
     // the file on disk is as it was and the document is dropped.
-    int write(const std::string& host)
+    int write(const std::string& host, std::string_view keptTail = {})
     {
         auto it = entries_.find(host);
         if (it == entries_.end() || !it->second.held)
@@ -228,7 +238,7 @@ public:
                 error = SharingViolation;
         }
         if (!error)
-            error = appends ? appendToFile(host, text, cached.disk)
+            error = appends ? appendToFile(host, {text, keptTail}, cached.disk)
                             : replaceFile(host, cached.document.serialize(), cached.disk);
         if (error) {
             erase(host);

@@ -530,14 +530,16 @@ std::optional<ProfileDocument::Edit> ProfileDocument::addSection(std::string_vie
     for (size_t i = last.size(); i-- > 0 && last[i].kind != Kind::Entry && last[i].kind != Kind::Comment;)
         if (last[i].kind == Kind::Blank && last[i].text().find('\x1A') != std::string_view::npos)
             return std::nullopt;
-    // The lines with their ends in one text, which the document keeps and
-    // the edit appends whole.
-    size_t bytes = 0;
+    // The header and the lines with their ends in one text, which the
+    // document keeps and the edit appends whole.
+    Section added = headedSection(sectionName);
+    size_t bytes = added.header.text().size() + added.header.ending().size();
     for (const auto& [key, value] : keys)
         bytes += key.size() + value.size() + 1 + newLine_.size();
     std::string& text = texts_->emplace_back();
     text.reserve(bytes);  // never outgrown, so the lines' views stay where they point
-    Section added = headedSection(sectionName);
+    text += added.header.text();
+    text += added.header.ending();
     added.lines.reserve(keys.size());
     for (const auto& [key, value] : keys) {
         size_t start = text.size();
@@ -567,10 +569,7 @@ std::optional<ProfileDocument::Edit> ProfileDocument::addSection(std::string_vie
     while (!lines.empty() && lines.back().kind == Kind::Removed)
         lines.pop_back();  // as setValue does: nothing to keep, and no index points there
     edit.appendedText = terminateLastLine();
-    edit.appendedText.reserve(edit.appendedText.size() + added.header.text().size() + added.header.ending().size() + text.size());
-    edit.appendedText += added.header.text();
-    edit.appendedText += added.header.ending();
-    edit.appendedText += text;
+    edit.appendedKept = text;
     placeAtEnd(std::move(added));
     return edit;
 }

@@ -88,12 +88,15 @@ public:
     std::optional<std::string_view> keyNameIn(size_t index, std::string_view key) const;
 
     // What an edit did to the file's bytes. When `appended` is set the
-    // new file is the old one followed by `appendedText`; otherwise a
-    // changed document has to be written whole.
+    // new file is the old one followed by `appendedText` and then by
+    // `appendedKept`, a text the document keeps (a section added whole,
+    // megabytes that need no copy); otherwise a changed document has to be
+    // written whole.
     struct Edit {
         bool changed = false;
         bool appended = false;
         std::string appendedText;
+        std::string_view appendedKept;
     };
 
     // Replaces the value of the first key of that name in place, or adds

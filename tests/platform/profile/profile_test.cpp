@@ -462,7 +462,8 @@ TEST_F(ProfileTest, ManyKeysWrittenOneByOneGiveTheSameFile)
 // Keys written together reach the file as the same keys written one by
 // one: plain ones mixed with ones stored escaped (line breaks, blanks at
 // the edges, quotes, "=", the marker), into a new section and into one
-// the file holds, in both value forms.
+// the file holds, in both value forms, at once and held by a batch after
+// another key.
 TEST_F(ProfileTest, KeysWrittenTogetherAreKeysWrittenOneByOne)
 {
     std::mt19937 random(41);
@@ -479,13 +480,22 @@ TEST_F(ProfileTest, KeysWrittenTogetherAreKeysWrittenOneByOne)
         SCOPED_TRACE(testing::PrintToString(start) + " " + section + " " + testing::PrintToString(keys));
         give(start);
         forgetProfiles();
+        ASSERT_TRUE(writeProfileString("Other", "o", "1", kFile, form));
         for (const auto& [key, value] : keys)
             ASSERT_TRUE(writeProfileString(section, key, value, kFile, form));
         std::string byKey = disk();
-        give(start);
-        forgetProfiles();
-        ASSERT_TRUE(writeProfileStrings(section, keys, kFile, form));
-        EXPECT_EQ(disk(), byKey);
+        for (bool batched : {false, true}) {
+            give(start);
+            forgetProfiles();
+            std::optional<ProfileBatch> batch;
+            if (batched)
+                batch.emplace();
+            ASSERT_TRUE(writeProfileString("Other", "o", "1", kFile, form));
+            ASSERT_TRUE(writeProfileStrings(section, keys, kFile, form));
+            if (batch)
+                EXPECT_EQ(batch->commit(), 0);
+            EXPECT_EQ(disk(), byKey) << batched;
+        }
     }
 }
 
@@ -599,7 +609,7 @@ TEST(ProfileDocument, ASectionAddedWholeIsTheSectionAddedKeyByKey)
         EXPECT_TRUE(edit->changed);
         EXPECT_EQ(edit->appended, expected.appended);
         if (expected.appended)
-            EXPECT_EQ(edit->appendedText, expected.appendedText);
+            EXPECT_EQ(edit->appendedText + std::string(edit->appendedKept), expected.appendedText);
         for (const auto& [key, value] : keys)
             EXPECT_EQ(whole.findValue(section, key), byKey.findValue(section, key)) << key;
         EXPECT_EQ(whole.keyNames(section), byKey.keyNames(section));
