@@ -3,38 +3,48 @@
 #include "platform/profile/profile_escape.h"
 
 #include <algorithm>
-#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
 namespace {
 
-// Calls take(start, end, endLength) for each line of the bytes. Each kind
-// of line end is found by memchr, once per occurrence, and kept until the
-// line reaches it: megabytes of short lines are split at the speed of a
-// search, and a file with only one kind costs one search for the other.
+// The first CR or LF from `from` on, or the size: sixteen bytes a step
+// where the processor has SSE2, as megabytes of short lines want (a search
+// for each kind of end, or a byte at a time, costs twice as much).
+size_t nextLineEnd(std::string_view bytes, size_t from)
+{
+    const char* data = bytes.data();
+    size_t i = from;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= bytes.size(); i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (ends != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
+    }
+#endif
+    for (; i < bytes.size(); ++i)
+        if (data[i] == '\r' || data[i] == '\n')
+            return i;
+    return bytes.size();
+}
+
+// Calls take(start, end, endLength) for each line of the bytes.
 template <typename Take>
 void forEachProfileLine(std::string_view bytes, Take take)
 {
-    const size_t size = bytes.size();
-    auto find = [&](char c, size_t from) {
-        const void* at = std::memchr(bytes.data() + from, c, size - from);
-        return at ? static_cast<size_t>(static_cast<const char*>(at) - bytes.data()) : size;
-    };
-    if (size == 0)
-        return;
-    size_t nextCr = find('\r', 0), nextLf = find('\n', 0), pos = 0;
-    while (pos < size) {
-        if (nextCr < pos)
-            nextCr = find('\r', pos);
-        if (nextLf < pos)
-            nextLf = find('\n', pos);
-        size_t end = std::min(nextCr, nextLf);
-        if (end == size) {
-            take(pos, size, size_t{0});
+    for (size_t pos = 0; pos < bytes.size();) {
+        size_t end = nextLineEnd(bytes, pos);
+        if (end == bytes.size()) {
+            take(pos, end, size_t{0});
             break;
         }
-        size_t endLength = (bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n') ? 2 : 1;
+        size_t endLength = (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
         take(pos, end, endLength);
         pos = end + endLength;
     }
