@@ -14,7 +14,6 @@
 #include "platform/dos/dos_path.h"
 #include "platform/system/error_mode.h"
 #include "platform/dos/file_ops.h"
-#include "platform/dos/machine.h"
 #include "platform/files/folder_lock.h"
 #include "platform/profile/profile.h"
 #include "platform/system/program_start.h"
@@ -193,10 +192,6 @@ AnalysisResult CompareSystemState()
     report.line(" --==:: TIDEWELL - ANALYZE ::==--");
     report.line(std::string(12, ' ') + "Date : " + common::CurrentShortDate() + " - " + common::CurrentTime(true));
     report.line();
-    // The dates' settings are held from here on, and the comparison reads
-    // WIN.INI as bytes: a WIN.INI of tens of thousands of keys need not stay
-    // parsed in memory while the comparisons run.
-    platform::forgetProfile(platform::Machine::current().windowsDirectory() + "\\WIN.INI");
 
     common::ShowWorkAction("Analyzing text files");
     report.line();

@@ -519,11 +519,9 @@ std::string readProfileString(std::string_view section, std::string_view key, st
 {
     // An empty key names a line "=value", as it does for Windows.
     const ProfileDocument* document = documentOf(file);
-    std::optional<std::string_view> stored =
-        document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt;
-    if (!stored)
-        return cutToBuffer(readDefault(defaultValue), bufferSize);
-    return cutToBuffer(readStoredProfileValue(*stored), bufferSize);
+    return profileString(document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key))
+                                  : std::nullopt,
+                         defaultValue, bufferSize);
 }
 
 ProfileSectionReader::ProfileSectionReader(std::string_view section, std::string_view file)
@@ -581,30 +579,53 @@ std::vector<std::string> readProfileSectionNames(std::string_view file, size_t b
     return cutListToBuffer(std::move(names), bufferSize);
 }
 
+namespace {
+
+// For the one-pass reads: how a file stands. Held: the profile calls hold
+// it parsed, and its document is asked, as it may hold what the disk does
+// not yet; else its bytes as the disk holds them, or nothing when it cannot
+// name a file that reads (then every key is absent).
+struct OnePass {
+    bool held = false;
+    std::optional<std::string> bytes;
+};
+
+OnePass readOnePass(std::string_view file)
+{
+    OnePass pass;
+    if (!Machine::hasCurrent())
+        return pass;
+    bool kept = false;
+    std::optional<std::string> host = hostPaths().find(file, kept);
+    if (!host)
+        return pass;
+    if (cache().find(*host)) {
+        pass.held = true;
+        return pass;
+    }
+    struct stat st {};
+    if (::stat(host->c_str(), &st) != 0 && kept) {
+        // The file went away: its name may now find another host file.
+        hostPaths().forget(file);
+        host = hostPaths().find(file, kept);
+        if (!host || ::stat(host->c_str(), &st) != 0)
+            return pass;
+    }
+    std::string content;
+    if (S_ISREG(st.st_mode) && readWholeHostFile(*host, content) == NoError)
+        pass.bytes = std::move(content);
+    return pass;
+}
+
+}  // namespace
+
 ProfileSections readProfileSectionValues(std::string_view file, const std::vector<std::string_view>& keys)
 {
     ProfileSections sections;
     sections.keyCount = keys.size();
-    if (!Machine::hasCurrent())
-        return sections;
-    bool kept = false;
-    std::optional<std::string> host = hostPaths().find(file, kept);
-    if (!host)
-        return sections;
-    if (!cache().find(*host)) {
-        struct stat st {};
-        if (::stat(host->c_str(), &st) != 0 && kept) {
-            // The file went away: its name may now find another host file.
-            hostPaths().forget(file);
-            host = hostPaths().find(file, kept);
-            if (!host || ::stat(host->c_str(), &st) != 0)
-                return sections;
-        }
-        std::string content;
-        if (!S_ISREG(st.st_mode) || readWholeHostFile(*host, content))
-            return sections;
-        return scanProfileSections(content, keys);
-    }
+    OnePass pass = readOnePass(file);
+    if (!pass.held)
+        return pass.bytes ? scanProfileSections(*pass.bytes, keys) : sections;
     const ProfileDocument* document = documentOf(file);
     if (!document)
         return sections;
@@ -632,11 +653,45 @@ ProfileSections readProfileSectionValues(std::string_view file, const std::vecto
     return sections;
 }
 
+std::vector<std::optional<std::string>> readProfileStoredValues(std::string_view section,
+                                                                const std::vector<std::string_view>& keys,
+                                                                std::string_view file)
+{
+    std::string storedSection = encodeProfileSection(section);
+    std::vector<std::string> storedKeys;
+    for (std::string_view key : keys)
+        storedKeys.push_back(encodeProfileKey(key));
+    std::vector<std::optional<std::string>> values(keys.size());
+    OnePass pass = readOnePass(file);
+    if (!pass.held) {
+        std::vector<std::string_view> wanted(storedKeys.begin(), storedKeys.end());
+        if (pass.bytes)
+            values = scanProfileSection(*pass.bytes, storedSection, wanted);
+        return values;
+    }
+    if (const ProfileDocument* document = documentOf(file))
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (std::optional<std::string_view> stored = document->findValue(storedSection, storedKeys[k]))
+                values[k] = std::string(*stored);
+    return values;
+}
+
+std::string profileString(std::optional<std::string_view> stored, std::string_view defaultValue, size_t bufferSize)
+{
+    if (!stored)
+        return cutToBuffer(readDefault(defaultValue), bufferSize);
+    return cutToBuffer(readStoredProfileValue(*stored), bufferSize);
+}
+
 uint16_t readProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file)
 {
     const ProfileDocument* document = documentOf(file);
-    std::optional<std::string_view> stored =
-        document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt;
+    return profileInt(document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt,
+                      defaultValue);
+}
+
+uint16_t profileInt(std::optional<std::string_view> stored, int defaultValue)
+{
     long value = defaultValue;
     if (stored && !stored->empty()) {
         std::string text = readStoredProfileValue(*stored);

@@ -140,6 +140,44 @@ TEST_F(ProfileTest, ReadsTheKeysOfEverySectionAsTheSingleCalls)
     EXPECT_TRUE(readProfileSectionValues("C:\\WINDOWS\\NONE.INI", keys).names.empty());
 }
 
+// A few keys of one section read in one pass, from the disk and from the
+// document held, give what the single calls give, as texts and as numbers:
+// random files with sections twice and in other cases, escaped names, keys
+// twice or without "=", quoted, escaped and numeric values, every line end,
+// a byte order mark.
+TEST_F(ProfileTest, ReadsTheKeysOfOneSectionAsTheSingleCalls)
+{
+    std::mt19937 random(29);
+    const char* lines[] = {"[intl]", "[INTL]", " [intl] x", "[~esc~intl]", "[other]", "; [intl]", "[Intl",
+                           "iTime=1", "ITIME = 0 ", "iTime", "sTime=\"h\"", "sTime=~esc~\\x2E", "s1159=AM",
+                           "s1159=", "iTLZero=-70000", "iTLZero= +12x", "=blank", "other=1"};
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    const std::vector<std::string_view> keys = {"iTime", "sTime", "s1159", "iTLZero", "", "absent"};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = random() % 8 ? "" : "\xEF\xBB\xBF";
+        for (size_t n = random() % 14; n > 0; --n)
+            bytes += std::string(lines[random() % std::size(lines)]) + ends[random() % std::size(ends)];
+        std::string section = random() % 4 ? "intl" : "Other";
+        SCOPED_TRACE(testing::PrintToString(bytes) + " " + section);
+        give(bytes);
+        forgetProfiles();
+        std::vector<std::optional<std::string>> fromDisk = readProfileStoredValues(section, keys, kFile);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            std::string text = read(section, keys[k], 9);
+            uint16_t number = readProfileInt(section, keys[k], 7, kFile);
+            std::vector<std::optional<std::string>> held = readProfileStoredValues(section, keys, kFile);
+            for (const auto* values : {&fromDisk, &held}) {
+                const std::optional<std::string>& value = (*values)[k];
+                std::optional<std::string_view> stored = value ? std::optional<std::string_view>(*value) : std::nullopt;
+                EXPECT_EQ(profileString(stored, "###", 9), text) << keys[k];
+                EXPECT_EQ(profileInt(stored, 7), number) << keys[k];
+            }
+        }
+    }
+    EXPECT_EQ(readProfileStoredValues("intl", keys, "C:\\WINDOWS\\NONE.INI"),
+              std::vector<std::optional<std::string>>(keys.size()));
+}
+
 TEST_F(ProfileTest, ReadsIntegersAsTheSixteenBitCall)
 {
     give("[N]\r\na=12\r\nb= 7x\r\nc=-1\r\nd=70000\r\ne=\r\nf=abc\r\ng=+5\r\nh=4294967297\r\ni=42A94967297\r\n"
