@@ -80,10 +80,25 @@ void WriteProtocol(std::string_view section, std::string_view key, std::string_v
         current.writeFailed = true;
 }
 
-void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys)
+namespace {
+
+template <typename Keys>
+void writeProtocolKeys(std::string_view section, const Keys& keys)
 {
     if (current.protocolPath.empty() || !platform::writeProfileStrings(section, keys, current.protocolPath, platform::ValueForm::Exact))
         current.writeFailed = true;
+}
+
+}  // namespace
+
+void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    writeProtocolKeys(section, keys);
+}
+
+void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string_view, std::string_view>>& keys)
+{
+    writeProtocolKeys(section, keys);
 }
 
 std::string StartResultFile(const std::string& path)

@@ -73,6 +73,7 @@ void AddFileError(std::string_view path, int errorNumber);
 void WriteProtocol(std::string_view section, std::string_view key, std::string_view value);
 // Writes keys of one section in order, reaching the disk once.
 void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
+void WriteProtocolKeys(std::string_view section, const std::vector<std::pair<std::string_view, std::string_view>>& keys);
 // The path to write a new drive result file to (its staged file in a
 // staged run, where it is also noted for the end of the run; empty, with
 // the run's write failed, when no staged file could be made).

@@ -13,8 +13,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace analyze {
 
@@ -23,29 +26,66 @@ namespace {
 constexpr int kMaxNumber = 9999;  // four digits per number in the keys
 constexpr size_t kValueBuffer = 145;
 
-std::string trimTrailingBlanks(std::string_view text)
+std::string_view trimTrailingBlanks(std::string_view text)
 {
     size_t end = text.size();
     while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
         --end;
-    return std::string(text.substr(0, end));
+    return text.substr(0, end);
 }
 
-bool isHeader(const std::string& line)
+bool isHeader(std::string_view line)
 {
     return !line.empty() && line[0] == '[';
 }
 
+// Section headers and lines with an "=" that are no comments.
+bool counts(std::string_view line)
+{
+    if (!line.empty() && line[0] == ';')
+        return false;
+    return isHeader(line) || line.find('=') != std::string_view::npos;
+}
+
+std::pair<std::string_view, std::string_view> splitItem(std::string_view line)
+{
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return {trimTrailingBlanks(line), {}};
+    return {trimTrailingBlanks(line.substr(0, eq)), trimTrailingBlanks(line.substr(eq + 1))};
+}
+
+std::string_view sectionNameOf(std::string_view header)
+{
+    std::string_view rest = header.substr(header.empty() ? 0 : 1);
+    size_t close = rest.rfind(']');
+    return close == std::string_view::npos ? rest : rest.substr(0, close);
+}
+
+// The bytes of an INI file before its end-of-file mark and their lines.
+int readIniBytes(std::string_view dosPath, std::string& content, std::vector<platform::ProfileLine>& lines)
+{
+    lines.clear();
+    content.clear();
+    if (int error = platform::readWholeFile(dosPath, content))
+        return error;
+    std::string_view text(content);
+    lines = platform::splitProfileLines(text.substr(0, text.find('\x1A')));
+    return 0;
+}
+
+// Views into the file's bytes and into the names in capitals of its
+// IniFile, which neither move while the comparison runs.
 struct Item {
-    std::string key;    // as written
-    std::string folded; // in capitals
-    std::string value;
+    std::string_view key;     // as written
+    std::string_view folded;  // in capitals
+    std::string_view value;
     bool removed = false;
 };
 
 struct Section {
-    std::string header;  // the whole header line
-    std::string name;
+    std::string_view header;  // the whole header line
+    std::string_view name;
     std::vector<Item> items;
     bool removed = false;
 
@@ -58,49 +98,72 @@ struct Section {
     }
 };
 
-// A filtered INI file: the items before the first header, then the
-// sections in file order.
+// A filtered INI file: its sections in file order, over its bytes and its
+// key names in capitals one after another, so that no item holds a string
+// of its own. The items before the first header are no section's and are
+// never compared.
 struct IniFile {
-    std::vector<Item> preamble;
+    std::string bytes;
+    std::string folded;
     std::vector<Section> sections;
+
+    IniFile() = default;
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
 };
 
-Item makeItem(const std::string& line)
+// Reads and structures an INI file; 0 or the DOS error of the read.
+int readIniFile(std::string_view dosPath, IniFile& file)
 {
-    Item item;
-    SplitIniItem(line, item.key, item.value);
-    item.folded = platform::nameToUpper(item.key);
-    return item;
-}
-
-IniFile structure(const std::vector<std::string>& lines)
-{
-    IniFile file;
-    // The items of each part counted first, so that no list grows item by
-    // item.
-    std::vector<size_t> counts(1, 0);
-    for (const std::string& line : lines) {
-        if (isHeader(line))
-            counts.push_back(0);
-        else
-            ++counts.back();
-    }
-    file.preamble.reserve(counts[0]);
-    file.sections.reserve(counts.size() - 1);
-    for (const std::string& line : lines) {
-        if (isHeader(line)) {
-            Section section;
-            section.header = line;
-            section.name = SectionName(line);
-            section.items.reserve(counts[file.sections.size() + 1]);
-            file.sections.push_back(std::move(section));
-        } else if (file.sections.empty()) {
-            file.preamble.push_back(makeItem(line));
-        } else {
-            file.sections.back().items.push_back(makeItem(line));
+    std::vector<platform::ProfileLine> lines;
+    if (int error = readIniBytes(dosPath, file.bytes, lines))
+        return error;
+    // The items of each section counted first, so that no list grows item
+    // by item.
+    std::vector<size_t> itemCounts;
+    size_t items = 0, names = 0;
+    for (const platform::ProfileLine& line : lines) {
+        if (!counts(line.text))
+            continue;
+        if (isHeader(line.text)) {
+            itemCounts.push_back(0);
+        } else if (!itemCounts.empty()) {
+            ++itemCounts.back();
+            ++items;
+            names += line.text.size();
         }
     }
-    return file;
+    file.sections.reserve(itemCounts.size());
+    for (const platform::ProfileLine& line : lines) {
+        if (!counts(line.text))
+            continue;
+        if (isHeader(line.text)) {
+            Section& section = file.sections.emplace_back();
+            section.header = line.text;
+            section.name = sectionNameOf(line.text);
+            section.items.reserve(itemCounts[file.sections.size() - 1]);
+        } else if (!file.sections.empty()) {
+            Item& item = file.sections.back().items.emplace_back();
+            std::tie(item.key, item.value) = splitItem(line.text);
+        }
+    }
+    // The names in capitals, placed once the text that holds them is whole.
+    file.folded.reserve(names);
+    std::vector<size_t> ends;
+    ends.reserve(items);
+    for (const Section& section : file.sections)
+        for (const Item& item : section.items) {
+            platform::appendNameToUpper(file.folded, item.key);
+            ends.push_back(file.folded.size());
+        }
+    std::string_view all(file.folded);
+    size_t at = 0, start = 0;
+    for (Section& section : file.sections)
+        for (Item& item : section.items) {
+            item.folded = all.substr(start, ends[at] - start);
+            start = ends[at++];
+        }
+    return 0;
 }
 
 // The kinds of keys of a file's section: a prefix, then the topic number
@@ -109,14 +172,35 @@ enum Kind {
     NewTopic, NewTopicItem, NewTopicItemD, DelTopic, DelTopicItem, TopicItem, DelItem, DelItemD, NewItem, NewItemD,
     ChangedItem, ChangedItemD, ChangedItemOldD, kKinds
 };
-constexpr const char* kPrefixes[kKinds] = {
+constexpr std::string_view kPrefixes[kKinds] = {
     "NewTopic", "NewTopicItem", "NewTopicItemD", "DelTopic", "DelTopicItem", "TopicItem", "DelItem", "DelItemD",
     "NewItem",  "NewItemD",     "ChangedItem",   "ChangedItemD", "ChangedItemOldD"};
+
+// Four digits with leading zeros, of a number 0 to 9999.
+void appendFourDigits(std::string& text, int number)
+{
+    number %= 10000;
+    char digits[4] = {char('0' + number / 1000), char('0' + number / 100 % 10), char('0' + number / 10 % 10),
+                      char('0' + number % 10)};
+    text.append(digits, 4);
+}
+
+// A topic key has no item number.
+constexpr int kTopic = -1;
+
+void appendItemKey(std::string& text, std::string_view prefix, int topic, int item)
+{
+    text.append(prefix);
+    appendFourDigits(text, topic);
+    if (item != kTopic)
+        appendFourDigits(text, item);
+}
 
 // Writes the keys of one file's section and stops, with one error, when a
 // number no longer fits the four digits of the keys. The keys are also
 // found by kind and numbers, so that the report need not look them up by
-// name.
+// name. The keys are views: their names into one text of all names, their
+// values into the compared files, which outlive the recorder.
 class IniRecorder {
 public:
     IniRecorder(std::string section, std::string monitoredFile)
@@ -135,43 +219,60 @@ public:
         }
         return false;
     }
-    void write(Kind kind, int topic, std::string_view value) { add(kind, topic, 0, ItemKey(kPrefixes[kind], topic), value); }
-    void write(Kind kind, int topic, int item, std::string_view value)
+    void write(Kind kind, int topic, std::string_view value) { add(kind, topic, kTopic, value); }
+    void write(Kind kind, int topic, int item, std::string_view value) { add(kind, topic, item, value); }
+    void reserve(size_t keys)
     {
-        add(kind, topic, item, ItemKey(kPrefixes[kind], topic, item), value);
+        keys_.reserve(keys);
+        names_.reserve(keys * (kPrefixes[ChangedItemOldD].size() + 8));  // the longest name
     }
-    void reserve(size_t keys) { keys_.reserve(keys); }
     // The keys reach the protocol together, in the order written.
     void commit() { WriteProtocolKeys(section_, keys_); }
-    // The value last written under that key (item 0 for the topic kinds).
-    const std::string* find(Kind kind, int topic, int item) const
+    // The value last written under that key (kTopic for the topic kinds).
+    const std::string_view* find(Kind kind, int topic, int item) const
     {
         const auto& topics = where_[kind];
-        if (topic < 0 || static_cast<size_t>(topic) >= topics.size() || item < 0
-            || static_cast<size_t>(item) >= topics[topic].size() || topics[topic][item] == 0)
+        size_t at = static_cast<size_t>(item + 1);
+        if (topic < 0 || static_cast<size_t>(topic) >= topics.size() || item < kTopic || at >= topics[topic].size()
+            || topics[topic][at] == 0)
             return nullptr;
-        return &keys_[topics[topic][item] - 1].second;
+        return &keys_[topics[topic][at] - 1].second;
     }
 
 private:
-    void add(Kind kind, int topic, int item, std::string key, std::string_view value)
+    void add(Kind kind, int topic, int item, std::string_view value)
     {
         auto& topics = where_[kind];
         if (topics.size() <= static_cast<size_t>(topic))
             topics.resize(topic + 1);
         auto& items = topics[topic];
-        if (items.size() <= static_cast<size_t>(item))
-            items.resize(item + 1, 0);
-        if (items[item] != 0) {
-            keys_[items[item] - 1].second = value;  // as a second write of the key replaces its value
+        size_t at = static_cast<size_t>(item + 1);
+        if (items.size() <= at)
+            items.resize(at + 1, 0);
+        if (items[at] != 0) {
+            keys_[items[at] - 1].second = value;  // as a second write of the key replaces its value
             return;
         }
-        keys_.emplace_back(std::move(key), std::string(value));
-        items[item] = static_cast<uint32_t>(keys_.size());
+        size_t start = names_.size();
+        const char* before = names_.data();
+        appendItemKey(names_, kPrefixes[kind], topic, item);
+        if (names_.data() != before) {
+            // The text outgrew its room and moved: the names point into it
+            // again, in the order they were added.
+            size_t offset = 0;
+            for (auto& key : keys_) {
+                key.first = std::string_view(names_).substr(offset, key.first.size());
+                offset += key.first.size();
+            }
+        }
+        keys_.emplace_back(std::string_view(names_).substr(start), value);
+        items[at] = static_cast<uint32_t>(keys_.size());
     }
 
-    std::vector<std::pair<std::string, std::string>> keys_;
-    std::array<std::vector<std::vector<uint32_t>>, kKinds> where_;  // [kind][topic][item]: index in keys_ + 1
+    std::vector<std::pair<std::string_view, std::string_view>> keys_;
+    std::string names_;
+    // [kind][topic][item + 1]: index in keys_ + 1 (the topic kinds at 0)
+    std::array<std::vector<std::vector<uint32_t>>, kKinds> where_;
     std::string section_;
     std::string monitoredFile_;
     bool overflowReported_ = false;
@@ -191,42 +292,70 @@ void recordNewItems(Section& newSection, int topic, IniRecorder& recorder)
     }
 }
 
-// A key and a value, as views into items that stay where they are.
-struct KeyAndValue {
-    std::string_view key, value;
-    bool operator==(const KeyAndValue&) const = default;
+// Open addressing over item numbers, sized once for the items of a
+// section, so that no insert allocates: each slot is empty or holds a
+// number whose item the caller's `same` compares with the one sought.
+class ItemTable {
+public:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+
+    explicit ItemTable(size_t items)
+    {
+        size_t size = 8;
+        while (size < 2 * items)
+            size <<= 1;
+        slots_.assign(size, kEmpty);
+    }
+    // The slot that holds the item sought, or the empty one where it goes.
+    template <typename Same>
+    uint32_t& slot(size_t hash, Same same)
+    {
+        size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+            if (slots_[i] == kEmpty || same(slots_[i]))
+                return slots_[i];
+    }
+
+private:
+    std::vector<uint32_t> slots_;
 };
 
-struct KeyAndValueHash {
-    size_t operator()(const KeyAndValue& item) const
-    {
-        std::hash<std::string_view> hash;
-        return hash(item.key) * 31 + hash(item.value);
-    }
-};
+size_t hashOf(std::string_view text)
+{
+    return std::hash<std::string_view>{}(text);
+}
 
 void compareSections(Section& oldSection, Section& newSection, int& topic, IniRecorder& recorder)
 {
     // Identical items leave both lists, the new ones in their order: each
-    // key and value leads to its first new item, which leads to the next.
+    // key and value leads to its first new item not yet taken, which leads
+    // to the next.
     std::vector<Item>& newItems = newSection.items;
-    std::unordered_map<KeyAndValue, size_t, KeyAndValueHash> identical;
-    identical.reserve(newItems.size());
-    std::vector<size_t> nextSame(newItems.size(), newItems.size());
-    for (size_t n = newItems.size(); n-- > 0;) {
-        auto [it, added] = identical.try_emplace({newItems[n].folded, newItems[n].value}, n);
-        if (!added) {
-            nextSame[n] = it->second;
-            it->second = n;
+    const auto none = static_cast<uint32_t>(newItems.size());
+    {
+        ItemTable identical(newItems.size());
+        std::vector<uint32_t> first(newItems.size()), nextSame(newItems.size(), none);
+        auto slotOf = [&](const Item& item) -> uint32_t& {
+            return identical.slot(hashOf(item.folded) * 31 + hashOf(item.value), [&](uint32_t n) {
+                return newItems[n].folded == item.folded && newItems[n].value == item.value;
+            });
+        };
+        for (auto n = none; n-- > 0;) {
+            uint32_t& slot = slotOf(newItems[n]);
+            if (slot == ItemTable::kEmpty)
+                slot = n;
+            else
+                nextSame[n] = first[slot];
+            first[slot] = n;
         }
-    }
-    for (Item& oldItem : oldSection.items) {
-        auto it = identical.find({oldItem.folded, oldItem.value});
-        if (it == identical.end() || it->second == newItems.size())
-            continue;
-        newItems[it->second].removed = true;
-        it->second = nextSame[it->second];
-        oldItem.removed = true;
+        for (Item& oldItem : oldSection.items) {
+            uint32_t slot = slotOf(oldItem);
+            if (slot == ItemTable::kEmpty || first[slot] == none)
+                continue;
+            newItems[first[slot]].removed = true;
+            first[slot] = nextSame[first[slot]];
+            oldItem.removed = true;
+        }
     }
 
     bool oldLeft = oldSection.hasItems(), newLeft = newSection.hasItems();
@@ -240,24 +369,31 @@ void compareSections(Section& oldSection, Section& newSection, int& topic, IniRe
             size_t count = 0;
             size_t last = 0;
         };
-        std::unordered_map<std::string_view, Remaining> byKey;
-        byKey.reserve(newItems.size());
+        std::vector<Remaining> remaining;
+        remaining.reserve(newItems.size());
+        ItemTable byKey(newItems.size());
+        auto slotOf = [&](std::string_view folded) -> uint32_t& {
+            return byKey.slot(hashOf(folded), [&](uint32_t r) { return newItems[remaining[r].last].folded == folded; });
+        };
         for (size_t n = 0; n < newItems.size(); ++n) {
             if (newItems[n].removed)
                 continue;
-            Remaining& remaining = byKey[newItems[n].folded];
-            ++remaining.count;
-            remaining.last = n;
+            uint32_t& slot = slotOf(newItems[n].folded);
+            if (slot == ItemTable::kEmpty) {
+                slot = static_cast<uint32_t>(remaining.size());
+                remaining.emplace_back();
+            }
+            ++remaining[slot].count;
+            remaining[slot].last = n;
         }
         int changed = 0, deleted = 0;
         for (Item& oldItem : oldSection.items) {
             if (oldItem.removed)
                 continue;
-            auto it = byKey.find(oldItem.folded);
-            size_t count = it == byKey.end() ? 0 : it->second.count;
+            uint32_t slot = slotOf(oldItem.folded);
+            size_t count = slot == ItemTable::kEmpty ? 0 : remaining[slot].count;
             if (count == 1) {
-                size_t n = it->second.last;
-                Item& newItem = newSection.items[n];
+                Item& newItem = newItems[remaining[slot].last];
                 if (recorder.fits(changed)) {
                     recorder.write(ChangedItem, topic, changed, newItem.key);
                     recorder.write(ChangedItemD, topic, changed, newItem.value);
@@ -265,7 +401,7 @@ void compareSections(Section& oldSection, Section& newSection, int& topic, IniRe
                     ++changed;
                 }
                 newItem.removed = true;
-                it->second.count = 0;
+                remaining[slot].count = 0;
             } else if (recorder.fits(deleted)) {
                 recorder.write(DelItem, topic, deleted, oldItem.folded);
                 recorder.write(DelItemD, topic, deleted, oldItem.value);
@@ -346,76 +482,86 @@ void writeIniBlock(const std::string& section, std::string_view savedCopy, std::
     Report& report = run().report;
     WriteBlockHead(savedCopy, monitoredFile, displayName);
     platform::ProfileBatch reading;  // the protocol and the saved copy checked against the disk once
-    // A topic key without an item number.
-    constexpr int kTopic = -1;
-    auto read = [&](Kind kind, int t, int i) -> std::string {
-        if (!recorded)
-            return ReadProtocol(section, i == kTopic ? ItemKey(kPrefixes[kind], t) : ItemKey(kPrefixes[kind], t, i),
-                                kValueBuffer);
-        const std::string* value = recorded->find(kind, t, i == kTopic ? 0 : i);
+    // A value as the protocol read gives it; `read` holds it when it comes
+    // from the protocol, else it is a view of the key recorded.
+    auto read = [&](Kind kind, int t, int i, std::string& held) -> std::string_view {
+        if (!recorded) {
+            held.clear();
+            appendItemKey(held, kPrefixes[kind], t, i);
+            held = ReadProtocol(section, held, kValueBuffer);
+            return held;
+        }
+        const std::string_view* value = recorded->find(kind, t, i);
         if (!value)
             return kAbsent;
         return value->substr(0, kValueBuffer - 1);  // as the buffer cuts it
+    };
+    std::string name, key, value, line;  // what `read` holds, and the line being written
+    auto write = [&](std::initializer_list<std::string_view> pieces) {
+        line.clear();
+        for (std::string_view piece : pieces)
+            line += piece;
+        report.line(line);
     };
     bool any = false;
 
     // New and deleted sections: each with its keys and their values.
     auto topics = [&](const char* heading, Kind topicKind, Kind itemKind, auto valueOf) {
-        if (read(topicKind, 0, kTopic) == kAbsent)
+        if (read(topicKind, 0, kTopic, name) == kAbsent)
             return;
         any = true;
         report.line(heading);
         for (int t = 0; t <= kMaxNumber; ++t) {
-            std::string name = read(topicKind, t, kTopic);
-            if (name == kAbsent)
+            std::string_view topicName = read(topicKind, t, kTopic, name);
+            if (topicName == kAbsent)
                 break;
-            report.line("\t[" + name + "]");
+            write({"\t[", topicName, "]"});
             for (int i = 0; i <= kMaxNumber; ++i) {
-                std::string key = read(itemKind, t, i);
-                if (key == kAbsent)
+                std::string_view itemKey = read(itemKind, t, i, key);
+                if (itemKey == kAbsent)
                     break;
-                report.line("\t" + key + "=" + valueOf(name, t, i, key));
+                write({"\t", itemKey, "=", valueOf(topicName, t, i, itemKey)});
             }
         }
     };
     topics("   The following topics are new:", NewTopic, NewTopicItem,
-           [&](const std::string&, int t, int i, const std::string&) { return read(NewTopicItemD, t, i); });
+           [&](std::string_view, int t, int i, std::string_view) { return read(NewTopicItemD, t, i, value); });
     // A deleted section's values are those of the saved copy, as the file
     // holds them (it is no file of this program's, with escaped texts).
     topics("   The following topics were deleted:", DelTopic, DelTopicItem,
-           [&](const std::string& name, int, int, const std::string& key) {
-               std::string value(platform::stripProfileQuotes(platform::readIniValue(name, 0, key, savedCopy).value_or("")));
-               return value.substr(0, kValueBuffer - 1);
+           [&](std::string_view topicName, int, int, std::string_view itemKey) {
+               value = platform::stripProfileQuotes(platform::readIniValue(topicName, 0, itemKey, savedCopy).value_or(""));
+               return std::string_view(value).substr(0, kValueBuffer - 1);
            });
-    if (read(TopicItem, 0, kTopic) != kAbsent) {
+    if (read(TopicItem, 0, kTopic, name) != kAbsent) {
         any = true;
         report.line("   The following changes occured in the existing topics:");
         for (int t = 0; t <= kMaxNumber; ++t) {
-            std::string name = read(TopicItem, t, kTopic);
-            if (name == kAbsent)
+            std::string_view topicName = read(TopicItem, t, kTopic, name);
+            if (topicName == kAbsent)
                 break;
-            report.line("\t[" + name + "]");
+            write({"\t[", topicName, "]"});
             auto list = [&](const char* heading, Kind keyKind, Kind valueKind) {
-                if (read(keyKind, t, 0) == kAbsent)
+                if (read(keyKind, t, 0, key) == kAbsent)
                     return;
                 report.line(heading);
                 for (int i = 0; i <= kMaxNumber; ++i) {
-                    std::string key = read(keyKind, t, i);
-                    if (key == kAbsent)
+                    std::string_view itemKey = read(keyKind, t, i, key);
+                    if (itemKey == kAbsent)
                         break;
-                    report.line("\t\t" + key + "=" + read(valueKind, t, i));
+                    write({"\t\t", itemKey, "=", read(valueKind, t, i, value)});
                 }
             };
             list("\tdeleted:", DelItem, DelItemD);
             list("\tnew: ", NewItem, NewItemD);
-            if (read(ChangedItem, t, 0) != kAbsent) {
+            if (read(ChangedItem, t, 0, key) != kAbsent) {
                 report.line("\tchanged:");
                 for (int i = 0; i <= kMaxNumber; ++i) {
-                    std::string key = read(ChangedItem, t, i);
-                    if (key == kAbsent)
+                    std::string_view itemKey = read(ChangedItem, t, i, key);
+                    if (itemKey == kAbsent)
                         break;
-                    report.line("\t\tnew: " + key + "=" + read(ChangedItemD, t, i));
-                    report.line("\t\told: " + key + "=" + read(ChangedItemOldD, t, i));
+                    write({"\t\tnew: ", itemKey, "=", read(ChangedItemD, t, i, value)});
+                    write({"\t\told: ", itemKey, "=", read(ChangedItemOldD, t, i, value)});
                 }
             }
             report.line();
@@ -433,11 +579,9 @@ int ReadIniLines(std::string_view dosPath, std::vector<std::string>& lines)
 {
     lines.clear();
     std::string content;
-    if (int error = platform::readWholeFile(dosPath, content))
+    std::vector<platform::ProfileLine> pieces;
+    if (int error = readIniBytes(dosPath, content, pieces))
         return error;
-    std::string_view text(content);
-    text = text.substr(0, text.find('\x1A'));
-    std::vector<platform::ProfileLine> pieces = platform::splitProfileLines(text);
     lines.reserve(pieces.size());
     for (const platform::ProfileLine& line : pieces)
         lines.emplace_back(line.text);
@@ -446,56 +590,31 @@ int ReadIniLines(std::string_view dosPath, std::vector<std::string>& lines)
 
 void SplitIniItem(std::string_view line, std::string& key, std::string& value)
 {
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) {
-        key = trimTrailingBlanks(line);
-        value.clear();
-        return;
-    }
-    key = trimTrailingBlanks(line.substr(0, eq));
-    value = trimTrailingBlanks(line.substr(eq + 1));
+    auto [keyPart, valuePart] = splitItem(line);
+    key = keyPart;
+    value = valuePart;
 }
 
 std::vector<std::string> FilterIniLines(std::vector<std::string> lines)
 {
     std::vector<std::string> kept;
     kept.reserve(lines.size());
-    for (std::string& line : lines) {
-        if (!line.empty() && line[0] == ';')
-            continue;
-        if (line.find('=') == std::string::npos && !isHeader(line))
-            continue;
-        kept.push_back(std::move(line));
-    }
+    for (std::string& line : lines)
+        if (counts(line))
+            kept.push_back(std::move(line));
     return kept;
 }
 
 std::string SectionName(std::string_view header)
 {
-    std::string_view rest = header.substr(header.empty() ? 0 : 1);
-    size_t close = rest.rfind(']');
-    return std::string(close == std::string_view::npos ? rest : rest.substr(0, close));
+    return std::string(sectionNameOf(header));
 }
-
-namespace {
-
-// Four digits with leading zeros, of a number 0 to 9999.
-void appendFourDigits(std::string& text, int number)
-{
-    number %= 10000;
-    char digits[4] = {char('0' + number / 1000), char('0' + number / 100 % 10), char('0' + number / 10 % 10),
-                      char('0' + number % 10)};
-    text.append(digits, 4);
-}
-
-}  // namespace
 
 std::string ItemKey(std::string_view prefix, int topic)
 {
     std::string key;
     key.reserve(prefix.size() + 4);
-    key.append(prefix);
-    appendFourDigits(key, topic);
+    appendItemKey(key, prefix, topic, kTopic);
     return key;
 }
 
@@ -503,33 +622,39 @@ std::string ItemKey(std::string_view prefix, int topic, int item)
 {
     std::string key;
     key.reserve(prefix.size() + 8);
-    key.append(prefix);
-    appendFourDigits(key, topic);
-    appendFourDigits(key, item);
+    appendItemKey(key, prefix, topic, item);
     return key;
 }
 
 void CompareIniFile(std::string_view savedCopy, std::string_view monitoredFile, std::string_view displayName)
 {
     std::string section(savedCopy);
-    std::vector<std::string> newLines, oldLines;
+    // The recorded keys are views into both files, which the report reads
+    // after them.
+    IniFile newFile, oldFile;
     bool opens = common::FileExists(monitoredFile);
     // Only a file that no longer opens is deleted; one that fails part way
     // through is an error, or the uninstall would rebuild it whole.
-    if (int error = opens ? ReadIniLines(monitoredFile, newLines) : 0) {
+    if (int error = opens ? readIniFile(monitoredFile, newFile) : 0) {
         AddFileError(monitoredFile, error);
         return;
     }
     std::optional<IniRecorder> recorder;
     if (!opens) {
         WriteProtocol(section, "Action", "Deleted");
-    } else if (ReadIniLines(savedCopy, oldLines) == 0) {
-        size_t lines = newLines.size() + oldLines.size();
-        IniFile newFile = structure(FilterIniLines(std::move(newLines)));
-        IniFile oldFile = structure(FilterIniLines(std::move(oldLines)));
+    } else if (readIniFile(savedCopy, oldFile) == 0) {
+        size_t lines = 0;
+        for (const IniFile* file : {&newFile, &oldFile})
+            for (const Section& fileSection : file->sections)
+                lines += 1 + fileSection.items.size();
         recorder.emplace(section, std::string(monitoredFile));
         recorder->reserve(2 * lines);  // at most two keys a line
         compare(oldFile, newFile, *recorder);
+        // The keys point into the files' bytes and names, not into their
+        // items, which go before the record is made.
+        for (IniFile* file : {&newFile, &oldFile})
+            for (Section& fileSection : file->sections)
+                std::vector<Item>().swap(fileSection.items);
         // A section that held keys before (a compare state that lists one
         // saved copy twice) is read from the protocol, as it then reads.
         bool fresh = platform::countProfileKeys(section, run().protocolPath) == 0;

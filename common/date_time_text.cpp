@@ -5,8 +5,11 @@
 #include "platform/profile/profile.h"
 #include "resources/string_table.h"
 
+#include <algorithm>
 #include <ctime>
-#include <unordered_map>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace common {
 
@@ -17,30 +20,41 @@ std::string winIni()
     return platform::Machine::current().windowsDirectory() + "\\WIN.INI";
 }
 
-// The values read while settings are held, by key (each key is read with
-// one buffer size and one fallback).
+// While settings are held, the stored values of all of them, read in one
+// pass when the first is asked for: WIN.INI is not parsed for them (it may
+// hold tens of thousands of keys), and they are the settings of one moment.
+constexpr std::string_view kSettings[] = {"sShortDate", "sLongDate", "iTime", "sTime", "s1159", "s2359", "iTLZero"};
 int heldDepth = 0;
-std::unordered_map<std::string, std::string> heldStrings;
-std::unordered_map<std::string, int> heldInts;
+std::optional<std::vector<std::optional<std::string>>> held;
+
+// The stored value of a setting held; nullptr when none are held.
+const std::optional<std::string>* heldValue(std::string_view key)
+{
+    const auto* setting = std::find(std::begin(kSettings), std::end(kSettings), key);
+    if (heldDepth == 0 || setting == std::end(kSettings))
+        return nullptr;
+    if (!held)
+        held = platform::readProfileStoredValues("intl", {std::begin(kSettings), std::end(kSettings)}, winIni());
+    return &(*held)[static_cast<size_t>(setting - std::begin(kSettings))];
+}
+
+std::optional<std::string_view> viewOf(const std::optional<std::string>& value)
+{
+    return value ? std::optional<std::string_view>(*value) : std::nullopt;
+}
 
 std::string intlString(std::string_view key, std::string_view fallback, size_t bufferSize)
 {
-    if (heldDepth == 0)
-        return platform::readProfileString("intl", key, fallback, winIni(), bufferSize);
-    auto it = heldStrings.find(std::string(key));
-    if (it == heldStrings.end())
-        it = heldStrings.emplace(key, platform::readProfileString("intl", key, fallback, winIni(), bufferSize)).first;
-    return it->second;
+    if (const std::optional<std::string>* value = heldValue(key))
+        return platform::profileString(viewOf(*value), fallback, bufferSize);
+    return platform::readProfileString("intl", key, fallback, winIni(), bufferSize);
 }
 
 int intlInt(std::string_view key, int fallback)
 {
-    if (heldDepth == 0)
-        return platform::readProfileInt("intl", key, fallback, winIni());
-    auto it = heldInts.find(std::string(key));
-    if (it == heldInts.end())
-        it = heldInts.emplace(key, platform::readProfileInt("intl", key, fallback, winIni())).first;
-    return it->second;
+    if (const std::optional<std::string>* value = heldValue(key))
+        return platform::profileInt(viewOf(*value), fallback);
+    return platform::readProfileInt("intl", key, fallback, winIni());
 }
 
 std::string twoDigits(int value)
@@ -198,10 +212,8 @@ IntlSettingsHeld::IntlSettingsHeld()
 
 IntlSettingsHeld::~IntlSettingsHeld()
 {
-    if (--heldDepth == 0) {
-        heldStrings.clear();
-        heldInts.clear();
-    }
+    if (--heldDepth == 0)
+        held.reset();
 }
 
 }  // namespace common

@@ -80,10 +80,19 @@ size_t utf8Length(std::string_view text, size_t at)
 
 std::string nameToUpper(std::string_view name)
 {
+    std::string result;
+    appendNameToUpper(result, name);
+    return result;
+}
+
+void appendNameToUpper(std::string& out, std::string_view name)
+{
     // Plain ASCII, the usual name, in one pass: only a to z change.
-    std::string result(name);
+    size_t start = out.size();
+    out.append(name);
     bool ascii = true;
-    for (char& c : result) {
+    for (size_t i = start; i < out.size(); ++i) {
+        char& c = out[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             ascii = false;
             break;
@@ -92,13 +101,14 @@ std::string nameToUpper(std::string_view name)
             c = static_cast<char>(c - 0x20);
     }
     if (ascii)
-        return result;
-    if (isMultibyteUtf8(name))
-        return utf8Upper(name);
-    result = name;
-    for (char& c : result)
-        c = static_cast<char>(windows1252Upper(static_cast<unsigned char>(c)));
-    return result;
+        return;
+    out.resize(start);
+    if (isMultibyteUtf8(name)) {
+        out += utf8Upper(name);
+        return;
+    }
+    for (char c : name)
+        out += static_cast<char>(windows1252Upper(static_cast<unsigned char>(c)));
 }
 
 bool sameName(std::string_view a, std::string_view b)

@@ -18,6 +18,9 @@
 namespace platform {
 
 std::string nameToUpper(std::string_view name);
+// nameToUpper(name) added to `out`: names folded into one text, not one
+// string each.
+void appendNameToUpper(std::string& out, std::string_view name);
 bool sameName(std::string_view a, std::string_view b);
 // Whether nameToUpper(name) is `folded`, without a copy for ASCII names.
 bool foldsTo(std::string_view name, std::string_view folded);

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <array>
+#include <deque>
+#include <initializer_list>
 #include <list>
 #include <optional>
 #include <sys/stat.h>
@@ -82,26 +84,27 @@ int dosErrorOfWrite(int error)
     return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? DiskWriteError : dosErrorFromErrno(error);
 }
 
-int appendToFile(const std::string& host, const std::string& text, DiskState& disk)
+int appendToFile(const std::string& host, std::initializer_list<std::string_view> pieces, DiskState& disk)
 {
     int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return dosErrorFromErrno(errno);
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            int error = n < 0 ? dosErrorOfWrite(errno) : DiskWriteError;
-            // Take the partial lines back so the file stays whole.
-            if (::ftruncate(fd, disk.size) != 0) {
-                // nothing more can be done; the cache entry is dropped
+    for (std::string_view text : pieces) {
+        for (size_t done = 0; done < text.size();) {
+            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                int error = n < 0 ? dosErrorOfWrite(errno) : DiskWriteError;
+                // Take the partial lines back so the file stays whole.
+                if (::ftruncate(fd, disk.size) != 0) {
+                    // nothing more can be done; the cache entry is dropped
+                }
+                ::close(fd);
+                return error;
             }
-            ::close(fd);
-            return error;
+            done += static_cast<size_t>(n);
         }
-        done += static_cast<size_t>(n);
     }
     struct stat st {};
     int error = ::fstat(fd, &st) == 0 ? NoError : dosErrorFromErrno(errno);
@@ -191,18 +194,28 @@ public:
         if (!cached.held && inBatch())
             held_.push_back(host);
         cached.held = true;
-        if (cached.heldAppends && edit.appended)
-            cached.heldText += edit.appendedText;
-        else
+        bool appends = cached.heldAppends && edit.appended;
+        if (!appends)
             cached.heldAppends = false;
-        return inBatch() ? NoError : write(host);
+        if (!inBatch()) {
+            // Written at once: the text the document keeps goes to the disk
+            // from where it is.
+            if (appends)
+                cached.heldText = std::move(edit.appendedText);
+            return write(host, appends ? edit.appendedKept : std::string_view());
+        }
+        if (appends) {
+            cached.heldText += edit.appendedText;
+            cached.heldText += edit.appendedKept;
+        }
+        return NoError;
     }
 
     // Puts a held file on the disk: its new text appended when that is all
     // that changed and the disk is as it was read, else the whole document
     // through a temporary file. Returns 0 or a DOS error; after an error
     // the file on disk is as it was and the document is dropped.
-    int write(const std::string& host)
+    int write(const std::string& host, std::string_view keptTail = {})
     {
         auto it = entries_.find(host);
         if (it == entries_.end() || !it->second.held)
@@ -225,7 +238,7 @@ public:
                 error = SharingViolation;
         }
         if (!error)
-            error = appends ? appendToFile(host, text, cached.disk)
+            error = appends ? appendToFile(host, {text, keptTail}, cached.disk)
                             : replaceFile(host, cached.document.serialize(), cached.disk);
         if (error) {
             erase(host);
@@ -506,11 +519,9 @@ std::string readProfileString(std::string_view section, std::string_view key, st
 {
     // An empty key names a line "=value", as it does for Windows.
     const ProfileDocument* document = documentOf(file);
-    std::optional<std::string_view> stored =
-        document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt;
-    if (!stored)
-        return cutToBuffer(readDefault(defaultValue), bufferSize);
-    return cutToBuffer(readStoredProfileValue(*stored), bufferSize);
+    return profileString(document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key))
+                                  : std::nullopt,
+                         defaultValue, bufferSize);
 }
 
 ProfileSectionReader::ProfileSectionReader(std::string_view section, std::string_view file)
@@ -568,30 +579,53 @@ std::vector<std::string> readProfileSectionNames(std::string_view file, size_t b
     return cutListToBuffer(std::move(names), bufferSize);
 }
 
+namespace {
+
+// For the one-pass reads: how a file stands. Held: the profile calls hold
+// it parsed, and its document is asked, as it may hold what the disk does
+// not yet; else its bytes as the disk holds them, or nothing when it cannot
+// name a file that reads (then every key is absent).
+struct OnePass {
+    bool held = false;
+    std::optional<std::string> bytes;
+};
+
+OnePass readOnePass(std::string_view file)
+{
+    OnePass pass;
+    if (!Machine::hasCurrent())
+        return pass;
+    bool kept = false;
+    std::optional<std::string> host = hostPaths().find(file, kept);
+    if (!host)
+        return pass;
+    if (cache().find(*host)) {
+        pass.held = true;
+        return pass;
+    }
+    struct stat st {};
+    if (::stat(host->c_str(), &st) != 0 && kept) {
+        // The file went away: its name may now find another host file.
+        hostPaths().forget(file);
+        host = hostPaths().find(file, kept);
+        if (!host || ::stat(host->c_str(), &st) != 0)
+            return pass;
+    }
+    std::string content;
+    if (S_ISREG(st.st_mode) && readWholeHostFile(*host, content) == NoError)
+        pass.bytes = std::move(content);
+    return pass;
+}
+
+}  // namespace
+
 ProfileSections readProfileSectionValues(std::string_view file, const std::vector<std::string_view>& keys)
 {
     ProfileSections sections;
     sections.keyCount = keys.size();
-    if (!Machine::hasCurrent())
-        return sections;
-    bool kept = false;
-    std::optional<std::string> host = hostPaths().find(file, kept);
-    if (!host)
-        return sections;
-    if (!cache().find(*host)) {
-        struct stat st {};
-        if (::stat(host->c_str(), &st) != 0 && kept) {
-            // The file went away: its name may now find another host file.
-            hostPaths().forget(file);
-            host = hostPaths().find(file, kept);
-            if (!host || ::stat(host->c_str(), &st) != 0)
-                return sections;
-        }
-        std::string content;
-        if (!S_ISREG(st.st_mode) || readWholeHostFile(*host, content))
-            return sections;
-        return scanProfileSections(content, keys);
-    }
+    OnePass pass = readOnePass(file);
+    if (!pass.held)
+        return pass.bytes ? scanProfileSections(*pass.bytes, keys) : sections;
     const ProfileDocument* document = documentOf(file);
     if (!document)
         return sections;
@@ -619,11 +653,45 @@ ProfileSections readProfileSectionValues(std::string_view file, const std::vecto
     return sections;
 }
 
+std::vector<std::optional<std::string>> readProfileStoredValues(std::string_view section,
+                                                                const std::vector<std::string_view>& keys,
+                                                                std::string_view file)
+{
+    std::string storedSection = encodeProfileSection(section);
+    std::vector<std::string> storedKeys;
+    for (std::string_view key : keys)
+        storedKeys.push_back(encodeProfileKey(key));
+    std::vector<std::optional<std::string>> values(keys.size());
+    OnePass pass = readOnePass(file);
+    if (!pass.held) {
+        std::vector<std::string_view> wanted(storedKeys.begin(), storedKeys.end());
+        if (pass.bytes)
+            values = scanProfileSection(*pass.bytes, storedSection, wanted);
+        return values;
+    }
+    if (const ProfileDocument* document = documentOf(file))
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (std::optional<std::string_view> stored = document->findValue(storedSection, storedKeys[k]))
+                values[k] = std::string(*stored);
+    return values;
+}
+
+std::string profileString(std::optional<std::string_view> stored, std::string_view defaultValue, size_t bufferSize)
+{
+    if (!stored)
+        return cutToBuffer(readDefault(defaultValue), bufferSize);
+    return cutToBuffer(readStoredProfileValue(*stored), bufferSize);
+}
+
 uint16_t readProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file)
 {
     const ProfileDocument* document = documentOf(file);
-    std::optional<std::string_view> stored =
-        document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt;
+    return profileInt(document ? document->findValue(encodeProfileSection(section), encodeProfileKey(key)) : std::nullopt,
+                      defaultValue);
+}
+
+uint16_t profileInt(std::optional<std::string_view> stored, int defaultValue)
+{
     long value = defaultValue;
     if (stored && !stored->empty()) {
         std::string text = readStoredProfileValue(*stored);
@@ -659,25 +727,44 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
 bool writeProfileStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys,
                          std::string_view file, ValueForm form)
 {
+    return writeProfileStrings(section, profileKeyViews(keys), file, form);
+}
+
+bool writeProfileStrings(std::string_view section, const ProfileKeyViews& keys, std::string_view file, ValueForm form)
+{
     if (keys.empty())
         return true;
     std::string storedSection = encodeProfileSection(section);
     return editProfile(file, [&](ProfileDocument& document) {
+        // Names and values are stored as they are but for a few, which
+        // alone are copied in their stored form.
+        std::deque<std::string> encoded;
+        ProfileKeyViews storedKeys;
+        const ProfileKeyViews* stored = &keys;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            auto [key, value] = keys[k];
+            bool keyAsIs = keyStoredAsItself(key), valueAsIs = valueStoredAsItself(value, form);
+            if (keyAsIs && valueAsIs && stored == &keys)
+                continue;
+            if (stored == &keys) {
+                storedKeys.reserve(keys.size());
+                storedKeys.assign(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(k));
+                stored = &storedKeys;
+            }
+            storedKeys.emplace_back(keyAsIs ? key : encoded.emplace_back(encodeProfileKey(key)),
+                                    valueAsIs ? value : encoded.emplace_back(encodeProfileValue(value, form)));
+        }
         // A new section (a protocol's record) goes in at once.
-        std::vector<std::pair<std::string, std::string>> stored;
-        stored.reserve(keys.size());
-        for (const auto& [key, value] : keys)
-            stored.emplace_back(encodeProfileKey(key), encodeProfileValue(value, form));
-        if (std::optional<ProfileDocument::Edit> whole = document.addSection(storedSection, stored))
+        if (std::optional<ProfileDocument::Edit> whole = document.addSection(storedSection, *stored))
             return std::move(*whole);
         ProfileDocument::Edit all;
         all.appended = true;
         size_t bytes = 0;
-        for (const auto& [key, value] : stored)
+        for (const auto& [key, value] : *stored)
             bytes += key.size() + value.size() + 3;
         all.appendedText.reserve(bytes);
         bool first = true;
-        for (const auto& [key, value] : stored) {
+        for (const auto& [key, value] : *stored) {
             ProfileDocument::Edit edit = document.setValue(storedSection, key, value);
             if (first)
                 document.reserveKeys(storedSection, keys.size());  // the section exists now

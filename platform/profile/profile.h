@@ -41,6 +41,7 @@
 // as they stand through ini_file_entries.h.
 
 #include "platform/profile/profile_escape.h"
+#include "platform/profile/profile_lines.h"
 #include "platform/profile/profile_sections.h"
 
 #include <cstddef>
@@ -83,6 +84,20 @@ ProfileSections readProfileSectionValues(std::string_view file, const std::vecto
 // above 65535 read 65535, values below -32768 read 32768.
 uint16_t readProfileInt(std::string_view section, std::string_view key, int defaultValue, std::string_view file);
 
+// The stored values of a few keys of one section, as readProfileString
+// and readProfileInt find them (nothing where a key is absent), in one
+// pass: a file that is not held parsed is read from the disk, as far as
+// that section, and not kept. For a caller that reads a few settings of a
+// file once (the dates' [intl] of a WIN.INI of tens of thousands of keys).
+// profileString and profileInt give from such a value what those calls
+// give.
+std::vector<std::optional<std::string>> readProfileStoredValues(std::string_view section,
+                                                                const std::vector<std::string_view>& keys,
+                                                                std::string_view file);
+std::string profileString(std::optional<std::string_view> stored, std::string_view defaultValue,
+                          size_t bufferSize = kUnlimited);
+uint16_t profileInt(std::optional<std::string_view> stored, int defaultValue);
+
 // Returns false when the file could not be written (no such directory, a
 // read-only file, a full disk); the file then stays as it was.
 bool writeProfileString(std::string_view section, std::string_view key, std::string_view value, std::string_view file,
@@ -91,6 +106,10 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
 // calls would, but reaches the disk once.
 bool writeProfileStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys,
                          std::string_view file, ValueForm form = ValueForm::Windows);
+// The same for keys whose names and values lie elsewhere (a record of
+// thousands of keys made in one text).
+bool writeProfileStrings(std::string_view section, const ProfileKeyViews& keys, std::string_view file,
+                         ValueForm form = ValueForm::Windows);
 bool deleteProfileKey(std::string_view section, std::string_view key, std::string_view file);
 bool deleteProfileSection(std::string_view section, std::string_view file);
 

@@ -5,7 +5,6 @@
 #include "platform/profile/profile_lines.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <functional>
 
 namespace platform {
@@ -41,7 +40,7 @@ void place(std::string_view text, std::string_view part, uint32_t& start, uint32
 void ProfileDocument::classify(Line& line) const
 {
     // The headers were taken out when the file was read.
-    take(line, classifyProfileLine(line.text, false));
+    take(line, classifyProfileLine(line.text(), false));
 }
 
 void ProfileDocument::take(Line& line, const ProfileLineParts& parts)
@@ -53,9 +52,9 @@ void ProfileDocument::take(Line& line, const ProfileLineParts& parts)
                                                                 : Kind::Entry;
     if (line.kind != Kind::Entry)
         return;
-    place(line.text, parts.name, line.nameStart, line.nameLength);
+    place(line.text(), parts.name, line.nameStart, line.nameLength);
     if (parts.hasValue)
-        place(line.text, parts.value, line.valueStart, line.valueLength);
+        place(line.text(), parts.value, line.valueStart, line.valueLength);
 }
 
 ProfileDocument::ProfileDocument()
@@ -74,57 +73,43 @@ ProfileDocument ProfileDocument::parse(std::string content)
         bytes.remove_prefix(3);
     }
     bool newLineChosen = false;
-    // The lines go to one vector sized once, then each section takes its
-    // own, so that no vector grows line by line.
+    // The lines of each section are counted first, so that each line goes
+    // straight into its section's vector, made once at its size.
     std::vector<ProfileLine> pieces = splitProfileLines(bytes);
-    std::vector<Line> lines;
-    lines.reserve(pieces.size());
-    size_t headers = 0;
+    std::vector<size_t> counts(1, 0);
     for (const ProfileLine& piece : pieces) {
-        std::string_view trimmed = trimProfileBlanks(piece.text);
-        headers += !trimmed.empty() && trimmed.front() == '[' ? 1 : 0;
+        if (isProfileHeader(piece.text))
+            counts.push_back(0);
+        else
+            ++counts.back();
     }
-    document.sections_.reserve(1 + headers);
-    std::vector<size_t> starts = {0};  // where each section's lines start
-    size_t names = 0;                  // the length of all key names
+    document.sections_.reserve(counts.size());
+    document.sections_[0].lines.reserve(counts[0]);
+    size_t names = 0;  // the length of all key names
     for (const ProfileLine& piece : pieces) {
         Line line;
-        line.text = piece.text;
-        line.ending = piece.end;
-        if (!newLineChosen && !line.ending.empty()) {
+        line.setText(piece.text);
+        line.setEnding(piece.end);
+        if (!newLineChosen && !line.ending().empty()) {
             // New lines take the line end that the file already uses.
-            document.newLine_ = line.ending;
+            document.newLine_ = line.ending();
             newLineChosen = true;
         }
-        ProfileLineParts parts = classifyProfileLine(line.text);
+        ProfileLineParts parts = classifyProfileLine(line.text());
         if (parts.kind == ProfileLineParts::Kind::Header) {
-            Section section;
+            Section& section = document.sections_.emplace_back();
             section.hasHeader = true;
             section.name = std::string(parts.name);
             line.kind = Kind::Comment;
             section.header = line;
-            document.sections_.push_back(std::move(section));
-            starts.push_back(lines.size());
+            section.lines.reserve(counts[document.sections_.size() - 1]);
             continue;
         }
         take(line, parts);
         names += line.nameLength;
-        lines.push_back(line);
+        document.sections_.back().lines.push_back(line);
     }
-    starts.push_back(lines.size());
     document.foldedNames_.reserve(names);
-    // The longest section keeps the vector itself, the others get copies.
-    size_t longest = 0;
-    for (size_t s = 1; s < document.sections_.size(); ++s)
-        if (starts[s + 1] - starts[s] > starts[longest + 1] - starts[longest])
-            longest = s;
-    auto at = [&](size_t index) { return lines.begin() + static_cast<std::ptrdiff_t>(index); };
-    for (size_t s = 0; s < document.sections_.size(); ++s)
-        if (s != longest)
-            document.sections_[s].lines.assign(at(starts[s]), at(starts[s + 1]));
-    lines.erase(at(starts[longest + 1]), lines.end());
-    lines.erase(lines.begin(), at(starts[longest]));
-    document.sections_[longest].lines = std::move(lines);
     document.reindexSections();
     return document;
 }
@@ -133,23 +118,23 @@ std::string ProfileDocument::serialize() const
 {
     size_t size = byteOrderMark_.size();
     for (const Section& section : sections_) {
-        size += section.header.text.size() + section.header.ending.size();
+        size += section.header.text().size() + section.header.ending().size();
         for (const Line& line : section.lines)
-            size += line.text.size() + line.ending.size();
+            size += line.text().size() + line.ending().size();
     }
     std::string out;
     out.reserve(size);
     out += byteOrderMark_;
     for (const Section& section : sections_) {
         if (section.hasHeader) {
-            out += section.header.text;
-            out += section.header.ending;
+            out += section.header.text();
+            out += section.header.ending();
         }
         for (const Line& line : section.lines) {
             if (line.kind == Kind::Removed)
                 continue;
-            out += line.text;
-            out += line.ending;
+            out += line.text();
+            out += line.ending();
         }
     }
     return out;
@@ -250,9 +235,17 @@ void ProfileDocument::reindexKeys(const Section& section) const
         slots <<= 1;
     section.keys.reserve(entries);
     section.slots.assign(slots, 0);
+    size_t names = 0;
+    for (const Line& line : section.lines)
+        names += line.kind == Kind::Entry ? line.nameLength : 0;
+    foldedNames_.reserve(foldedNames_.size() + names);
+    std::string name;  // one text for every name folded, not a string each
     for (size_t i = 0; i < section.lines.size(); ++i)
-        if (section.lines[i].kind == Kind::Entry)
-            indexKey(section, i, folded(section.lines[i].name()));
+        if (section.lines[i].kind == Kind::Entry) {
+            name.clear();
+            appendNameToUpper(name, trimProfileBlanks(section.lines[i].name()));
+            indexKey(section, i, name);
+        }
 }
 
 void ProfileDocument::reindexSections()
@@ -401,8 +394,8 @@ ProfileDocument::Line ProfileDocument::makeEntryLine(std::string_view key, std::
     text += '=';
     text += value;
     Line line;
-    line.text = keep(std::move(text));
-    line.ending = ending;
+    line.setText(keep(std::move(text)));
+    line.setEnding(ending);
     classify(line);
     return line;
 }
@@ -421,9 +414,9 @@ std::string ProfileDocument::terminateLastLine()
         Line* last = lastLine(sections_[s]);
         if (!last)
             continue;
-        if (!last->ending.empty())
+        if (!last->ending().empty())
             return {};
-        last->ending = newLine_;
+        last->setEnding(newLine_);
         return std::string(newLine_);
     }
     return {};
@@ -434,8 +427,8 @@ ProfileDocument::Section ProfileDocument::headedSection(std::string_view section
     Section added;
     added.hasHeader = true;
     added.name = std::string(trimProfileBlanks(sectionName));
-    added.header.text = keep("[" + added.name + "]");
-    added.header.ending = newLine_;
+    added.header.setText(keep("[" + added.name + "]"));
+    added.header.setEnding(newLine_);
     added.header.kind = Kind::Comment;
     return added;
 }
@@ -464,7 +457,7 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
         while (!last.empty() && last.back().kind == Kind::Removed)
             last.pop_back();  // nothing to keep, and no index points there
         while (!last.empty() && last.back().kind == Kind::Blank
-               && last.back().text.find('\x1A') != std::string_view::npos) {
+               && last.back().text().find('\x1A') != std::string_view::npos) {
             tail.insert(tail.begin(), last.back());
             last.pop_back();
         }
@@ -473,8 +466,8 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
             edit.appended = true;
             edit.appendedText = terminateLastLine();
             for (const Line* line : {&added.header, &added.lines[0]}) {
-                edit.appendedText += line->text;
-                edit.appendedText += line->ending;
+                edit.appendedText += line->text();
+                edit.appendedText += line->ending();
             }
         } else {
             terminateLastLine();
@@ -488,50 +481,87 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
     return setValueInSection(*section, keyText, valueText);
 }
 
+bool ProfileDocument::namesDiffer(const std::vector<Line>& lines)
+{
+    // A table of the lines by the hash of the folded name, for this check
+    // alone: the section's index is made when it is first looked into, as
+    // any section's, and a record that is only written never needs one.
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t line = 0;  // 0: empty, else the line + 1
+    };
+    size_t size = 8;
+    while (size < 2 * lines.size())
+        size <<= 1;
+    std::vector<Slot> slots(size);
+    std::string name, other;  // folded, each in one reused text
+    for (size_t i = 0; i < lines.size(); ++i) {
+        name.clear();
+        appendNameToUpper(name, trimProfileBlanks(lines[i].name()));
+        uint32_t hash = hashOf(name);
+        for (size_t s = hash & (size - 1);; s = (s + 1) & (size - 1)) {
+            if (slots[s].line == 0) {
+                slots[s] = {hash, static_cast<uint32_t>(i + 1)};
+                break;
+            }
+            if (slots[s].hash != hash)
+                continue;
+            other.clear();
+            appendNameToUpper(other, trimProfileBlanks(lines[slots[s].line - 1].name()));
+            if (other == name)
+                return false;
+        }
+    }
+    return true;
+}
+
 std::optional<ProfileDocument::Edit> ProfileDocument::addSection(
     std::string_view sectionName, const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    return addSection(sectionName, profileKeyViews(keys));
+}
+
+std::optional<ProfileDocument::Edit> ProfileDocument::addSection(std::string_view sectionName, const ProfileKeyViews& keys)
 {
     if (keys.empty() || findSection(sectionName))
         return std::nullopt;
     // An end-of-file mark stays the end: setValue puts the section before it.
     const std::vector<Line>& last = sections_.back().lines;
     for (size_t i = last.size(); i-- > 0 && last[i].kind != Kind::Entry && last[i].kind != Kind::Comment;)
-        if (last[i].kind == Kind::Blank && last[i].text.find('\x1A') != std::string_view::npos)
+        if (last[i].kind == Kind::Blank && last[i].text().find('\x1A') != std::string_view::npos)
             return std::nullopt;
-    size_t bytes = 0;
+    // The header and the lines with their ends in one text, which the
+    // document keeps and the edit appends whole.
+    Section added = headedSection(sectionName);
+    size_t bytes = added.header.text().size() + added.header.ending().size();
     for (const auto& [key, value] : keys)
-        bytes += key.size() + value.size() + 1;
-    std::string text;
-    text.reserve(bytes);
-    std::vector<size_t> ends;
-    ends.reserve(keys.size());
+        bytes += key.size() + value.size() + 1 + newLine_.size();
+    std::string& text = texts_->emplace_back();
+    text.reserve(bytes);  // never outgrown, so the lines' views stay where they point
+    text += added.header.text();
+    text += added.header.ending();
+    added.lines.reserve(keys.size());
     for (const auto& [key, value] : keys) {
+        size_t start = text.size();
         text += trimProfileBlanks(key);
         text += '=';
         text += valueAsWritten(value);
-        ends.push_back(text.size());
-    }
-    std::string_view all = keep(std::move(text));
-    Section added = headedSection(sectionName);
-    added.lines.reserve(keys.size());
-    std::unordered_set<std::string> names;
-    names.reserve(keys.size());
-    size_t start = 0;
-    for (size_t k = 0; k < ends.size(); ++k) {
         Line line;
-        line.text = all.substr(start, ends[k] - start);
-        line.ending = newLine_;
+        line.setText(std::string_view(text).substr(start));
+        line.setEnding(newLine_);
+        text += newLine_;
         classify(line);
-        // A name met twice would take the first line's place, a line that
-        // is no entry is never found again, and a key that reads back as
-        // another name ("a=b" is the key "a") is known by the name it was
-        // given: setValue knows all three.
-        if (line.kind != Kind::Entry || line.name() != trimProfileBlanks(keys[k].first)
-            || !names.insert(folded(line.name())).second)
+        // A line that is no entry is never found again, and a key that
+        // reads back as another name ("a=b" is the key "a") is known by the
+        // name it was given: setValue knows both.
+        if (line.kind != Kind::Entry || line.name() != trimProfileBlanks(key))
             return std::nullopt;
         added.lines.push_back(line);
-        start = ends[k];
     }
+    // A name met twice would take the first line's place, which setValue
+    // knows too.
+    if (!namesDiffer(added.lines))
+        return std::nullopt;
     Edit edit;
     edit.changed = true;
     edit.appended = true;
@@ -539,13 +569,7 @@ std::optional<ProfileDocument::Edit> ProfileDocument::addSection(
     while (!lines.empty() && lines.back().kind == Kind::Removed)
         lines.pop_back();  // as setValue does: nothing to keep, and no index points there
     edit.appendedText = terminateLastLine();
-    edit.appendedText.reserve(edit.appendedText.size() + all.size() + keys.size() * newLine_.size() + added.header.text.size() + 2);
-    edit.appendedText += added.header.text;
-    edit.appendedText += added.header.ending;
-    for (const Line& line : added.lines) {
-        edit.appendedText += line.text;
-        edit.appendedText += line.ending;
-    }
+    edit.appendedKept = text;
     placeAtEnd(std::move(added));
     return edit;
 }
@@ -562,7 +586,7 @@ ProfileDocument::Edit ProfileDocument::setValueInSection(Section& sectionRef, st
         if (line.hasValue && line.value() == valueText)
             return edit;  // the same value: the file stays as it is
         bool wasListed = listed(line);
-        line = makeEntryLine(line.name(), valueText, line.ending);
+        line = makeEntryLine(line.name(), valueText, line.ending());
         if (listed(line) && !wasListed)
             ++key.listed;
         edit.changed = true;
@@ -580,16 +604,16 @@ ProfileDocument::Edit ProfileDocument::setValueInSection(Section& sectionRef, st
         edit.appended = true;
         edit.appendedText = terminateLastLine();
         Line line = makeEntryLine(keyText, valueText, newLine_);
-        edit.appendedText += line.text;
-        edit.appendedText += line.ending;
+        edit.appendedText += line.text();
+        edit.appendedText += line.ending();
         section->lines.push_back(line);
         indexKey(*section, section->lines.size() - 1, foldedKey);
         return edit;
     }
     if (insertAt == section->lines.size()) {
         Line* last = lastLine(*section);
-        if (last && last->ending.empty())
-            last->ending = newLine_;
+        if (last && last->ending().empty())
+            last->setEnding(newLine_);
     }
     section->lines.insert(section->lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                           makeEntryLine(keyText, valueText, newLine_));

@@ -88,12 +88,15 @@ public:
     std::optional<std::string_view> keyNameIn(size_t index, std::string_view key) const;
 
     // What an edit did to the file's bytes. When `appended` is set the
-    // new file is the old one followed by `appendedText`; otherwise a
-    // changed document has to be written whole.
+    // new file is the old one followed by `appendedText` and then by
+    // `appendedKept`, a text the document keeps (a section added whole,
+    // megabytes that need no copy); otherwise a changed document has to be
+    // written whole.
     struct Edit {
         bool changed = false;
         bool appended = false;
         std::string appendedText;
+        std::string_view appendedKept;
     };
 
     // Replaces the value of the first key of that name in place, or adds
@@ -107,6 +110,7 @@ public:
     // entry, an end-of-file mark ends the file); then setValue does it.
     std::optional<Edit> addSection(std::string_view section,
                                    const std::vector<std::pair<std::string, std::string>>& keys);
+    std::optional<Edit> addSection(std::string_view section, const ProfileKeyViews& keys);
     // Removes the first key of that name (in the first section of that
     // name that has it).
     Edit deleteKey(std::string_view section, std::string_view key);
@@ -121,18 +125,36 @@ private:
     // the lines after it and the index stays right.
     enum class Kind : uint8_t { Blank, Comment, Entry, Removed };
 
+    // Lines are most of a document's memory (a protocol's record holds
+    // hundreds of thousands): the text is a start and a length, the end
+    // one of four kinds, 32 bytes in all.
     struct Line {
-        std::string_view text;    // without the line end
-        std::string_view ending;  // "\r\n", "\n", "\r" or empty for a last line without one
+        const char* start = nullptr;
+        uint32_t length = 0;
+        uint8_t end = 0;  // see kEndings
         Kind kind = Kind::Blank;
         bool hasValue = false;
         // The key name and the value, blanks trimmed, as places in the text
         // (entries only).
         uint32_t nameStart = 0, nameLength = 0, valueStart = 0, valueLength = 0;
 
-        std::string_view name() const { return text.substr(nameStart, nameLength); }
-        std::string_view value() const { return text.substr(valueStart, valueLength); }
+        // Without the line end.
+        std::string_view text() const { return {start, length}; }
+        void setText(std::string_view text)
+        {
+            start = text.data();
+            length = static_cast<uint32_t>(text.size());
+        }
+        // "\r\n", "\n", "\r" or empty for a last line without one.
+        std::string_view ending() const { return kEndings[end]; }
+        void setEnding(std::string_view ending)
+        {
+            end = ending.empty() ? 0 : ending == "\r\n" ? 1 : ending == "\n" ? 2 : 3;
+        }
+        std::string_view name() const { return text().substr(nameStart, nameLength); }
+        std::string_view value() const { return text().substr(valueStart, valueLength); }
     };
+    static constexpr std::string_view kEndings[] = {"", "\r\n", "\n", "\r"};
 
     // The entries of one name in a section.
     struct KeyPlace {
@@ -166,6 +188,8 @@ private:
     void classify(Line& line) const;
     static void take(Line& line, const ProfileLineParts& parts);
     static bool listed(const Line& line);
+    // Whether no two of the lines' key names are the same name.
+    static bool namesDiffer(const std::vector<Line>& lines);
     Line makeEntryLine(std::string_view key, std::string_view value, std::string_view ending);
     Edit setValueInSection(Section& section, std::string_view keyText, std::string_view valueText);
     // A new section of that name with its header line, and its place as

@@ -128,12 +128,15 @@ std::string encodeProfileSection(std::string_view name)
     });
 }
 
+bool keyStoredAsItself(std::string_view name)
+{
+    return !breaksLine(name) && !startsWithMarker(name) && !blankEdge(name) && name.find('=') == std::string_view::npos
+           && (name.empty() || (name.front() != '[' && name.front() != ';'));
+}
+
 std::string encodeProfileKey(std::string_view name)
 {
-    bool plain = !breaksLine(name) && !startsWithMarker(name) && !blankEdge(name)
-                 && name.find('=') == std::string_view::npos
-                 && (name.empty() || (name.front() != '[' && name.front() != ';'));
-    if (plain)
+    if (keyStoredAsItself(name))
         return std::string(name);
     size_t last = name.size() - 1;
     return escape(name, [&](size_t i, unsigned char c) {
@@ -141,7 +144,7 @@ std::string encodeProfileKey(std::string_view name)
     });
 }
 
-std::string encodeProfileValue(std::string_view value, ValueForm form)
+bool valueStoredAsItself(std::string_view value, ValueForm form)
 {
     bool plain = !breaksLine(value) && !startsWithMarker(value);
     if (plain && form == ValueForm::Exact && !value.empty()) {
@@ -149,7 +152,12 @@ std::string encodeProfileValue(std::string_view value, ValueForm form)
         bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
         plain = !blankEdge && !quoted;
     }
-    if (plain)
+    return plain;
+}
+
+std::string encodeProfileValue(std::string_view value, ValueForm form)
+{
+    if (valueStoredAsItself(value, form))
         return std::string(value);
     size_t last = value.empty() ? 0 : value.size() - 1;
     return escape(value, [&](size_t i, unsigned char c) {

@@ -32,6 +32,10 @@ enum class ValueForm {
 std::string encodeProfileSection(std::string_view name);
 std::string encodeProfileKey(std::string_view name);
 std::string encodeProfileValue(std::string_view value, ValueForm form);
+// Whether a key name or a value is stored as it is (what the encodings
+// give then): a writer of many keys copies only the others.
+bool keyStoredAsItself(std::string_view name);
+bool valueStoredAsItself(std::string_view value, ValueForm form);
 // Undoes any of the encodings; a text without the marker is returned as is.
 std::string decodeProfileText(std::string_view text);
 bool isEncodedProfileText(std::string_view text);

@@ -4,31 +4,64 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
-std::vector<ProfileLine> splitProfileLines(std::string_view bytes)
+namespace {
+
+// The first CR or LF from `from` on, or the size: sixteen bytes a step
+// where the processor has SSE2, as megabytes of short lines want (a search
+// for each kind of end, or a byte at a time, costs twice as much).
+size_t nextLineEnd(std::string_view bytes, size_t from)
 {
-    std::vector<ProfileLine> lines;
-    lines.reserve(1 + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')
-                                          + std::count(bytes.begin(), bytes.end(), '\r')));
-    // The next line end: a plain scan, which find_first_of is not.
-    auto lineEnd = [&](size_t from) {
-        for (size_t i = from; i < bytes.size(); ++i)
-            if (bytes[i] == '\r' || bytes[i] == '\n')
-                return i;
-        return std::string_view::npos;
-    };
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t end = lineEnd(pos);
-        if (end == std::string_view::npos) {
-            lines.push_back({bytes.substr(pos), {}});
+    const char* data = bytes.data();
+    size_t i = from;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= bytes.size(); i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (ends != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
+    }
+#endif
+    for (; i < bytes.size(); ++i)
+        if (data[i] == '\r' || data[i] == '\n')
+            return i;
+    return bytes.size();
+}
+
+// Calls take(start, end, endLength) for each line of the bytes.
+template <typename Take>
+void forEachProfileLine(std::string_view bytes, Take take)
+{
+    for (size_t pos = 0; pos < bytes.size();) {
+        size_t end = nextLineEnd(bytes, pos);
+        if (end == bytes.size()) {
+            take(pos, end, size_t{0});
             break;
         }
         size_t endLength = (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
-        lines.push_back({bytes.substr(pos, end - pos), bytes.substr(end, endLength)});
+        take(pos, end, endLength);
         pos = end + endLength;
     }
+}
+
+}  // namespace
+
+std::vector<ProfileLine> splitProfileLines(std::string_view bytes)
+{
+    // Counted first, so that the vector is made once at its size.
+    size_t count = 0;
+    forEachProfileLine(bytes, [&](size_t, size_t, size_t) { ++count; });
+    std::vector<ProfileLine> lines;
+    lines.reserve(count);
+    forEachProfileLine(bytes, [&](size_t start, size_t end, size_t endLength) {
+        lines.push_back({bytes.substr(start, end - start), endLength ? bytes.substr(end, endLength) : std::string_view()});
+    });
     return lines;
 }
 
@@ -38,13 +71,10 @@ ProfileLineParts classifyProfileLine(std::string_view text, bool headers)
     std::string_view trimmed = trimProfileBlanks(text);
     if (trimmed.empty())
         return parts;
-    if (headers && trimmed.front() == '[') {
-        size_t close = trimmed.rfind(']');
-        if (close != std::string_view::npos) {
-            parts.kind = ProfileLineParts::Kind::Header;
-            parts.name = trimProfileBlanks(trimmed.substr(1, close - 1));
-            return parts;
-        }
+    if (headers && isProfileHeader(trimmed)) {
+        parts.kind = ProfileLineParts::Kind::Header;
+        parts.name = trimProfileBlanks(trimmed.substr(1, trimmed.rfind(']') - 1));
+        return parts;
     }
     if (trimmed.front() == ';') {
         parts.kind = ProfileLineParts::Kind::Comment;
@@ -60,6 +90,12 @@ ProfileLineParts classifyProfileLine(std::string_view text, bool headers)
     parts.value = trimProfileBlanks(trimmed.substr(eq + 1));
     parts.hasValue = true;
     return parts;
+}
+
+bool isProfileHeader(std::string_view text)
+{
+    std::string_view trimmed = trimProfileBlanks(text);
+    return !trimmed.empty() && trimmed.front() == '[' && trimmed.rfind(']') != std::string_view::npos;
 }
 
 }  // namespace platform

@@ -7,9 +7,23 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
+
+// Keys and their values written together, as views of texts the writer
+// keeps.
+using ProfileKeyViews = std::vector<std::pair<std::string_view, std::string_view>>;
+template <typename Keys>
+ProfileKeyViews profileKeyViews(const Keys& keys)
+{
+    ProfileKeyViews views;
+    views.reserve(keys.size());
+    for (const auto& [key, value] : keys)
+        views.emplace_back(key, value);
+    return views;
+}
 
 struct ProfileLine {
     std::string_view text;  // without the line end
@@ -30,5 +44,7 @@ struct ProfileLineParts {
     bool hasValue = false;   // the entry holds "="
 };
 ProfileLineParts classifyProfileLine(std::string_view text, bool headers = true);
+// Whether classifyProfileLine calls the line a header.
+bool isProfileHeader(std::string_view text);
 
 }  // namespace platform

@@ -131,4 +131,43 @@ ProfileSections scanProfileSections(std::string_view bytes, const std::vector<st
     return sections;
 }
 
+std::vector<std::optional<std::string>> scanProfileSection(std::string_view bytes, std::string_view section,
+                                                           const std::vector<std::string_view>& keys)
+{
+    std::vector<std::optional<std::string>> values(keys.size());
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    std::string wanted = nameToUpper(trimProfileBlanks(section));
+    std::vector<std::string> foldedKeys;
+    for (std::string_view key : keys)
+        foldedKeys.push_back(nameToUpper(trimProfileBlanks(key)));
+    std::vector<bool> met(keys.size());
+    size_t left = keys.size();
+    bool inside = false;
+    for (const ProfileLine& line : splitProfileLines(bytes)) {
+        if (isProfileHeader(line.text)) {
+            if (inside)
+                break;  // only the first section of the name is read
+            inside = foldsTo(classifyProfileLine(line.text).name, wanted);
+            continue;
+        }
+        if (!inside)
+            continue;
+        ProfileLineParts parts = classifyProfileLine(line.text);
+        if (parts.kind != ProfileLineParts::Kind::Entry)
+            continue;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (met[k] || !foldsTo(parts.name, foldedKeys[k]))
+                continue;
+            met[k] = true;
+            --left;
+            if (parts.hasValue)
+                values[k] = std::string(parts.value);
+        }
+        if (left == 0)
+            break;
+    }
+    return values;
+}
+
 }  // namespace platform

@@ -29,4 +29,11 @@ struct ProfileSections {
 // The sections of a file's bytes as read from the disk.
 ProfileSections scanProfileSections(std::string_view bytes, const std::vector<std::string_view>& keys);
 
+// The stored values of keys (stored names) in the first section of a
+// stored name, as a document's lookups find them: the first entry of each
+// key's name, nothing when it has no "=" or there is none. The pass ends
+// with that section.
+std::vector<std::optional<std::string>> scanProfileSection(std::string_view bytes, std::string_view section,
+                                                           const std::vector<std::string_view>& keys);
+
 }  // namespace platform

@@ -140,6 +140,44 @@ TEST_F(ProfileTest, ReadsTheKeysOfEverySectionAsTheSingleCalls)
     EXPECT_TRUE(readProfileSectionValues("C:\\WINDOWS\\NONE.INI", keys).names.empty());
 }
 
+// A few keys of one section read in one pass, from the disk and from the
+// document held, give what the single calls give, as texts and as numbers:
+// random files with sections twice and in other cases, escaped names, keys
+// twice or without "=", quoted, escaped and numeric values, every line end,
+// a byte order mark.
+TEST_F(ProfileTest, ReadsTheKeysOfOneSectionAsTheSingleCalls)
+{
+    std::mt19937 random(29);
+    const char* lines[] = {"[intl]", "[INTL]", " [intl] x", "[~esc~intl]", "[other]", "; [intl]", "[Intl",
+                           "iTime=1", "ITIME = 0 ", "iTime", "sTime=\"h\"", "sTime=~esc~\\x2E", "s1159=AM",
+                           "s1159=", "iTLZero=-70000", "iTLZero= +12x", "=blank", "other=1"};
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    const std::vector<std::string_view> keys = {"iTime", "sTime", "s1159", "iTLZero", "", "absent"};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = random() % 8 ? "" : "\xEF\xBB\xBF";
+        for (size_t n = random() % 14; n > 0; --n)
+            bytes += std::string(lines[random() % std::size(lines)]) + ends[random() % std::size(ends)];
+        std::string section = random() % 4 ? "intl" : "Other";
+        SCOPED_TRACE(testing::PrintToString(bytes) + " " + section);
+        give(bytes);
+        forgetProfiles();
+        std::vector<std::optional<std::string>> fromDisk = readProfileStoredValues(section, keys, kFile);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            std::string text = read(section, keys[k], 9);
+            uint16_t number = readProfileInt(section, keys[k], 7, kFile);
+            std::vector<std::optional<std::string>> held = readProfileStoredValues(section, keys, kFile);
+            for (const auto* values : {&fromDisk, &held}) {
+                const std::optional<std::string>& value = (*values)[k];
+                std::optional<std::string_view> stored = value ? std::optional<std::string_view>(*value) : std::nullopt;
+                EXPECT_EQ(profileString(stored, "###", 9), text) << keys[k];
+                EXPECT_EQ(profileInt(stored, 7), number) << keys[k];
+            }
+        }
+    }
+    EXPECT_EQ(readProfileStoredValues("intl", keys, "C:\\WINDOWS\\NONE.INI"),
+              std::vector<std::optional<std::string>>(keys.size()));
+}
+
 TEST_F(ProfileTest, ReadsIntegersAsTheSixteenBitCall)
 {
     give("[N]\r\na=12\r\nb= 7x\r\nc=-1\r\nd=70000\r\ne=\r\nf=abc\r\ng=+5\r\nh=4294967297\r\ni=42A94967297\r\n"
@@ -459,6 +497,46 @@ TEST_F(ProfileTest, ManyKeysWrittenOneByOneGiveTheSameFile)
     EXPECT_EQ(disk(), expected);
 }
 
+// Keys written together reach the file as the same keys written one by
+// one: plain ones mixed with ones stored escaped (line breaks, blanks at
+// the edges, quotes, "=", the marker), into a new section and into one
+// the file holds, in both value forms, at once and held by a batch after
+// another key.
+TEST_F(ProfileTest, KeysWrittenTogetherAreKeysWrittenOneByOne)
+{
+    std::mt19937 random(41);
+    const char* names[] = {"a", "B", "b", "a=b", ";c", " d", "e\r\nf", "~esc~g", "", "h"};
+    const char* values[] = {"1", " 2", "3 ", "\"q\"", "x\ny", "~esc~z", "", "\x1A"};
+    const char* files[] = {"", "[S]\r\nb=0\r\n", "[T]\nk=1\n", "[T]\r\nk=1\r\n\x1A"};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (size_t n = 1 + random() % 8; n > 0; --n)
+            keys.emplace_back(names[random() % std::size(names)], values[random() % std::size(values)]);
+        ValueForm form = random() % 2 ? ValueForm::Exact : ValueForm::Windows;
+        std::string section = random() % 2 ? "S" : "New";
+        std::string start = files[random() % std::size(files)];
+        SCOPED_TRACE(testing::PrintToString(start) + " " + section + " " + testing::PrintToString(keys));
+        give(start);
+        forgetProfiles();
+        ASSERT_TRUE(writeProfileString("Other", "o", "1", kFile, form));
+        for (const auto& [key, value] : keys)
+            ASSERT_TRUE(writeProfileString(section, key, value, kFile, form));
+        std::string byKey = disk();
+        for (bool batched : {false, true}) {
+            give(start);
+            forgetProfiles();
+            std::optional<ProfileBatch> batch;
+            if (batched)
+                batch.emplace();
+            ASSERT_TRUE(writeProfileString("Other", "o", "1", kFile, form));
+            ASSERT_TRUE(writeProfileStrings(section, keys, kFile, form));
+            if (batch)
+                EXPECT_EQ(batch->commit(), 0);
+            EXPECT_EQ(disk(), byKey) << batched;
+        }
+    }
+}
+
 TEST(ProfileDocument, ReadsAndWritesAnyBytesUnchanged)
 {
     // Whatever a file holds, reading it and writing it back changes nothing,
@@ -470,6 +548,40 @@ TEST(ProfileDocument, ReadsAndWritesAnyBytesUnchanged)
         for (size_t n = random() % 200; n > 0; --n)
             bytes += alphabet[random() % (sizeof(alphabet) - 1)];
         ASSERT_EQ(ProfileDocument::parse(bytes).serialize(), bytes) << round;
+    }
+}
+
+// The line rule byte by byte: CR LF, a lone LF and a lone CR each end a
+// line, and what follows the last end is a line without one. Random runs
+// of line ends of every kind, long and short lines.
+TEST(ProfileLines, SplitAsTheRuleSaysByteByByte)
+{
+    std::mt19937 random(17);
+    const std::string pieces[] = {"\r", "\n", "\r\n", "\n\r", "a", "bc", "=", "\x1A", "\0"s};
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes;
+        for (size_t n = random() % 40; n > 0; --n)
+            bytes += random() % 20 ? pieces[random() % std::size(pieces)] : std::string(random() % 300, 'x');
+        for (size_t n = random() % 8; n > 0; --n)
+            bytes += pieces[random() % 4];
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (size_t i = 0, start = 0; i <= bytes.size(); ++i) {
+            if (i == bytes.size()) {
+                if (start < bytes.size())
+                    expected.emplace_back(bytes.substr(start), "");
+                break;
+            }
+            if (bytes[i] != '\r' && bytes[i] != '\n')
+                continue;
+            size_t length = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+            expected.emplace_back(bytes.substr(start, i - start), bytes.substr(i, length));
+            i += length - 1;
+            start = i + 1;
+        }
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const ProfileLine& line : splitProfileLines(bytes))
+            got.emplace_back(line.text, line.end);
+        ASSERT_EQ(got, expected) << testing::PrintToString(bytes);
     }
 }
 
@@ -535,7 +647,7 @@ TEST(ProfileDocument, ASectionAddedWholeIsTheSectionAddedKeyByKey)
         EXPECT_TRUE(edit->changed);
         EXPECT_EQ(edit->appended, expected.appended);
         if (expected.appended)
-            EXPECT_EQ(edit->appendedText, expected.appendedText);
+            EXPECT_EQ(edit->appendedText + std::string(edit->appendedKept), expected.appendedText);
         for (const auto& [key, value] : keys)
             EXPECT_EQ(whole.findValue(section, key), byKey.findValue(section, key)) << key;
         EXPECT_EQ(whole.keyNames(section), byKey.keyNames(section));
