@@ -55,7 +55,7 @@ uint64_t folded8(const std::string& name)
 }  // namespace
 
 // The names are compared by their first eight folded bytes, and whole
-// only where those are the same; the entries are moved once, into order.
+// only where those are the same.
 void sortByName(std::vector<DirectoryEntry>& entries)
 {
     if (entries.size() < 2)
@@ -72,11 +72,23 @@ void sortByName(std::vector<DirectoryEntry>& entries)
             return a.first8 < b.first8;
         return sortsBefore(entries[a.index].name, entries[b.index].name);
     });
-    std::vector<DirectoryEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const Key& key : keys)
-        sorted.push_back(std::move(entries[key.index]));
-    entries = std::move(sorted);
+    // Into order in place, a cycle of the permutation at a time: a second
+    // vector of entries for each folder left the heap of a walk of a
+    // million files 30 MB larger.
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (keys[k].index == k)
+            continue;
+        DirectoryEntry held = std::move(entries[k]);
+        size_t j = k;
+        while (keys[j].index != k) {
+            size_t from = keys[j].index;
+            entries[j] = std::move(entries[from]);
+            keys[j].index = static_cast<uint32_t>(j);
+            j = from;
+        }
+        entries[j] = std::move(held);
+        keys[j].index = static_cast<uint32_t>(j);
+    }
 }
 
 namespace {
