@@ -260,14 +260,13 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
 {
     store::DriveTableReader table;
     table.open(tablePath, letter);
+    table.leavePathsOut();
     drive.root = std::string(1, letter) + ":";
     std::vector<OldEntry>& entries = drive.entries;
     entries.reserve(table.recordCount());
-    // The directories whose contents are being read, with their paths'
-    // lengths: an entry's path is its folder's and its name.
+    // The directories whose contents are being read.
     struct Open {
         uint32_t entry;
-        size_t pathLength;
         size_t subtree;  // in drive.subtreeEnds
     };
     std::vector<Open> open;
@@ -284,16 +283,16 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
             drive.unseen.insert(lookupKey(record.path));
         } else {
             uint32_t parent = open.empty() ? kNone : open.back().entry;
-            size_t folderLength = open.empty() ? drive.root.size() : open.back().pathLength;
-            // A DOS name holds no backslash, and a freeze writes no other.
-            if (record.path.size() <= folderLength + 1 || record.path.find('\\', folderLength + 1) != std::string::npos
-                || record.path.size() - folderLength - 1 > UINT8_MAX || entries.size() >= kNone) {
+            std::string_view name = record.name;
+            // A DOS name holds no backslash, and a freeze writes no other:
+            // an entry's path is its folder's and its name.
+            if (name.empty() || name.find('\\') != std::string_view::npos || name.size() > UINT8_MAX
+                || entries.size() >= kNone) {
                 damaged = true;
                 break;
             }
-            std::string_view name = std::string_view(record.path).substr(folderLength + 1);
             if (record.attributes & platform::AttrDirectory) {
-                open.push_back({static_cast<uint32_t>(entries.size()), record.path.size(), drive.subtreeEnds.size()});
+                open.push_back({static_cast<uint32_t>(entries.size()), drive.subtreeEnds.size()});
                 drive.subtreeEnds.emplace_back(static_cast<uint32_t>(entries.size()), 0);
             }
             OldEntry entry;

@@ -127,8 +127,10 @@ bool DriveTableReader::next(DriveRecord& record)
         return true;
     }
     record.kind = DriveRecord::Kind::Entry;
+    record.name = name;
     // Assigned in place: a reader of a whole table reuses one buffer.
-    record.path.assign(directory_).append(name);
+    if (pathsWanted_)
+        record.path.assign(directory_).append(name);
     if (record.attributes & 0x10)
         directory_.append(name).append("\\");
     return true;

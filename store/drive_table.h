@@ -29,6 +29,8 @@ struct DriveRecord {
     // Entry: its full path ("C:\DOS\MEM.EXE", a directory without trailing
     // backslash); Unseen: the folder's path ("C:\DOS", "C:" for the root).
     std::string path;
+    // Entry: its name as the table holds it, valid until the next record.
+    std::string_view name;
     uint64_t size = 0;
     uint32_t stamp = 0;
     uint8_t attributes = 0;  // bit 7 cleared
@@ -43,6 +45,10 @@ public:
     int open(std::string_view tablePath, char letter);
     // The next record; false at the end or on an error (`error` tells).
     bool next(DriveRecord& record);
+    // Without paths, an entry record tells only its name (the paths of
+    // returns and unseen folders are made all the same): for a reader that
+    // knows each entry's folder, which a million paths made cost.
+    void leavePathsOut() { pathsWanted_ = false; }
     int error() const { return error_; }
     // The records of the open table, returns and unseen folders among them.
     uint32_t recordCount() const { return table_.recordCount(); }
@@ -59,6 +65,7 @@ private:
     std::string path_;       // the table's DOS path
     std::string problem_;    // why it was refused, when its proof failed
     int error_ = 0;
+    bool pathsWanted_ = true;
 };
 
 }  // namespace store
