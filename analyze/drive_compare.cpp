@@ -329,15 +329,16 @@ public:
         : old_(old), entries_(old.entries), matched_(old.matched), unseen_(old.unseen), results_(results),
           checksums_(checksums)
     {
-        // The first entry of each name in a folder heads a chain through
-        // `sameNext_` of the entries with that name and folder, in list
-        // order. The heads are found through one table of slots sized once
-        // for all entries (a table of nodes cost a cache miss or more per
-        // entry). Put in from the last entry, each chain comes out in order.
-        // Two slots for every three entries are taken at most.
-        slots_.assign(std::max<size_t>(16, entries_.size() + entries_.size() / 2), Slot{0, kNone});
-        sameNext_.assign(entries_.size(), kNone);
-        chainFirst_.assign(entries_.size(), kNone);
+        // The entries of one name in one folder form a chain, in list
+        // order, found through one table of slots sized once for all
+        // entries (a table of nodes cost a cache miss or more per entry).
+        // A slot holds its chain's first entry; the rare chain of more than
+        // one (names that differ only in case, on a host that tells case)
+        // goes on through `sameNext_`. Put in from the last entry, each
+        // chain comes out in order. Four slots for every five entries are
+        // taken at most.
+        slots_.assign(std::max<size_t>(16, entries_.size() + entries_.size() / 4), Slot{0, kNone});
+        hasNext_.assign(entries_.size(), false);
         // Each entry's slot is fetched from memory while the entries of
         // the few slots before it are put in: the slots are read at random.
         constexpr uint32_t kFetchedAhead = 16;
@@ -356,12 +357,12 @@ public:
                 fetch(i - kFetchedAhead);
             foldName(old_.name(entries_[i]), key_);
             Slot* slot = findSlot(entries_[i].parent, key_, hash);
-            sameNext_[i] = slot->head;
+            if (slot->head != kNone) {
+                sameNext_.emplace(i, slot->head);
+                hasNext_[i] = true;
+            }
             *slot = Slot{static_cast<uint32_t>(hash), i};
         }
-        for (const Slot& slot : slots_)
-            if (slot.head != kNone)
-                chainFirst_[slot.head] = slot.head;
     }
 
     bool changed() const { return changed_; }
@@ -565,13 +566,16 @@ private:
         // and the name as listed.
         bool sameFolder = folderPath == (entered_.empty() ? old_.root : enteredPaths_.back());
         foldName(name, key_);
-        uint32_t head = findSlot(parent, key_, keyHash(parent, key_))->head;
-        if (head == kNone)
+        Slot* slot = findSlot(parent, key_, keyHash(parent, key_));
+        if (slot->head == kNone)
             return nullptr;
-        uint32_t& first = chainFirst_[head];
         // Entries of a folder that was not compared are matched already.
+        // The slot moves on to its chain's first entry not matched (any
+        // entry of the chain serves its lookup), so that a long chain is
+        // not walked again from its start.
+        uint32_t first = slot->head;
         while (first != kNone && matched_[first])
-            first = sameNext_[first];
+            first = nextInChain(first);
         uint32_t chosen = chooseOfKind(first, name, sameFolder, folder, directory);
         if (chosen == kNone)
             chosen = chooseOfKind(first, name, sameFolder, folder, !directory);
@@ -579,7 +583,9 @@ private:
             return nullptr;
         matched_[chosen] = true;
         while (first != kNone && matched_[first])
-            first = sameNext_[first];
+            first = nextInChain(first);
+        if (first != kNone)
+            slot->head = first;
         return &entries_[chosen];
     }
 
@@ -595,7 +601,7 @@ private:
                           bool directory) const
     {
         uint32_t chosen = kNone;
-        for (uint32_t i = first; i != kNone; i = sameNext_[i]) {
+        for (uint32_t i = first; i != kNone; i = nextInChain(i)) {
             const OldEntry& entry = entries_[i];
             if (matched_[i] || ((entry.attributes & platform::AttrDirectory) != 0) != directory)
                 continue;
@@ -642,6 +648,13 @@ private:
         return hash;
     }
 
+    uint32_t nextInChain(uint32_t entry) const
+    {
+        if (!hasNext_[entry])
+            return kNone;
+        return sameNext_.find(entry)->second;
+    }
+
     // The hash's high half picks the first slot, its low half is kept.
     size_t firstSlot(uint64_t hash) const { return static_cast<size_t>(((hash >> 32) * slots_.size()) >> 32); }
 
@@ -668,8 +681,8 @@ private:
     bool checksums_;
     bool changed_ = false;
     std::vector<Slot> slots_;
-    std::vector<uint32_t> chainFirst_;  // of each chain's head: its first entry not matched yet
-    std::vector<uint32_t> sameNext_;
+    std::unordered_map<uint32_t, uint32_t> sameNext_;  // an entry -> the next of its chain, where there is one
+    std::vector<bool> hasNext_;                        // by entry: whether sameNext_ holds it
     std::string key_;  // the name being looked up, folded
 };
 
