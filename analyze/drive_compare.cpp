@@ -76,13 +76,6 @@ std::string lookupKey(std::string_view path)
     return key;
 }
 
-// platform::toUpperAscii, here where a million names are folded a few
-// times each.
-inline char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string_view withoutEndingBlanks(std::string_view name)
 {
     while (!name.empty() && name.back() == ' ')
@@ -96,7 +89,7 @@ void foldName(std::string_view name, std::string& key)
     name = withoutEndingBlanks(name);
     key.resize(name.size());
     for (size_t i = 0; i < name.size(); ++i)
-        key[i] = upperAscii(name[i]);
+        key[i] = platform::toUpperAscii(name[i]);
 }
 
 // Whether a name is a key's name, folded as lookupKey folds it.
@@ -106,7 +99,7 @@ bool foldsTo(std::string_view name, std::string_view key)
     if (name.size() != key.size())
         return false;
     for (size_t i = 0; i < name.size(); ++i)
-        if (upperAscii(name[i]) != key[i])
+        if (platform::toUpperAscii(name[i]) != key[i])
             return false;
     return true;
 }

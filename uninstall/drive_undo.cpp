@@ -509,13 +509,11 @@ void DriveUndo::restore()
 {
     // The new files chosen, in list order: both processors erase them, and
     // each result is told in that order.
-    std::vector<size_t> chosen;
     std::vector<std::string_view> paths;
     static const std::string kNoPath = "  Unexpected end of collection in UnDrive";
     for (size_t i = 0; i < list_.size(); ++i) {
         if (list_[i].kind != 'N' || list_[i].status != '+')
             continue;
-        chosen.push_back(i);
         paths.push_back(i + 1 < list_.size() ? std::string_view(list_[i + 1].text) : std::string_view(kNoPath));
         ++i;  // the path entry
     }
@@ -527,7 +525,7 @@ void DriveUndo::restore()
             ++Tally().filesErased;
     };
     size_t k = 0;
-    for (; k < chosen.size() && !common::cancelRequested(); ++k) {
+    for (; k < paths.size() && !common::cancelRequested(); ++k) {
         common::PumpOneMessage();
         common::ShowWorkFile(paths[k]);
         tell(k);

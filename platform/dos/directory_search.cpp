@@ -21,9 +21,9 @@ namespace platform {
 
 namespace {
 
-inline unsigned char foldedByte(char c)
+unsigned char foldedByte(char c)
 {
-    return static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+    return static_cast<unsigned char>(toUpperAscii(c));
 }
 
 // The order of the listings: by the folded name, then by the name itself,

@@ -2,11 +2,6 @@
 
 namespace platform {
 
-char toUpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string toUpperAscii(std::string_view text)
 {
     std::string result(text);

@@ -11,7 +11,11 @@ namespace platform {
 
 // ASCII case folding, as the DOS file system compares names. Bytes above
 // 127 (long host names in UTF-8, code-page letters) are left alone.
-char toUpperAscii(char c);
+// Inline: names of a million entries are folded a byte at a time.
+inline char toUpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string toUpperAscii(std::string_view text);
 std::string toLowerAscii(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
