@@ -42,6 +42,7 @@ std::optional<uint64_t> parseHex(std::string_view text)
 int DriveTableReader::open(std::string_view tablePath, char letter)
 {
     record_ = 0;
+    endChecked_ = false;
     directory_ = std::string(1, letter) + ":\\";
     path_ = tablePath;
     problem_.clear();
@@ -58,6 +59,8 @@ int DriveTableReader::open(std::string_view tablePath, char letter)
     });
     if (read)
         return error_ = read;
+    provenLength_ = length;
+    provenCrc_ = crc;
     ProofState proof = CheckFileProof(tablePath, length, crc);
     if (proof == ProofState::NotRecorded && !table_.whole()) {
         problem_ = platform::fileNameOf(tablePath) + " is damaged: its size does not match its record count";
@@ -84,6 +87,24 @@ int DriveTableReader::open(std::string_view tablePath, char letter)
     return error_;
 }
 
+// The records are read after the proof was taken, a window at a time:
+// a table written over in place meanwhile is told at the end, so that a
+// reader that takes nothing before the end takes nothing from it.
+void DriveTableReader::checkUnchanged()
+{
+    endChecked_ = true;
+    uint64_t length = 0;
+    uint32_t crc = 0;
+    int read = table_.readAll([&](std::string_view piece) {
+        length += piece.size();
+        crc = Crc32(piece, crc);
+    });
+    if (read == 0 && length == provenLength_ && crc == provenCrc_)
+        return;
+    problem_ = platform::fileNameOf(path_) + " is damaged: it changed while it was read";
+    error_ = platform::TableDamaged;
+}
+
 std::string DriveTableReader::problem() const
 {
     if (!problem_.empty())
@@ -93,8 +114,13 @@ std::string DriveTableReader::problem() const
 
 bool DriveTableReader::next(DriveRecord& record)
 {
-    if (error_ || record_ >= table_.recordCount())
+    if (error_)
         return false;
+    if (record_ >= table_.recordCount()) {
+        if (!endChecked_)
+            checkUnchanged();
+        return false;
+    }
     if ((error_ = table_.readViews(record_++, values_)) != 0)
         return false;
     std::string_view name = platform::TableReader::trimmedView(values_[name_]);

@@ -44,6 +44,9 @@ public:
     // as damaged: nothing of it is read.
     int open(std::string_view tablePath, char letter);
     // The next record; false at the end or on an error (`error` tells).
+    // A table changed since it was opened shows as an error at the end:
+    // take nothing from the records before next() has returned false
+    // with no error.
     bool next(DriveRecord& record);
     // Without paths, an entry record tells only its name (the paths of
     // returns and unseen folders are made all the same): for a reader that
@@ -64,8 +67,13 @@ private:
     std::string directory_;  // with its trailing backslash
     std::string path_;       // the table's DOS path
     std::string problem_;    // why it was refused, when its proof failed
+    void checkUnchanged();
+
     int error_ = 0;
     bool pathsWanted_ = true;
+    bool endChecked_ = false;
+    uint64_t provenLength_ = 0;  // of the bytes whose proof open() took
+    uint32_t provenCrc_ = 0;
 };
 
 }  // namespace store

@@ -5,8 +5,11 @@
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/file_ops.h"
+#include "store/drive_table.h"
 #include "store/file_proof.h"
 #include "support/unreadable_folder.h"
+
+#include <fstream>
 
 using namespace analyze;
 using testing_support::Keys;
@@ -346,4 +349,30 @@ TEST_F(DriveCompareTest, NamesDifferingOnlyInCaseKeepTheirOwnEntries)
     std::string text = driveReport();
     EXPECT_NE(text.find("   # Changed: C:\\README.TXT\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("   + New file: C:\\readme.txt\r\n"), std::string::npos) << text;
+}
+
+// The table's proof is taken before its records are read: one written over
+// in place meanwhile (its name on disk kept) ends as damaged, so that the
+// records read from it are taken for nothing.
+TEST_F(DriveCompareTest, ATableChangedWhileItIsReadEndsAsDamaged)
+{
+    temp.writeC("A.TXT", "a");
+    temp.writeC("B.TXT", "b");
+    freezeC();
+    for (bool changed : {false, true}) {
+        store::DriveTableReader reader;
+        ASSERT_EQ(reader.open("C:\\WORK\\BEFORE.CMP\\C.DBF", 'C'), 0);
+        store::DriveRecord record;
+        ASSERT_TRUE(reader.next(record));
+        if (changed) {
+            std::fstream table(temp.hostC("WORK/BEFORE.CMP/C.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+            table.seekp(32 + 5 * 32 + 1 + 1 + 1);  // the first record's name, its second byte
+            table.put('Q');
+        }
+        while (reader.next(record)) {
+        }
+        EXPECT_EQ(reader.error() != 0, changed);
+        EXPECT_EQ(reader.problem().find("it changed while it was read") != std::string::npos, changed)
+            << reader.problem();
+    }
 }
