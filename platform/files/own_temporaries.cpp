@@ -10,9 +10,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <pthread.h>
+#include <random>
 #include <set>
 #include <tuple>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,6 +34,36 @@ struct Slot {
     char name[NAME_MAX + 1];
 };
 Slot slots[16];
+
+// Files being made and listed right now, and whether the program ends.
+std::atomic<int> creating{0};
+std::atomic<bool> programEnding{false};
+
+// Replaces the trailing X's of a temporary name's pattern with letters.
+void fillRandomPart(std::string& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
+    for (size_t i = name.size(); i > 0 && name.size() - i < kRandomPart; --i)
+        name[i - 1] = kLetters[pick(random)];
+}
+
+int registerUnfinished(int folder, const std::string& name)
+{
+    if (name.size() >= sizeof(Slot::name))
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(slots)); ++i) {
+        bool expected = false;
+        if (!slots[i].taken.compare_exchange_strong(expected, true))
+            continue;
+        slots[i].folder = folder;
+        std::memcpy(slots[i].name, name.c_str(), name.size() + 1);
+        slots[i].used.store(true, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
 
 bool processEnded(pid_t process)
 {
@@ -109,20 +142,38 @@ void RemoveLeftTemporaries(int folder)
     }
 }
 
-int RegisterUnfinished(int folder, const std::string& name)
+int CreateOwnTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary, int* slot)
 {
-    if (name.size() >= sizeof(Slot::name))
-        return -1;
-    for (int i = 0; i < static_cast<int>(std::size(slots)); ++i) {
-        bool expected = false;
-        if (!slots[i].taken.compare_exchange_strong(expected, true))
-            continue;
-        slots[i].folder = folder;
-        std::memcpy(slots[i].name, name.c_str(), name.size() + 1);
-        slots[i].used.store(true, std::memory_order_release);
-        return i;
+    if (slot)
+        *slot = -1;
+    // The ending signals wait while this thread makes and lists the file,
+    // and a handler on another thread waits for the count to fall: the
+    // file is either never made or in the list before the handler reads it.
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &previous);
+    creating.fetch_add(1);
+    int fd = -1;
+    int error = EINTR;
+    if (!programEnding.load()) {
+        temporary = OwnTemporaryPattern(name);
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            fillRandomPart(temporary);
+            fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            error = errno;
+            if (fd < 0 && error != EEXIST)
+                break;
+        }
+        if (fd >= 0 && slot)
+            *slot = registerUnfinished(folder, temporary);
     }
-    return -1;
+    creating.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (fd < 0)
+        errno = error;
+    return fd;
 }
 
 void UnregisterUnfinished(int slot)
@@ -136,6 +187,13 @@ void UnregisterUnfinished(int slot)
 void RemoveUnfinished() noexcept
 {
     int savedErrno = errno;
+    programEnding.store(true);
+    // A file being made is in the list within microseconds; the wait is
+    // bounded all the same, so that the program ends whatever happens.
+    for (int waited = 0; creating.load() > 0 && waited < 20000; ++waited) {
+        timespec pause{0, 100'000};
+        ::nanosleep(&pause, nullptr);
+    }
     for (Slot& slot : slots)
         if (slot.used.load(std::memory_order_acquire))
             ::unlinkat(slot.folder, slot.name, 0);

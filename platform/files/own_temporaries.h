@@ -23,15 +23,20 @@ pid_t OwnTemporaryProcess(std::string_view name);
 // once per process: the first replacement into it cleans it.
 void RemoveLeftTemporaries(int folder);
 
-// The replacements under way, so that a signal that ends the program can
-// remove their temporary files: each by its name in a folder the writer
-// holds open until it unregisters. Register returns a slot (or -1 when all
-// are taken: the file is then left to the next run's clean-up).
-int RegisterUnfinished(int folder, const std::string& name);
+// Makes a new file of our marked name for `name` in an open folder, with
+// `mode`; its descriptor (and its name in `temporary`), or -1 with errno
+// set. With a `slot` the file goes in the list of replacements under way
+// in the same step, so that a signal that ends the program on any thread
+// removes it: each by its name in the folder, which the writer holds open
+// until it unregisters. The slot is -1 when all are taken (the file is
+// then left to the next run's clean-up). Once the program is ending, no
+// file is made (EINTR).
+int CreateOwnTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary, int* slot);
 void UnregisterUnfinished(int slot);
 
-// Removes the temporary files of every replacement under way. Safe in a
-// signal handler.
+// Removes the temporary files of every replacement under way, after the
+// ones being made on other threads are in the list; no new one is made
+// after it. Safe in a signal handler.
 void RemoveUnfinished() noexcept;
 
 // A signal handler that ends the program as the signal would, after

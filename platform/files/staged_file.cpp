@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -15,34 +14,9 @@ namespace platform {
 
 namespace {
 
-// Replaces the trailing X's of a temporary name's pattern with letters.
-void fillRandomPart(std::string& name)
-{
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
-    for (size_t i = name.size(); i > 0 && name.size() - i < 6; --i)
-        name[i - 1] = kLetters[pick(random)];
-}
-
 int writeError(int error)
 {
     return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? int(DiskWriteError) : dosErrorFromErrno(error);
-}
-
-// Makes a new file of our marked temporary name for `name` in an open
-// folder; its descriptor (its name in `temporary`), or -1 with errno set.
-int createMarkedTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
-{
-    temporary = OwnTemporaryPattern(name);
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        fillRandomPart(temporary);
-        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    return fd;
 }
 
 int openFolder(const std::filesystem::path& target, FolderLinks links, std::string& name)
@@ -75,14 +49,13 @@ int StagedFile::begin(const std::filesystem::path& target, FolderLinks links, mo
     // What a killed run left in this folder goes first.
     RemoveLeftTemporaries(folder_);
     std::string temporary;
-    fd_ = createMarkedTemporary(folder_, name_, mode, temporary);
+    fd_ = CreateOwnTemporary(folder_, name_, mode, temporary, &slot_);
     if (fd_ < 0) {
         int error = writeError(errno);
         abandon();
         return error;
     }
     temporary_ = temporary;
-    slot_ = RegisterUnfinished(folder_, temporary_);
     return NoError;
 }
 
@@ -187,7 +160,7 @@ int StagedFiles::add(const std::string& name, std::string& dosPath)
         return InvalidHandle;
     drop(name);
     std::string temporary;
-    int fd = createMarkedTemporary(folder_, name, 0666, temporary);
+    int fd = CreateOwnTemporary(folder_, name, 0666, temporary, nullptr);
     if (fd < 0)
         return writeError(errno);
     ::close(fd);

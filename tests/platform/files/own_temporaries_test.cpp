@@ -1,6 +1,7 @@
 #include "platform/files/file_restore.h"
 #include "platform/files/own_temporaries.h"
 #include "platform/files/safe_write.h"
+#include "platform/files/staged_file.h"
 #include "support/child_process.h"
 #include "support/temp_machine.h"
 
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,4 +123,36 @@ TEST(OwnTemporariesTest, EndingOnASignalRemovesTheUnfinishedFile)
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_EQ(names(temp.hostC("APP")), std::set<std::string>{"OLD.TXT"});
     EXPECT_EQ(temp.readC("APP/OLD.TXT"), "old");
+}
+
+// The signal may come on any thread while others are making temporary
+// files: none made before the program ends may outlive it, whether it was
+// half made when the signal came or made while the handler ran.
+TEST(OwnTemporariesTest, ASignalWhileOtherThreadsMakeTemporariesLeavesNone)
+{
+    testing_support::TempMachine temp;
+    temp.writeC("APP/OLD.TXT", "old");
+    const fs::path target = temp.hostC("APP") / "OLD.TXT";
+    for (int trial = 0; trial < 40; ++trial) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGTERM, EndOnSignal);
+            auto churn = [&target] {
+                for (;;) {
+                    StagedFile staged;
+                    if (staged.begin(target, FolderLinks::Followed) == 0)
+                        staged.write("new", 3);
+                }
+            };
+            std::thread first(churn), second(churn);
+            ::usleep(2000 + 500 * (trial % 8));
+            ::kill(::getpid(), SIGTERM);
+            first.join();
+            ::_exit(4);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        ASSERT_EQ(names(temp.hostC("APP")), std::set<std::string>{"OLD.TXT"}) << "trial " << trial;
+    }
 }
