@@ -13,6 +13,7 @@
 #include "platform/dos/machine.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
+#include "platform/process/work_sharer.h"
 #include "platform/profile/profile.h"
 #include "store/compare_state.h"
 #include "store/content/content_index.h"
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -38,12 +40,13 @@ constexpr uint64_t kResultFileLimit = 64512;
 constexpr const char* kNotSeenByTheFreeze = "the freeze could not see it whole";
 
 constexpr uint32_t kNone = UINT32_MAX;
+constexpr uint32_t kLargeSize = UINT32_MAX;
 
 // An entry of a drive table holds its name and the entry of its folder,
 // not its whole path: the names of a table of a million entries lie one
 // after another in one text, a tenth of what their paths would take.
 struct OldEntry {
-    uint64_t size = 0;
+    uint32_t size = 0;  // kLargeSize: in OldDrive::largeSizes
     uint32_t nameStart = 0;
     uint32_t parent = kNone;  // the entry of its folder; kNone: the root
     uint32_t stamp = 0;
@@ -51,6 +54,7 @@ struct OldEntry {
     uint8_t nameLength = 0;  // a table's names have at most 255 bytes
     uint8_t attributes = 0;
 };
+static_assert(sizeof(OldEntry) == 20, "a million entries take 20 MB");
 
 // The key of a path in the lookups: in capitals and, as the table pads
 // names with blanks and gives them back trimmed, without the blanks that
@@ -115,6 +119,13 @@ struct OldDrive {
     std::vector<std::pair<uint32_t, uint32_t>> subtreeEnds;
     // The lookup keys of the folders the freeze could not see whole.
     std::unordered_set<std::string> unseen;
+    // The sizes of the few files of 4 GB and more, by their entries.
+    std::unordered_map<uint32_t, uint64_t> largeSizes;
+
+    uint64_t size(const OldEntry& entry) const
+    {
+        return entry.size != kLargeSize ? entry.size : largeSizes.at(static_cast<uint32_t>(&entry - entries.data()));
+    }
 
     std::string_view name(const OldEntry& entry) const
     {
@@ -293,7 +304,12 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
             entry.nameLength = static_cast<uint8_t>(name.size());
             drive.names += name;
             entry.parent = parent;
-            entry.size = record.size;
+            if (record.size < kLargeSize) {
+                entry.size = static_cast<uint32_t>(record.size);
+            } else {
+                entry.size = kLargeSize;
+                drive.largeSizes.emplace(static_cast<uint32_t>(entries.size()), record.size);
+            }
             entry.stamp = record.stamp;
             entry.attributes = record.attributes;
             entry.crc = checksums ? record.crc : 0;
@@ -322,40 +338,19 @@ public:
         : old_(old), entries_(old.entries), matched_(old.matched), unseen_(old.unseen), results_(results),
           checksums_(checksums)
     {
-        // The entries of one name in one folder form a chain, in list
-        // order, found through one table of slots sized once for all
-        // entries (a table of nodes cost a cache miss or more per entry).
-        // A slot holds its chain's first entry; the rare chain of more than
-        // one (names that differ only in case, on a host that tells case)
-        // goes on through `sameNext_`. Put in from the last entry, each
-        // chain comes out in order. Four slots for every five entries are
-        // taken at most.
-        slots_.assign(std::max<size_t>(16, entries_.size() + entries_.size() / 4), Slot{0, kNone});
-        hasNext_.assign(entries_.size(), false);
-        // Each entry's slot is fetched from memory while the entries of
-        // the few slots before it are put in: the slots are read at random.
-        constexpr uint32_t kFetchedAhead = 16;
-        uint64_t hashes[kFetchedAhead];
-        auto fetch = [&](uint32_t i) {
-            foldName(old_.name(entries_[i]), key_);
-            hashes[i % kFetchedAhead] = keyHash(entries_[i].parent, key_);
-            __builtin_prefetch(&slots_[firstSlot(hashes[i % kFetchedAhead])], 1);
-        };
-        auto count = static_cast<uint32_t>(entries_.size());
-        for (uint32_t i = count; i-- > 0 && count - i <= kFetchedAhead;)
-            fetch(i);
-        for (uint32_t i = count; i-- > 0;) {
-            uint64_t hash = hashes[i % kFetchedAhead];
-            if (i >= kFetchedAhead)
-                fetch(i - kFetchedAhead);
-            foldName(old_.name(entries_[i]), key_);
-            Slot* slot = findSlot(entries_[i].parent, key_, hash);
-            if (slot->head != kNone) {
-                sameNext_.emplace(i, slot->head);
-                hasNext_[i] = true;
-            }
-            *slot = Slot{static_cast<uint32_t>(hash), i};
-        }
+        // The lookup is filled beside the walk: the walk's first entries,
+        // where nothing changed, are met without it. (Its memory is taken
+        // here, from the heap the table was read into.)
+        slots_.resize(std::max<size_t>(16, entries_.size() + entries_.size() / 4));
+        hasNext_.resize(entries_.size());
+        if (!platform::hasSecondProcessor() || !platform::startThreadWithoutSignals(filler_, [this] { fillLookup(); }))
+            fillLookup();
+    }
+
+    ~DriveComparer()
+    {
+        if (filler_.joinable())
+            filler_.join();
     }
 
     bool changed() const { return changed_; }
@@ -375,7 +370,7 @@ public:
     {
         OldEntry* old = take(folder.path(), entry.name, folder.listing(), false);
         // An unchanged file, most of them, needs no path.
-        if (old && !(old->attributes & platform::AttrDirectory) && old->size == entry.size && old->stamp == entry.stamp
+        if (old && !(old->attributes & platform::AttrDirectory) && old_.size(*old) == entry.size && old->stamp == entry.stamp
             && (old->attributes & 0x3F) == (entry.attributes & 0x3F) && !checksums_)
             return;
         std::string path = folder.path() + "\\" + entry.name;
@@ -400,9 +395,9 @@ public:
             results_.write(path, newKey, newValue);
             results_.write(path, "Action", "Changed");
         };
-        if (old->size != entry.size) {
-            changedPair("SizeOld", sizeText(old->size), "SizeNew", sizeText(entry.size));
-            details += " new size (" + std::to_string(old->size) + "->" + std::to_string(entry.size) + ")";
+        if (uint64_t oldSize = old_.size(*old); oldSize != entry.size) {
+            changedPair("SizeOld", sizeText(oldSize), "SizeNew", sizeText(entry.size));
+            details += " new size (" + std::to_string(oldSize) + "->" + std::to_string(entry.size) + ")";
         }
         if (old->stamp != entry.stamp) {
             changedPair("DateOld", signedText(old->stamp), "DateNew", signedText(entry.stamp));
@@ -558,6 +553,21 @@ private:
         // An entry of exactly that path: the folder's old path as walked,
         // and the name as listed.
         bool sameFolder = folderPath == (entered_.empty() ? old_.root : enteredPaths_.back());
+        // The walk meets the entries of an unchanged folder in the table's
+        // order: the entry after the last one met is the one of exactly
+        // that path, unless an entry of the folder passed over earlier
+        // (not met) could be an earlier one of that name.
+        while (next_ < entries_.size() && matched_[next_])
+            ++next_;
+        if (sameFolder && next_ < entries_.size()) {
+            const OldEntry& entry = entries_[next_];
+            if (entry.parent == parent && ((entry.attributes & platform::AttrDirectory) != 0) == directory
+                && old_.name(entry) == name && (passedOver_.empty() || !passedOver_.count(parent))) {
+                matched_[next_] = true;
+                return &entries_[next_++];
+            }
+        }
+        awaitLookup();
         foldName(name, key_);
         Slot* slot = findSlot(parent, key_, keyHash(parent, key_));
         if (slot->head == kNone)
@@ -575,6 +585,7 @@ private:
         if (chosen == kNone)
             return nullptr;
         matched_[chosen] = true;
+        passOver(chosen);
         while (first != kNone && matched_[first])
             first = nextInChain(first);
         if (first != kNone)
@@ -587,6 +598,60 @@ private:
     {
         size_t slash = path.rfind('\\');
         return take(path.substr(0, slash), path.substr(slash + 1), folder, directory);
+    }
+
+    // The entries after the last one met and before `chosen` that are not
+    // met now are passed over, by their folders.
+    void passOver(uint32_t chosen)
+    {
+        if (chosen < next_)
+            return;
+        for (uint32_t i = next_; i < chosen; ++i)
+            if (!matched_[i])
+                ++passedOver_[entries_[i].parent];
+        next_ = chosen + 1;
+    }
+
+    // The entries of one name in one folder form a chain, in list order,
+    // found through one table of slots sized once for all entries (a table
+    // of nodes cost a cache miss or more per entry). A slot holds its
+    // chain's first entry; the rare chain of more than one (names that
+    // differ only in case, on a host that tells case) goes on through
+    // `sameNext_`. Put in from the last entry, each chain comes out in
+    // order. Four slots for every five entries are taken at most.
+    void fillLookup()
+    {
+        // Each entry's slot is fetched from memory while the entries of
+        // the few slots before it are put in: the slots are read at random.
+        constexpr uint32_t kFetchedAhead = 16;
+        uint64_t hashes[kFetchedAhead];
+        std::string key;
+        auto fetch = [&](uint32_t i) {
+            foldName(old_.name(entries_[i]), key);
+            hashes[i % kFetchedAhead] = keyHash(entries_[i].parent, key);
+            __builtin_prefetch(&slots_[firstSlot(hashes[i % kFetchedAhead])], 1);
+        };
+        auto count = static_cast<uint32_t>(entries_.size());
+        for (uint32_t i = count; i-- > 0 && count - i <= kFetchedAhead;)
+            fetch(i);
+        for (uint32_t i = count; i-- > 0;) {
+            uint64_t hash = hashes[i % kFetchedAhead];
+            if (i >= kFetchedAhead)
+                fetch(i - kFetchedAhead);
+            foldName(old_.name(entries_[i]), key);
+            Slot* slot = findSlot(entries_[i].parent, key, hash);
+            if (slot->head != kNone) {
+                sameNext_.emplace(i, slot->head);
+                hasNext_[i] = true;
+            }
+            *slot = Slot{static_cast<uint32_t>(hash), i};
+        }
+    }
+
+    void awaitLookup()
+    {
+        if (filler_.joinable())
+            filler_.join();
     }
 
     // The entry take() chooses among those of one kind of a chain.
@@ -627,8 +692,8 @@ private:
     }
 
     struct Slot {
-        uint32_t hash;  // its low bits
-        uint32_t head;  // the chain's first entry; kNone: empty
+        uint32_t hash = 0;     // its low bits
+        uint32_t head = kNone;  // the chain's first entry; kNone: empty
     };
 
     static uint64_t keyHash(uint32_t parent, std::string_view key)
@@ -677,6 +742,9 @@ private:
     std::unordered_map<uint32_t, uint32_t> sameNext_;  // an entry -> the next of its chain, where there is one
     std::vector<bool> hasNext_;                        // by entry: whether sameNext_ holds it
     std::string key_;  // the name being looked up, folded
+    uint32_t next_ = 0;  // the entry after the last one met, in the table's order
+    std::unordered_map<uint32_t, uint32_t> passedOver_;  // a folder's entry -> its entries passed over
+    std::thread filler_;  // fills the lookup while the walk starts
 };
 
 

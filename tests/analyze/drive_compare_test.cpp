@@ -9,6 +9,7 @@
 #include "store/file_proof.h"
 #include "support/unreadable_folder.h"
 
+#include <cstring>
 #include <fstream>
 
 using namespace analyze;
@@ -375,4 +376,77 @@ TEST_F(DriveCompareTest, ATableChangedWhileItIsReadEndsAsDamaged)
         EXPECT_EQ(reader.problem().find("it changed while it was read") != std::string::npos, changed)
             << reader.problem();
     }
+}
+
+// Sizes of 4 GB and more are compared whole: a file of 5 GB that did not
+// change is not reported, and one that grew by a byte is.
+TEST_F(DriveCompareTest, LargeFilesKeepTheirWholeSizes)
+{
+    constexpr uint64_t kGiB = uint64_t(1) << 30;
+    const std::pair<const char*, uint64_t> files[] = {
+        {"EDGE.IMG", 0xFFFFFFFFu}, {"BIG.IMG", 5 * kGiB}, {"GROWS.IMG", 5 * kGiB}, {"SMALL.IMG", 4 * kGiB + 7}};
+    for (const auto& [name, size] : files) {
+        temp.writeC(name, "");
+        std::filesystem::resize_file(temp.hostC(name), size);
+    }
+    store::options().crcCheck = false;  // nothing is read
+    freezeC();
+    std::filesystem::resize_file(temp.hostC("GROWS.IMG"), 5 * kGiB + 1);
+    std::filesystem::resize_file(temp.hostC("SMALL.IMG"), 7);
+    platform::setFileStamp("C:\\GROWS.IMG", platform::packDosDateTime({1994, 4, 3, 14, 5, 8}));
+    platform::setFileStamp("C:\\SMALL.IMG", platform::packDosDateTime({1994, 4, 3, 14, 5, 8}));
+    CompareDrive("C.DBF");
+    EXPECT_EQ(drive("C:\\EDGE.IMG"), "");
+    EXPECT_EQ(drive("C:\\BIG.IMG"), "");
+    std::string text = driveReport();
+    EXPECT_NE(text.find("   # Changed: C:\\GROWS.IMG\r\n    -> new size (5368709120->5368709121)"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   # Changed: C:\\SMALL.IMG\r\n    -> new size (4294967303->7)"), std::string::npos) << text;
+}
+
+// A table may name a file twice in one folder. The walk meets the first
+// entry of that name, though the entry after the last one met is the
+// second: here Z.TXT, whose first entry was passed over while A.TXT and
+// B.TXT were met.
+TEST_F(DriveCompareTest, TheFirstEntryOfANameIsMetThoughALaterOneComesNext)
+{
+    temp.writeC("A.TXT", "a");
+    temp.writeC("B.TXT", "b");
+    temp.writeC("Z.TXT", "z");
+    freezeC();
+    std::string table = temp.readC("WORK/BEFORE.CMP/C.DBF");
+    uint32_t count = 0;
+    uint16_t headerLength = 0, recordLength = 0;
+    std::memcpy(&count, table.data() + 4, 4);
+    std::memcpy(&headerLength, table.data() + 8, 2);
+    std::memcpy(&recordLength, table.data() + 10, 2);
+    std::vector<std::string> records;
+    for (uint32_t i = 0; i < count; ++i)
+        records.push_back(table.substr(headerLength + i * recordLength, recordLength));
+    ASSERT_GE(records.size(), 3u);
+    ASSERT_EQ(records[0].substr(1, 5), "A.TXT");
+    ASSERT_EQ(records[1].substr(1, 5), "B.TXT");
+    ASSERT_EQ(records[2].substr(1, 5), "Z.TXT");
+    // Z.TXT first, and after B.TXT again with another size.
+    std::string larger = records[2];
+    size_t size = 1 + 12;  // the Size field, after the deletion mark and the name
+    ASSERT_EQ(larger.substr(size, 8), "00000001");
+    larger.replace(size, 8, "00000002");
+    records.insert(records.begin(), records[2]);
+    records[3] = larger;
+    count = static_cast<uint32_t>(records.size());
+    std::string crafted = table.substr(0, headerLength);
+    for (const std::string& r : records)
+        crafted += r;
+    crafted += '\x1a';
+    std::memcpy(crafted.data() + 4, &count, 4);
+    saved("C.DBF", crafted);
+    platform::writeProfileString(store::kProofSection, "C.DBF", store::FileProofText(crafted),
+                                 "C:\\WORK\\BEFORE.CMP\\Mirror.INI");
+    platform::forgetProfiles();
+    CompareDrive("C.DBF");
+    std::string text = driveReport();
+    EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("New"), std::string::npos) << text;
+    EXPECT_EQ(text.find("A.TXT"), std::string::npos) << text;
 }
