@@ -26,10 +26,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace analyze {
@@ -343,7 +345,14 @@ public:
         // here, from the heap the table was read into.)
         slots_.resize(std::max<size_t>(16, entries_.size() + entries_.size() / 4));
         hasNext_.resize(entries_.size());
-        if (!platform::hasSecondProcessor() || !platform::startThreadWithoutSignals(filler_, [this] { fillLookup(); }))
+        auto fill = [this] {
+            try {
+                fillLookup();
+            } catch (...) {
+                fillFailure_ = std::current_exception();  // thrown where the lookup is first needed
+            }
+        };
+        if (!platform::hasSecondProcessor() || !platform::startThreadWithoutSignals(filler_, fill))
             fillLookup();
     }
 
@@ -652,6 +661,8 @@ private:
     {
         if (filler_.joinable())
             filler_.join();
+        if (fillFailure_)
+            std::rethrow_exception(fillFailure_);  // each time: a lookup half filled is never used
     }
 
     // The entry take() chooses among those of one kind of a chain.
@@ -745,6 +756,7 @@ private:
     uint32_t next_ = 0;  // the entry after the last one met, in the table's order
     std::unordered_map<uint32_t, uint32_t> passedOver_;  // a folder's entry -> its entries passed over
     std::thread filler_;  // fills the lookup while the walk starts
+    std::exception_ptr fillFailure_;
 };
 
 

@@ -83,7 +83,10 @@ public:
     }
     ~OwnPrefix()
     {
+        // The server must be gone before the folder: Wine finds a prefix's
+        // server by the folder's inode, which the next folder made may get.
         wine("wineserver -k");
+        wine("wineserver -w");
         fs::remove_all(folder_);
     }
     bool ok() const { return ok_; }
