@@ -269,7 +269,13 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
     table.leavePathsOut();
     drive.root = std::string(1, letter) + ":";
     std::vector<OldEntry>& entries = drive.entries;
-    entries.reserve(table.recordCount());
+    // The count of a table that opened is bounded by its size (a damaged
+    // header's is not). Room for names of 8.3 (it grows for longer ones),
+    // so that the text is neither copied as it grows nor cut to size.
+    if (!table.error()) {
+        entries.reserve(table.recordCount());
+        drive.names.reserve(size_t{table.recordCount()} * 12);
+    }
     // The directories whose contents are being read.
     struct Open {
         uint32_t entry;
@@ -320,7 +326,6 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
     }
     for (const Open& directory : open)
         drive.subtreeEnds[directory.subtree].second = static_cast<uint32_t>(entries.size());
-    drive.names.shrink_to_fit();
     drive.matched.assign(entries.size(), false);
     if (table.error() || damaged) {
         // Without its table the drive cannot be compared: taking every file

@@ -169,6 +169,7 @@ TEST_F(DriveCompareTest, ADamagedTableIsAnErrorNotADriveFullOfNewFiles)
     } cases[] = {
         {std::string::npos, 0, "C.DBF - The table file is damaged"},
         {kFirstRecord + 13, 'Z', "C.DBF - The table file is damaged"},  // its size: no hexadecimal number
+        {7, '\xff', "C.DBF - The table file is damaged"},  // a count of four billion records, no room made for them
         // Its name "A\TXT": an entry of a folder A that the table never
         // holds, which would make A.TXT look new.
         {kFirstRecord + 1, '\\', "C.DBF is damaged: it names an entry that is no name in its folder"},
