@@ -269,13 +269,10 @@ bool readTable(const std::string& tablePath, char letter, bool checksums, OldDri
     table.leavePathsOut();
     drive.root = std::string(1, letter) + ":";
     std::vector<OldEntry>& entries = drive.entries;
-    // The count of a table that opened is bounded by its size (a damaged
-    // header's is not). Room for names of 8.3 (it grows for longer ones),
-    // so that the text is neither copied as it grows nor cut to size.
-    if (!table.error()) {
-        entries.reserve(table.recordCount());
-        drive.names.reserve(size_t{table.recordCount()} * 12);
-    }
+    // Room for names of 8.3 (it grows for longer ones), so that the text
+    // is neither copied as it grows nor cut to size.
+    entries.reserve(table.recordCount());
+    drive.names.reserve(size_t{table.recordCount()} * 12);
     // The directories whose contents are being read.
     struct Open {
         uint32_t entry;

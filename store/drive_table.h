@@ -53,7 +53,8 @@ public:
     // knows each entry's folder, which a million paths made cost.
     void leavePathsOut() { pathsWanted_ = false; }
     int error() const { return error_; }
-    // The records of the open table, returns and unseen folders among them.
+    // The records of the open table, returns and unseen folders among them
+    // (0 for one whose header is damaged).
     uint32_t recordCount() const { return table_.recordCount(); }
     // What is wrong with the table in words, after an error: the path and
     // the table error, or "C.DBF is damaged: ..." for a failed proof.
@@ -67,6 +68,8 @@ private:
     std::string directory_;  // with its trailing backslash
     std::string path_;       // the table's DOS path
     std::string problem_;    // why it was refused, when its proof failed
+    // The length and CRC-32 of the open table's bytes as they are now.
+    int measure(uint64_t& length, uint32_t& crc);
     void checkUnchanged();
 
     int error_ = 0;

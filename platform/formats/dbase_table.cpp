@@ -308,6 +308,13 @@ int TableReader::open(std::string_view dosPath)
     windowCount_ = 0;
     fileSize_ = 0;
     file_ = DosFile();
+    // A table that does not open has no fields and no records: the count
+    // of a damaged header is nobody's to size anything by.
+    auto refused = [this](int error) {
+        fields_.clear();
+        records_ = 0;
+        return error;
+    };
     if (file_.open(dosPath, DosFile::Mode::Read) != 0 || file_.size(fileSize_) != 0)
         return TableCannotOpen;
     std::string header(kHeaderSize, '\0');
@@ -320,10 +327,10 @@ int TableReader::open(std::string_view dosPath)
     headerSize_ = little(header, 8, 2);
     recordSize_ = little(header, 10, 2);
     if (headerSize_ < kHeaderSize + 1 || headerSize_ > fileSize_ || recordSize_ == 0)
-        return TableDamaged;
+        return refused(TableDamaged);
     header.resize(headerSize_);
     if (readAt(file_, 0, header.data(), header.size(), got) != 0 || got < header.size())
-        return TableCannotOpen;
+        return refused(TableCannotOpen);
     size_t recordLength = 1;
     for (size_t at = kHeaderSize; at + kDescriptorSize <= headerSize_ && header[at] != 0x0D; at += kDescriptorSize) {
         TableField field;
@@ -333,18 +340,12 @@ int TableReader::open(std::string_view dosPath)
         recordLength += field.length;
         fields_.push_back(field);
     }
-    if (fields_.empty() || recordLength != recordSize_) {
-        fields_.clear();
-        return TableDamaged;
-    }
-    if (headerSize_ + static_cast<uint64_t>(records_) * recordSize_ > fileSize_) {
-        fields_.clear();
-        return TableDamaged;
-    }
-    if (readAt(file_, fileSize_ - 1, &lastByte_, 1, got) != 0 || got != 1) {
-        fields_.clear();
-        return TableCannotOpen;
-    }
+    if (fields_.empty() || recordLength != recordSize_)
+        return refused(TableDamaged);
+    if (headerSize_ + static_cast<uint64_t>(records_) * recordSize_ > fileSize_)
+        return refused(TableDamaged);
+    if (readAt(file_, fileSize_ - 1, &lastByte_, 1, got) != 0 || got != 1)
+        return refused(TableCannotOpen);
     return TableOk;
 }
 

@@ -106,6 +106,7 @@ public:
     // file stays open, and its records are read a window at a time.
     int open(std::string_view dosPath);
     const std::vector<TableField>& fields() const { return fields_; }
+    // The header's count; 0 for a table that did not open.
     uint32_t recordCount() const { return records_; }
 
     // Reads record `index` (from 0); `deleted` tells its deletion flag.
