@@ -51,17 +51,9 @@ int DriveTableReader::open(std::string_view tablePath, char letter)
         return error_;
     // Only the very table the freeze wrote decides what is new. A table of
     // an earlier version, which recorded no proof, must at least be whole.
-    uint64_t length = 0;
-    uint32_t crc = 0;
-    int read = table_.readAll([&](std::string_view piece) {
-        length += piece.size();
-        crc = Crc32(piece, crc);
-    });
-    if (read)
+    if (int read = measure(provenLength_, provenCrc_))
         return error_ = read;
-    provenLength_ = length;
-    provenCrc_ = crc;
-    ProofState proof = CheckFileProof(tablePath, length, crc);
+    ProofState proof = CheckFileProof(tablePath, provenLength_, provenCrc_);
     if (proof == ProofState::NotRecorded && !table_.whole()) {
         problem_ = platform::fileNameOf(tablePath) + " is damaged: its size does not match its record count";
         return error_ = platform::TableDamaged;
@@ -90,16 +82,22 @@ int DriveTableReader::open(std::string_view tablePath, char letter)
 // The records are read after the proof was taken, a window at a time:
 // a table written over in place meanwhile is told at the end, so that a
 // reader that takes nothing before the end takes nothing from it.
+int DriveTableReader::measure(uint64_t& length, uint32_t& crc)
+{
+    length = 0;
+    crc = 0;
+    return table_.readAll([&](std::string_view piece) {
+        length += piece.size();
+        crc = Crc32(piece, crc);
+    });
+}
+
 void DriveTableReader::checkUnchanged()
 {
     endChecked_ = true;
     uint64_t length = 0;
     uint32_t crc = 0;
-    int read = table_.readAll([&](std::string_view piece) {
-        length += piece.size();
-        crc = Crc32(piece, crc);
-    });
-    if (read == 0 && length == provenLength_ && crc == provenCrc_)
+    if (measure(length, crc) == 0 && length == provenLength_ && crc == provenCrc_)
         return;
     problem_ = platform::fileNameOf(path_) + " is damaged: it changed while it was read";
     error_ = platform::TableDamaged;

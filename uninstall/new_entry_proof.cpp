@@ -105,6 +105,23 @@ void forEachFolder(std::string_view key, Visit visit)
         visit(key.substr(0, slash));
 }
 
+// Calls firstOfFolder(candidate) for the first candidate of each run of
+// candidates in one folder, then each(candidate) for every candidate.
+template <typename FirstOfFolder, typename Each>
+void forEachCandidate(const std::vector<Candidate>& candidates, FirstOfFolder firstOfFolder, Each each)
+{
+    std::string_view lastFolder;
+    bool first = true;
+    for (const Candidate& candidate : candidates) {
+        std::string_view folder = folderOf(candidate.key);
+        if (first || folder != lastFolder)
+            firstOfFolder(candidate);
+        each(candidate);
+        lastFolder = folder;
+        first = false;
+    }
+}
+
 // Reads the table and tells whether each candidate is proven new. The
 // files of one folder come one after another, so a folder's verdict is
 // worked out once for them.
@@ -112,28 +129,16 @@ void checkDrive(char letter, const std::string& table, const std::vector<Candida
                 std::vector<bool>& proven)
 {
     std::string root = std::string(1, letter) + ":";
-    // At most a key a candidate and one for each folder above a new folder.
+    // The keys of the candidates and of the folders above each run of them
+    // in one folder: at most that many, counted before the table is made.
+    auto forEachKey = [&](auto visit) {
+        forEachCandidate(candidates, [&](const Candidate& candidate) { forEachFolder(candidate.key, visit); },
+                         [&](const Candidate& candidate) { visit(candidate.key); });
+    };
     size_t keys = 0;
-    std::string_view lastFolder;
-    bool first = true;
-    for (const Candidate& candidate : candidates) {
-        std::string_view folder = folderOf(candidate.key);
-        if (first || folder != lastFolder)
-            forEachFolder(candidate.key, [&](std::string_view) { ++keys; });
-        ++keys;
-        lastFolder = folder;
-        first = false;
-    }
+    forEachKey([&](std::string_view) { ++keys; });
     SeenTable seen(keys);  // views of the candidates' keys
-    first = true;
-    for (const Candidate& candidate : candidates) {
-        std::string_view folder = folderOf(candidate.key);
-        if (first || folder != lastFolder)
-            forEachFolder(candidate.key, [&](std::string_view key) { seen.add(key); });
-        seen.add(candidate.key);
-        lastFolder = folder;
-        first = false;
-    }
+    forEachKey([&](std::string_view key) { seen.add(key); });
     bool rootUnseen = false;
     store::DriveTableReader reader;
     reader.open(table, letter);
@@ -181,13 +186,7 @@ void checkDrive(char letter, const std::string& table, const std::vector<Candida
         return verdict;
     };
     Folders verdict = Folders::Refuted;
-    first = true;
-    for (const Candidate& candidate : candidates) {
-        std::string_view folder = folderOf(candidate.key);
-        if (first || folder != lastFolder)
-            verdict = verdictOfFolders(candidate.key);
-        lastFolder = folder;
-        first = false;
+    auto decide = [&](const Candidate& candidate) {
         bool isProven = false;
         if (verdict == Folders::Proven) {
             isProven = true;
@@ -197,7 +196,9 @@ void checkDrive(char letter, const std::string& table, const std::vector<Candida
         }
         if (isProven)
             proven[candidate.index] = true;
-    }
+    };
+    forEachCandidate(candidates, [&](const Candidate& candidate) { verdict = verdictOfFolders(candidate.key); },
+                     decide);
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ uint16_t readProfileInt(std::string_view section, std::string_view key, int defa
 
 // The stored values of a few keys of one section, as readProfileString
 // and readProfileInt find them (nothing where a key is absent), in one
-// pass: a file that is not held parsed is read from the disk, as far as
-// that section, and not kept. For a caller that reads a few settings of a
+// pass: a file that is not held parsed is read from the disk, scanned as
+// far as that section, and not kept. For a caller that reads a few settings of a
 // file once (the dates' [intl] of a WIN.INI of tens of thousands of keys).
 // profileString and profileInt give from such a value what those calls
 // give.

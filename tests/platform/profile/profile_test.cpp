@@ -530,8 +530,9 @@ TEST_F(ProfileTest, KeysWrittenTogetherAreKeysWrittenOneByOne)
                 batch.emplace();
             ASSERT_TRUE(writeProfileString("Other", "o", "1", kFile, form));
             ASSERT_TRUE(writeProfileStrings(section, keys, kFile, form));
-            if (batch)
+            if (batch) {
                 EXPECT_EQ(batch->commit(), 0);
+            }
             EXPECT_EQ(disk(), byKey) << batched;
         }
     }
@@ -646,8 +647,9 @@ TEST(ProfileDocument, ASectionAddedWholeIsTheSectionAddedKeyByKey)
         EXPECT_EQ(whole.serialize(), byKey.serialize());
         EXPECT_TRUE(edit->changed);
         EXPECT_EQ(edit->appended, expected.appended);
-        if (expected.appended)
+        if (expected.appended) {
             EXPECT_EQ(edit->appendedText + std::string(edit->appendedKept), expected.appendedText);
+        }
         for (const auto& [key, value] : keys)
             EXPECT_EQ(whole.findValue(section, key), byKey.findValue(section, key)) << key;
         EXPECT_EQ(whole.keyNames(section), byKey.keyNames(section));
