@@ -4,19 +4,6 @@
 
 namespace platform {
 
-namespace {
-
-// The index of one of the sections of a name; nothing when there is none.
-std::optional<size_t> sectionIndex(const ProfileDocument& document, std::string_view section, size_t occurrence)
-{
-    std::vector<size_t> indexes = document.sectionsNamed(section);
-    if (occurrence >= indexes.size())
-        return std::nullopt;
-    return indexes[occurrence];
-}
-
-}  // namespace
-
 bool fitsIniLine(std::string_view text)
 {
     return text.find_first_of(std::string_view("\r\n\x1A", 3)) == std::string_view::npos;
@@ -25,7 +12,7 @@ bool fitsIniLine(std::string_view text)
 size_t countIniSections(std::string_view section, std::string_view file)
 {
     const ProfileDocument* document = heldProfileDocument(file);
-    return document ? document->sectionsNamed(section).size() : 0;
+    return document ? document->sectionCountNamed(section) : 0;
 }
 
 std::vector<size_t> countIniKeys(std::string_view section, std::string_view key, std::string_view file)
@@ -43,7 +30,7 @@ std::optional<std::string> readIniValue(std::string_view section, size_t occurre
                                         std::string_view file)
 {
     const ProfileDocument* document = heldProfileDocument(file);
-    std::optional<size_t> index = document ? sectionIndex(*document, section, occurrence) : std::nullopt;
+    std::optional<size_t> index = document ? document->sectionNamed(section, occurrence) : std::nullopt;
     if (!index || !document->keyNameIn(*index, key))
         return std::nullopt;
     std::optional<std::string_view> value = document->indexedValueIn(*index, key);
@@ -54,7 +41,7 @@ std::optional<std::string> readIniKeyName(std::string_view section, size_t occur
                                           std::string_view file)
 {
     const ProfileDocument* document = heldProfileDocument(file);
-    std::optional<size_t> index = document ? sectionIndex(*document, section, occurrence) : std::nullopt;
+    std::optional<size_t> index = document ? document->sectionNamed(section, occurrence) : std::nullopt;
     std::optional<std::string_view> name = index ? document->keyNameIn(*index, key) : std::nullopt;
     return name ? std::optional<std::string>(*name) : std::nullopt;
 }
@@ -66,14 +53,15 @@ bool writeIniValue(std::string_view section, size_t occurrence, std::string_view
         return false;
     bool found = true;
     bool written = editHeldProfile(file, [&](ProfileDocument& document) {
-        std::vector<size_t> indexes = document.sectionsNamed(section);
-        if (indexes.empty() && occurrence == 0)
+        std::optional<size_t> index = document.sectionNamed(section, occurrence);
+        // Only a name the file does not hold has no first section.
+        if (!index && occurrence == 0)
             return document.setValue(section, key, value);
-        if (occurrence >= indexes.size()) {
+        if (!index) {
             found = false;
             return ProfileDocument::Edit{};
         }
-        return document.setValueIn(indexes[occurrence], key, value);
+        return document.setValueIn(*index, key, value);
     });
     return written && found;
 }
@@ -82,7 +70,7 @@ bool deleteIniKey(std::string_view section, size_t occurrence, std::string_view 
 {
     bool found = true;
     bool written = editHeldProfile(file, [&](ProfileDocument& document) {
-        std::optional<size_t> index = sectionIndex(document, section, occurrence);
+        std::optional<size_t> index = document.sectionNamed(section, occurrence);
         found = index.has_value();
         return index ? document.deleteKeyIn(*index, key) : ProfileDocument::Edit{};
     });

@@ -118,8 +118,14 @@ bool sameName(std::string_view a, std::string_view b)
 
 bool foldsTo(std::string_view name, std::string_view folded)
 {
-    if (name.size() != folded.size())
-        return nameToUpper(name) == folded;  // a UTF-8 letter may fold to a longer form
+    if (name.size() != folded.size()) {
+        // Only a name beyond ASCII may fold to another length (a UTF-8
+        // letter to a longer form).
+        for (char c : name)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return nameToUpper(name) == folded;
+        return false;
+    }
     for (size_t i = 0; i < name.size(); ++i) {
         auto c = static_cast<unsigned char>(name[i]);
         if (c >= 0x80)

@@ -11,9 +11,45 @@ namespace platform {
 
 namespace {
 
+// A name as the look-ups compare names: in capitals, without blanks
+// around. A look-up folds the name it is asked for each time, so a short
+// plain name is folded in place, without an allocation.
+class Folded {
+public:
+    explicit Folded(std::string_view name)
+    {
+        name = trimProfileBlanks(name);
+        if (name.size() <= sizeof(inline_)) {
+            size_t i = 0;
+            for (; i < name.size(); ++i) {
+                auto c = static_cast<unsigned char>(name[i]);
+                if (c >= 0x80)
+                    break;
+                inline_[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+            }
+            if (i == name.size()) {
+                view_ = std::string_view(inline_, name.size());
+                return;
+            }
+        }
+        heap_ = nameToUpper(name);
+        view_ = heap_;
+    }
+    Folded(const Folded&) = delete;
+    Folded& operator=(const Folded&) = delete;
+
+    operator std::string_view() const { return view_; }
+    std::string_view view() const { return view_; }
+
+private:
+    char inline_[64];
+    std::string heap_;
+    std::string_view view_;
+};
+
 std::string folded(std::string_view name)
 {
-    return nameToUpper(trimProfileBlanks(name));
+    return std::string(Folded(name).view());
 }
 
 // A value as a write stores it: without leading blanks, as the Windows call
@@ -268,7 +304,7 @@ const ProfileDocument::Section* ProfileDocument::findSection(std::string_view na
 {
     if (lastSection_ != 0 && name == lastName_)
         return &sections_[lastSection_];
-    auto it = firstSection_.find(folded(name));
+    auto it = firstSection_.find(Folded(name).view());
     if (it == firstSection_.end())
         return nullptr;
     lastName_ = name;
@@ -285,7 +321,7 @@ std::optional<std::string_view> ProfileDocument::findValue(std::string_view sect
 std::optional<std::string_view> ProfileDocument::indexedValueIn(size_t index, std::string_view key) const
 {
     const Section& section = sections_[index + 1];
-    const KeyPlace* place = findKey(section, folded(key));
+    const KeyPlace* place = findKey(section, Folded(key));
     if (!place)
         return std::nullopt;
     const Line& line = section.lines[place->first];
@@ -304,7 +340,7 @@ std::optional<size_t> ProfileDocument::firstSectionNamed(std::string_view name) 
 
 std::optional<std::string_view> ProfileDocument::valueIn(size_t index, std::string_view key) const
 {
-    std::string foldedKey = folded(key);
+    Folded foldedKey(key);
     for (const Line& line : sections_[index + 1].lines) {
         if (line.kind != Kind::Entry || !foldsTo(trimProfileBlanks(line.name()), foldedKey))
             continue;
@@ -332,13 +368,13 @@ std::optional<std::string_view> ProfileDocument::keyName(std::string_view sectio
     const Section* found = findSection(section);
     if (!found)
         return std::nullopt;
-    std::string wanted = folded(key);
+    Folded wanted(key);
     const KeyPlace* place = findKey(*found, wanted);
     if (!place || place->listed == 0)
         return std::nullopt;
     for (size_t i = place->first; i < found->lines.size(); ++i) {
         const Line& line = found->lines[i];
-        if (listed(line) && (i == place->first || folded(line.name()) == wanted))
+        if (listed(line) && (i == place->first || foldsTo(trimProfileBlanks(line.name()), wanted)))
             return line.name();
     }
     return std::nullopt;
@@ -373,7 +409,7 @@ size_t ProfileDocument::keyCount(std::string_view section, std::string_view key)
     const Section* found = findSection(section);
     if (!found)
         return 0;
-    const KeyPlace* place = findKey(*found, folded(key));
+    const KeyPlace* place = findKey(*found, Folded(key));
     return place ? place->listed : 0;
 }
 
@@ -579,7 +615,7 @@ ProfileDocument::Edit ProfileDocument::setValueInSection(Section& sectionRef, st
 {
     Edit edit;
     Section* section = &sectionRef;
-    std::string foldedKey = folded(keyText);
+    Folded foldedKey(keyText);
     if (KeyPlace* place = findKey(*section, foldedKey)) {
         KeyPlace& key = *place;
         Line& line = section->lines[key.first];
@@ -624,15 +660,15 @@ ProfileDocument::Edit ProfileDocument::setValueInSection(Section& sectionRef, st
 ProfileDocument::Edit ProfileDocument::deleteKey(std::string_view sectionName, std::string_view key)
 {
     Edit edit;
-    std::string wantedSection = folded(sectionName);
-    std::string wantedKey = folded(key);
-    auto place = firstSection_.find(wantedSection);
+    Folded wantedSection(sectionName);
+    Folded wantedKey(key);
+    auto place = firstSection_.find(wantedSection.view());
     if (place == firstSection_.end())
         return edit;
     size_t left = place->second.count;
     for (size_t s = place->second.first; s < sections_.size() && left > 0; ++s) {
         Section& section = sections_[s];
-        if (folded(section.name) != wantedSection)
+        if (!foldsTo(trimProfileBlanks(section.name), wantedSection))
             continue;
         --left;
         edit = deleteFirstKey(section, wantedKey);
@@ -656,7 +692,7 @@ ProfileDocument::Edit ProfileDocument::deleteFirstKey(Section& section, std::str
     if (--entries.count > 0) {
         // The next line of that name is now the first.
         size_t next = entries.first + 1;
-        while (section.lines[next].kind != Kind::Entry || folded(section.lines[next].name()) != wantedKey)
+        while (section.lines[next].kind != Kind::Entry || !foldsTo(trimProfileBlanks(section.lines[next].name()), wantedKey))
             ++next;
         entries.first = static_cast<uint32_t>(next);
     }
@@ -667,8 +703,8 @@ ProfileDocument::Edit ProfileDocument::deleteFirstKey(Section& section, std::str
 std::vector<size_t> ProfileDocument::sectionsNamed(std::string_view name) const
 {
     std::vector<size_t> indexes;
-    std::string wanted = folded(name);
-    auto place = firstSection_.find(wanted);
+    Folded wanted(name);
+    auto place = firstSection_.find(wanted.view());
     if (place == firstSection_.end())
         return indexes;
     for (size_t s = place->second.first; s < sections_.size() && indexes.size() < place->second.count; ++s)
@@ -677,20 +713,38 @@ std::vector<size_t> ProfileDocument::sectionsNamed(std::string_view name) const
     return indexes;
 }
 
+size_t ProfileDocument::sectionCountNamed(std::string_view name) const
+{
+    auto place = firstSection_.find(Folded(name).view());
+    return place == firstSection_.end() ? 0 : place->second.count;
+}
+
+std::optional<size_t> ProfileDocument::sectionNamed(std::string_view name, size_t occurrence) const
+{
+    auto place = firstSection_.find(Folded(name).view());
+    if (place == firstSection_.end() || occurrence >= place->second.count)
+        return std::nullopt;
+    size_t seen = 0;
+    for (size_t s = place->second.first; s < sections_.size(); ++s)
+        if (sections_[s].firstOfName == place->second.first && seen++ == occurrence)
+            return s - 1;
+    return std::nullopt;
+}
+
 size_t ProfileDocument::entryCountIn(size_t index, std::string_view key) const
 {
-    std::string wanted = folded(key);
+    Folded wanted(key);
     const KeyPlace* place = findKey(sections_[index + 1], wanted);
     if (!place)
         return 0;
     // A line without a name is one with "=" (else its text is its name);
     // the lines of any other name with "=" are those listed.
-    return wanted.empty() ? place->count : place->listed;
+    return wanted.view().empty() ? place->count : place->listed;
 }
 
 std::optional<std::string_view> ProfileDocument::keyNameIn(size_t index, std::string_view key) const
 {
-    std::string wanted = folded(key);
+    Folded wanted(key);
     const Section& section = sections_[index + 1];
     const KeyPlace* place = findKey(section, wanted);
     if (!place)
@@ -699,7 +753,7 @@ std::optional<std::string_view> ProfileDocument::keyNameIn(size_t index, std::st
     // have another name.
     for (size_t i = place->first; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
-        if (line.kind == Kind::Entry && line.hasValue && folded(line.name()) == wanted)
+        if (line.kind == Kind::Entry && line.hasValue && foldsTo(trimProfileBlanks(line.name()), wanted))
             return line.name();
     }
     return std::nullopt;
@@ -712,13 +766,13 @@ ProfileDocument::Edit ProfileDocument::setValueIn(size_t index, std::string_view
 
 ProfileDocument::Edit ProfileDocument::deleteKeyIn(size_t index, std::string_view key)
 {
-    return deleteFirstKey(sections_[index + 1], folded(key));
+    return deleteFirstKey(sections_[index + 1], Folded(key));
 }
 
 ProfileDocument::Edit ProfileDocument::deleteSection(std::string_view sectionName)
 {
     Edit edit;
-    auto it = firstSection_.find(folded(sectionName));
+    auto it = firstSection_.find(Folded(sectionName).view());
     if (it == firstSection_.end())
         return edit;
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second.first));

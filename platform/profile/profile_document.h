@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,10 @@ public:
     // it names a line "=value"); the spelling of the first of them; and
     // setValue and deleteKey for one section.
     std::vector<size_t> sectionsNamed(std::string_view name) const;
+    // The same one at a time, without a list made: how many there are, and
+    // the index of the one at that place among them.
+    size_t sectionCountNamed(std::string_view name) const;
+    std::optional<size_t> sectionNamed(std::string_view name, size_t occurrence) const;
     size_t entryCountIn(size_t index, std::string_view key) const;
     std::optional<std::string_view> keyNameIn(size_t index, std::string_view key) const;
 
@@ -220,7 +225,12 @@ private:
     std::unique_ptr<std::deque<std::string>> texts_;
     mutable std::string foldedNames_;  // the key names of the indexes, folded
     std::vector<Section> sections_;  // sections_[0] holds the lines before the first header
-    std::unordered_map<std::string, SectionPlace> firstSection_;  // folded name -> sections of that name
+    // Looked up by a view of a folded name, without a string made for it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, SectionPlace, NameHash, std::equal_to<>> firstSection_;  // folded name -> sections of that name
     // The section found last, by the name as asked for: a job asks for the
     // same one many times over.
     mutable std::string lastName_;
