@@ -1,5 +1,9 @@
 #include "platform/profile/profile_escape.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -12,11 +16,28 @@ bool isControl(unsigned char c)
 // Bytes that end a line or the file when it is read again. Other control
 // bytes (a tab inside a value, say) stand in INI files as they are and are
 // left so: Windows programs read those files too.
+// Sixteen bytes a step where the processor has SSE2: a protocol's record
+// checks hundreds of thousands of names and values.
 bool breaksLine(std::string_view text)
 {
-    for (char c : text)
+    const char* data = text.data();
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8('\x1A');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 16 <= text.size(); i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                    _mm_or_si128(_mm_cmpeq_epi8(chunk, eof), _mm_cmpeq_epi8(chunk, nul)));
+        if (_mm_movemask_epi8(hits) != 0)
+            return true;
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        char c = data[i];
         if (c == '\r' || c == '\n' || c == '\x1A' || c == '\0')
             return true;
+    }
     return false;
 }
 

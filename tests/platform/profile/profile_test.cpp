@@ -337,6 +337,11 @@ TEST_F(ProfileTest, ValuesWithControlCharactersRoundTrip)
         "back\\slash\x01",
         std::string("nul\0byte", 8),
         "\x1A",
+        // Breaks past the first sixteen bytes, and in the bytes after the
+        // last whole sixteen.
+        "sixteen bytes and more, then a\nbreak",
+        std::string("a long value with a NUL at 33: \0 after", 39),
+        "0123456789abcdef0123456789abcdef\x1A",
     };
     int i = 0;
     for (const std::string& text : texts)
@@ -351,13 +356,13 @@ TEST_F(ProfileTest, ValuesWithControlCharactersRoundTrip)
     EXPECT_EQ(read("S", "after"), "intact");
     EXPECT_EQ(read("S", "a=b"), "key with equals");
     EXPECT_EQ(read("line\nbreak", ";key"), "section with a break");
-    EXPECT_EQ(readProfileKeyNames("S", kFile).size(), 9u);
+    EXPECT_EQ(readProfileKeyNames("S", kFile).size(), 12u);
     // Every stored line is one line of the file.
     std::string content = disk();
     size_t lines = 0;
     for (size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at + 2))
         ++lines;
-    EXPECT_EQ(lines, 12u);
+    EXPECT_EQ(lines, 15u);
 }
 
 // This program's own files store a text that begins with the escape
