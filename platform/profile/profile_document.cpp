@@ -5,6 +5,7 @@
 #include "platform/profile/profile_lines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace platform {
@@ -517,35 +518,129 @@ ProfileDocument::Edit ProfileDocument::setValue(std::string_view sectionName, st
     return setValueInSection(*section, keyText, valueText);
 }
 
+namespace {
+
+// A hash of a name folded as the look-ups fold it, for the check that the
+// names of a section added whole differ: eight bytes a step, a plain ASCII
+// name folded on the way (its letters a to z to capitals, eight at once),
+// any other folded first. Folding keeps a name ASCII or not, so two names
+// that fold alike are hashed alike.
+class FoldedNameHash {
+public:
+    uint64_t operator()(std::string_view name)
+    {
+        name = trimProfileBlanks(name);
+        uint64_t bytes = 0;  // every byte of the name or'ed, for its high bits
+        uint64_t hash = hashWords(name, [&bytes](uint64_t word) {
+            bytes |= word;
+            return upperAscii(word);
+        });
+        if ((bytes & 0x8080808080808080ull) == 0)
+            return hash;
+        folded_.clear();
+        appendNameToUpper(folded_, name);
+        return hashWords(folded_, [](uint64_t word) { return word; });
+    }
+
+private:
+    static uint64_t upperAscii(uint64_t word)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        // 0x80 in each byte that holds a to z (for bytes below 0x80).
+        uint64_t lower = (word + (0x80 - 'a') * kOnes) & ~(word + (0x80 - 'z' - 1) * kOnes) & (0x80 * kOnes);
+        return word - (lower >> 2);
+    }
+
+    template <typename Word>
+    static uint64_t hashWords(std::string_view text, Word take)
+    {
+        uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+        auto mix = [&hash](uint64_t word) {
+            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+            hash ^= hash >> 31;
+        };
+        const char* at = text.data();
+        size_t left = text.size();
+        for (; left >= 8; at += 8, left -= 8) {
+            uint64_t word;
+            std::memcpy(&word, at, 8);
+            mix(take(word));
+        }
+        if (left > 0) {
+            uint64_t word = 0;
+            for (size_t i = 0; i < left; ++i)
+                word |= uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+            mix(take(word));
+        }
+        hash *= 0x94D049BB133111EBull;
+        return hash ^ (hash >> 29);
+    }
+
+    std::string folded_;
+};
+
+}  // namespace
+
 bool ProfileDocument::namesDiffer(const std::vector<Line>& lines)
 {
-    // A table of the lines by the hash of the folded name, for this check
-    // alone: the section's index is made when it is first looked into, as
-    // any section's, and a record that is only written never needs one.
+    // The hash of each folded name, then the names checked group by group,
+    // the groups by the top bits of the hashes and small enough that the
+    // table of one stays in the processor's cache (one table over the
+    // 160,000 names of a record missed the cache at nearly every name). A
+    // name is folded into a text only where two hashes meet. This check
+    // alone needs the table: the section's index is made when it is first
+    // looked into, as any section's, and a record only written needs none.
+    const size_t count = lines.size();
+    int groupBits = 0;
+    while ((count >> groupBits) > 2048)
+        ++groupBits;
+    auto groupOf = [groupBits](uint64_t hash) { return groupBits ? static_cast<size_t>(hash >> (64 - groupBits)) : 0; };
+    const size_t groups = size_t{1} << groupBits;
+    std::vector<uint64_t> hashes(count);
+    std::vector<uint32_t> starts(groups + 1, 0);
+    FoldedNameHash hashOfName;
+    for (size_t i = 0; i < count; ++i) {
+        hashes[i] = hashOfName(lines[i].name());
+        ++starts[groupOf(hashes[i]) + 1];
+    }
+    size_t largest = 0;
+    for (size_t g = 0; g < groups; ++g) {
+        largest = std::max<size_t>(largest, starts[g + 1]);
+        starts[g + 1] += starts[g];
+    }
+    std::vector<uint32_t> order(count);  // the lines, group by group
+    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < count; ++i)
+        order[next[groupOf(hashes[i])]++] = static_cast<uint32_t>(i);
+
     struct Slot {
         uint32_t hash = 0;
         uint32_t line = 0;  // 0: empty, else the line + 1
     };
     size_t size = 8;
-    while (size < 2 * lines.size())
-        size <<= 1;
+    while (size < largest + largest / 2)
+        size <<= 1;  // at most two thirds used
     std::vector<Slot> slots(size);
-    std::string name, other;  // folded, each in one reused text
-    for (size_t i = 0; i < lines.size(); ++i) {
-        name.clear();
-        appendNameToUpper(name, trimProfileBlanks(lines[i].name()));
-        uint32_t hash = hashOf(name);
-        for (size_t s = hash & (size - 1);; s = (s + 1) & (size - 1)) {
-            if (slots[s].line == 0) {
-                slots[s] = {hash, static_cast<uint32_t>(i + 1)};
-                break;
+    std::string name, other;
+    for (size_t g = 0; g < groups; ++g) {
+        std::fill(slots.begin(), slots.end(), Slot{});
+        for (size_t k = starts[g]; k < starts[g + 1]; ++k) {
+            uint32_t i = order[k];
+            auto hash = static_cast<uint32_t>(hashes[i] >> 32);
+            for (size_t s = hashes[i] & (size - 1);; s = (s + 1) & (size - 1)) {
+                if (slots[s].line == 0) {
+                    slots[s] = {hash, i + 1};
+                    break;
+                }
+                if (slots[s].hash != hash)
+                    continue;
+                name.clear();
+                appendNameToUpper(name, trimProfileBlanks(lines[i].name()));
+                other.clear();
+                appendNameToUpper(other, trimProfileBlanks(lines[slots[s].line - 1].name()));
+                if (other == name)
+                    return false;
             }
-            if (slots[s].hash != hash)
-                continue;
-            other.clear();
-            appendNameToUpper(other, trimProfileBlanks(lines[slots[s].line - 1].name()));
-            if (other == name)
-                return false;
         }
     }
     return true;

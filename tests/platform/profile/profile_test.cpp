@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <random>
 #include <sys/stat.h>
 
@@ -622,7 +624,10 @@ TEST(ProfileDocument, ASectionAddedWholeIsTheSectionAddedKeyByKey)
 {
     std::mt19937 random(23);
     const char alphabet[] = "[]=; \r\n\x1A" "abS";
-    const char* names[] = {"a", "b", "A", "a=b", ";c", " d ", "", "e", "f", "g", "h"};
+    // Names past eight bytes, and beyond ASCII (UTF-8 and Windows-1252),
+    // that differ only in case are the same name too.
+    const char* names[] = {"a", "b", "A", "a=b", ";c", " d ", "", "e", "f", "g", "h",
+                           "LongerName_x9", "longername_X9", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xE9t\xE9", "\xC9T\xC9"};
     int taken = 0;
     for (int round = 0; round < 400; ++round) {
         std::string bytes;
@@ -660,6 +665,33 @@ TEST(ProfileDocument, ASectionAddedWholeIsTheSectionAddedKeyByKey)
         EXPECT_EQ(whole.keyNames(section), byKey.keyNames(section));
     }
     EXPECT_GT(taken, 100);  // the case it is made for is met
+}
+
+// A record holds hundreds of thousands of names: a name met twice among
+// thousands, in another case, still keeps the section from going in whole.
+TEST(ProfileDocument, ANameMetTwiceAmongThousandsIsFound)
+{
+    struct Case {
+        const char* last;  // the name added after 20,000 distinct ones
+        bool whole;
+    } cases[] = {
+        {"Other", true},
+        {"KEY00042", false},
+        {"key19999", false},
+        {"\xC3\x89t\xC3\xA9 long name", false},  // "été long name" added first, in UTF-8
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> keys;
+        keys.emplace_back("\xC3\xA9t\xC3\xA9 long name", "v");
+        for (int i = 0; i < 20000; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "Key%05d", i);
+            keys.emplace_back(name, "value");
+        }
+        keys.emplace_back(c.last, "last");
+        ProfileDocument document = ProfileDocument::parse("[S]\r\na=1\r\n");
+        EXPECT_EQ(document.addSection("Record", keys).has_value(), c.whole) << c.last;
+    }
 }
 
 TEST_F(ProfileTest, WhatIsInMemoryIsWhatIsOnDisk)
