@@ -322,7 +322,7 @@ private:
 
 size_t hashOf(std::string_view text)
 {
-    return std::hash<std::string_view>{}(text);
+    return platform::nameHash(text);
 }
 
 void compareSections(Section& oldSection, Section& newSection, int& topic, IniRecorder& recorder)

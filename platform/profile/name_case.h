@@ -12,6 +12,8 @@
 // form; other bytes of it stay as they are, so that no two different
 // UTF-8 names (two CJK file names, say) ever fold to one.
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,40 @@ void appendNameToUpper(std::string& out, std::string_view name);
 bool sameName(std::string_view a, std::string_view b);
 // Whether nameToUpper(name) is `folded`, without a copy for ASCII names.
 bool foldsTo(std::string_view name, std::string_view folded);
+
+// Hashes for the tables of names, eight bytes of the text a step (the
+// library's hash mixes more than short names need): `take` may change each
+// word before it is mixed in (fold it, say); nameHash takes the bytes as
+// they are. The low bits, which the tables take, depend on every byte.
+template <typename Take>
+uint64_t hashNameWords(std::string_view text, Take take)
+{
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+    auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    };
+    const char* at = text.data();
+    size_t left = text.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);  // a load of a known size, not a call
+        mix(take(word));
+    }
+    if (left > 0) {
+        uint64_t word = 0;
+        for (size_t i = 0; i < left; ++i)
+            word |= uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+        mix(take(word));
+    }
+    hash *= 0x94D049BB133111EBull;
+    return hash ^ (hash >> 29);
+}
+
+inline uint64_t nameHash(std::string_view name)
+{
+    return hashNameWords(name, [](uint64_t word) { return word; });
+}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
 // no sequence cut short.

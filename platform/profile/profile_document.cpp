@@ -62,7 +62,7 @@ std::string_view valueAsWritten(std::string_view value)
 
 uint32_t hashOf(std::string_view foldedName)
 {
-    return static_cast<uint32_t>(std::hash<std::string_view>{}(foldedName));
+    return static_cast<uint32_t>(nameHash(foldedName));
 }
 
 // Where a part of a text stands in it.
@@ -531,7 +531,7 @@ public:
     {
         name = trimProfileBlanks(name);
         uint64_t bytes = 0;  // every byte of the name or'ed, for its high bits
-        uint64_t hash = hashWords(name, [&bytes](uint64_t word) {
+        uint64_t hash = hashNameWords(name, [&bytes](uint64_t word) {
             bytes |= word;
             return upperAscii(word);
         });
@@ -539,7 +539,7 @@ public:
             return hash;
         folded_.clear();
         appendNameToUpper(folded_, name);
-        return hashWords(folded_, [](uint64_t word) { return word; });
+        return nameHash(folded_);
     }
 
 private:
@@ -549,31 +549,6 @@ private:
         // 0x80 in each byte that holds a to z (for bytes below 0x80).
         uint64_t lower = (word + (0x80 - 'a') * kOnes) & ~(word + (0x80 - 'z' - 1) * kOnes) & (0x80 * kOnes);
         return word - (lower >> 2);
-    }
-
-    template <typename Word>
-    static uint64_t hashWords(std::string_view text, Word take)
-    {
-        uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
-        auto mix = [&hash](uint64_t word) {
-            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-            hash ^= hash >> 31;
-        };
-        const char* at = text.data();
-        size_t left = text.size();
-        for (; left >= 8; at += 8, left -= 8) {
-            uint64_t word;
-            std::memcpy(&word, at, 8);
-            mix(take(word));
-        }
-        if (left > 0) {
-            uint64_t word = 0;
-            for (size_t i = 0; i < left; ++i)
-                word |= uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-            mix(take(word));
-        }
-        hash *= 0x94D049BB133111EBull;
-        return hash ^ (hash >> 29);
     }
 
     std::string folded_;

@@ -17,6 +17,7 @@
 // The texts given and returned here are the stored forms; encoding and
 // decoding (profile_escape.h) happen in the profile calls.
 
+#include "platform/profile/name_case.h"
 #include "platform/profile/profile_lines.h"
 
 #include <cstddef>
@@ -228,7 +229,7 @@ private:
     // Looked up by a view of a folded name, without a string made for it.
     struct NameHash {
         using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        size_t operator()(std::string_view name) const { return nameHash(name); }
     };
     std::unordered_map<std::string, SectionPlace, NameHash, std::equal_to<>> firstSection_;  // folded name -> sections of that name
     // The section found last, by the name as asked for: a job asks for the

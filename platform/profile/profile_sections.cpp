@@ -44,7 +44,7 @@ private:
     size_t slotOf(std::string_view folded) const
     {
         size_t mask = slots_.size() - 1;
-        size_t slot = std::hash<std::string_view>{}(folded) & mask;
+        size_t slot = nameHash(folded) & mask;
         while (slots_[slot] != 0 && folded_[slots_[slot] - 1] != folded)
             slot = (slot + 1) & mask;
         return slot;
