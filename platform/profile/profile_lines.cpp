@@ -65,6 +65,30 @@ std::vector<ProfileLine> splitProfileLines(std::string_view bytes)
     return lines;
 }
 
+ProfileLine profileLineAt(std::string_view bytes, size_t start)
+{
+    size_t end = nextLineEnd(bytes, start);
+    size_t endLength = end == bytes.size() ? 0
+                       : bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2
+                                                                                             : 1;
+    return {bytes.substr(start, end - start), bytes.substr(end, endLength)};
+}
+
+size_t nextProfileHeader(std::string_view bytes, size_t from)
+{
+    for (size_t open = bytes.find('[', from); open != std::string_view::npos; open = bytes.find('[', open + 1)) {
+        // A header's "[" has only blanks before it in its line.
+        size_t start = open;
+        while (start > from && bytes[start - 1] != '\r' && bytes[start - 1] != '\n' && isProfileBlank(bytes[start - 1]))
+            --start;
+        if (start > from && bytes[start - 1] != '\r' && bytes[start - 1] != '\n')
+            continue;
+        if (isProfileHeader(profileLineAt(bytes, start).text))
+            return start;
+    }
+    return std::string_view::npos;
+}
+
 ProfileLineParts classifyProfileLine(std::string_view text, bool headers)
 {
     ProfileLineParts parts;

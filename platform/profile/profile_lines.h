@@ -31,6 +31,12 @@ struct ProfileLine {
 };
 
 std::vector<ProfileLine> splitProfileLines(std::string_view bytes);
+// The line that starts at `start` (a line start: 0, or just after a line
+// end), for reading a few lines of a file without splitting all of them.
+ProfileLine profileLineAt(std::string_view bytes, size_t start);
+// Where the first header line at or after the line start `from` starts,
+// or npos; found by its "[", not line by line.
+size_t nextProfileHeader(std::string_view bytes, size_t from);
 
 // What one line is to the profile calls: a section header ("[name]", blanks
 // around it and after "]" allowed), a comment (";"), a blank line, or an

@@ -143,16 +143,23 @@ std::vector<std::optional<std::string>> scanProfileSection(std::string_view byte
         foldedKeys.push_back(nameToUpper(trimProfileBlanks(key)));
     std::vector<bool> met(keys.size());
     size_t left = keys.size();
-    bool inside = false;
-    for (const ProfileLine& line : splitProfileLines(bytes)) {
-        if (isProfileHeader(line.text)) {
-            if (inside)
-                break;  // only the first section of the name is read
-            inside = foldsTo(classifyProfileLine(line.text).name, wanted);
-            continue;
-        }
-        if (!inside)
-            continue;
+    // Only the first section of the name is read: the headers before it
+    // are found by their "[", and its lines read up to the next header.
+    size_t at = 0;
+    while (true) {
+        at = nextProfileHeader(bytes, at);
+        if (at == std::string_view::npos)
+            return values;
+        ProfileLine header = profileLineAt(bytes, at);
+        at += header.text.size() + header.end.size();
+        if (foldsTo(classifyProfileLine(header.text).name, wanted))
+            break;
+    }
+    while (at < bytes.size() && left > 0) {
+        ProfileLine line = profileLineAt(bytes, at);
+        at += line.text.size() + line.end.size();
+        if (isProfileHeader(line.text))
+            break;
         ProfileLineParts parts = classifyProfileLine(line.text);
         if (parts.kind != ProfileLineParts::Kind::Entry)
             continue;
@@ -164,8 +171,6 @@ std::vector<std::optional<std::string>> scanProfileSection(std::string_view byte
             if (parts.hasValue)
                 values[k] = std::string(parts.value);
         }
-        if (left == 0)
-            break;
     }
     return values;
 }

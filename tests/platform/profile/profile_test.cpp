@@ -151,6 +151,7 @@ TEST_F(ProfileTest, ReadsTheKeysOfOneSectionAsTheSingleCalls)
 {
     std::mt19937 random(29);
     const char* lines[] = {"[intl]", "[INTL]", " [intl] x", "[~esc~intl]", "[other]", "; [intl]", "[Intl",
+                           "\t\v[intl]", "\f[other]", "x=[intl]", "iTime=[other]", "\x1A[intl]", "[", "]",
                            "iTime=1", "ITIME = 0 ", "iTime", "sTime=\"h\"", "sTime=~esc~\\x2E", "s1159=AM",
                            "s1159=", "iTLZero=-70000", "iTLZero= +12x", "=blank", "other=1"};
     const char* ends[] = {"\r\n", "\n", "\r"};
