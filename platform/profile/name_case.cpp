@@ -87,11 +87,23 @@ std::string nameToUpper(std::string_view name)
 
 void appendNameToUpper(std::string& out, std::string_view name)
 {
-    // Plain ASCII, the usual name, in one pass: only a to z change.
+    // Plain ASCII, the usual name, in one pass, eight bytes a step: only a
+    // to z change.
     size_t start = out.size();
     out.append(name);
     bool ascii = true;
-    for (size_t i = start; i < out.size(); ++i) {
+    size_t i = start;
+    for (; i + 8 <= out.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, out.data() + i, 8);
+        if (word & 0x8080808080808080ull) {
+            ascii = false;
+            break;
+        }
+        word = upperAsciiWord(word);
+        std::memcpy(out.data() + i, &word, 8);
+    }
+    for (; ascii && i < out.size(); ++i) {
         char& c = out[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             ascii = false;

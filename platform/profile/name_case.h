@@ -27,6 +27,16 @@ bool sameName(std::string_view a, std::string_view b);
 // Whether nameToUpper(name) is `folded`, without a copy for ASCII names.
 bool foldsTo(std::string_view name, std::string_view folded);
 
+// Eight ASCII bytes (every byte below 0x80) with their letters a to z in
+// capitals, all at once.
+inline uint64_t upperAsciiWord(uint64_t word)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    // 0x80 in each byte that holds a to z.
+    uint64_t lower = (word + (0x80 - 'a') * kOnes) & ~(word + (0x80 - 'z' - 1) * kOnes) & (0x80 * kOnes);
+    return word - (lower >> 2);
+}
+
 // Hashes for the tables of names, eight bytes of the text a step (the
 // library's hash mixes more than short names need): `take` may change each
 // word before it is mixed in (fold it, say); nameHash takes the bytes as

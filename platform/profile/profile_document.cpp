@@ -533,7 +533,7 @@ public:
         uint64_t bytes = 0;  // every byte of the name or'ed, for its high bits
         uint64_t hash = hashNameWords(name, [&bytes](uint64_t word) {
             bytes |= word;
-            return upperAscii(word);
+            return upperAsciiWord(word);
         });
         if ((bytes & 0x8080808080808080ull) == 0)
             return hash;
@@ -543,14 +543,6 @@ public:
     }
 
 private:
-    static uint64_t upperAscii(uint64_t word)
-    {
-        constexpr uint64_t kOnes = 0x0101010101010101ull;
-        // 0x80 in each byte that holds a to z (for bytes below 0x80).
-        uint64_t lower = (word + (0x80 - 'a') * kOnes) & ~(word + (0x80 - 'z' - 1) * kOnes) & (0x80 * kOnes);
-        return word - (lower >> 2);
-    }
-
     std::string folded_;
 };
 
