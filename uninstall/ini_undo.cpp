@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace uninstall {
 
@@ -35,14 +36,17 @@ std::string profileName(std::string_view name)
     return std::string(platform::trimProfileBlanks(name));
 }
 
-void appendKey(ChangeList& list, char status, const std::string& key, const std::string& before,
-               const std::string& after, const std::optional<std::string>& result, char valueStatus = ' ')
+// The texts are taken, not copied: a list holds four entries a key, for
+// tens of thousands of keys.
+void appendKey(ChangeList& list, char status, std::string key, std::string before, std::string after,
+               std::optional<std::string> result, char valueStatus = ' ')
 {
-    list.push_back({'S', status, key});
-    list.push_back({'V', valueStatus, before});
-    list.push_back({'N', valueStatus, after});
+    list.push_back({'S', status, std::move(key)});
+    list.push_back({'V', valueStatus, std::move(before)});
+    list.push_back({'N', valueStatus, std::move(after)});
     // '!' marks a result that is not known: the walk leaves such a key alone.
-    list.push_back({'E', result ? valueStatus : '!', result.value_or("")});
+    char resultStatus = result ? valueStatus : '!';
+    list.push_back({'E', resultStatus, result ? std::move(*result) : std::string()});
 }
 
 

@@ -31,9 +31,7 @@ std::optional<std::string> readIniValue(std::string_view section, size_t occurre
 {
     const ProfileDocument* document = heldProfileDocument(file);
     std::optional<size_t> index = document ? document->sectionNamed(section, occurrence) : std::nullopt;
-    if (!index || !document->keyNameIn(*index, key))
-        return std::nullopt;
-    std::optional<std::string_view> value = document->indexedValueIn(*index, key);
+    std::optional<std::string_view> value = index ? document->entryValueIn(*index, key) : std::nullopt;
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 

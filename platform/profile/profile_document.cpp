@@ -821,6 +821,23 @@ std::optional<std::string_view> ProfileDocument::keyNameIn(size_t index, std::st
     return std::nullopt;
 }
 
+std::optional<std::string_view> ProfileDocument::entryValueIn(size_t index, std::string_view key) const
+{
+    Folded wanted(key);
+    const Section& section = sections_[index + 1];
+    const KeyPlace* place = findKey(section, wanted);
+    if (!place)
+        return std::nullopt;
+    for (size_t i = place->first; i < section.lines.size(); ++i) {
+        const Line& line = section.lines[i];
+        if (line.kind == Kind::Entry && line.hasValue && foldsTo(trimProfileBlanks(line.name()), wanted)) {
+            const Line& first = section.lines[place->first];
+            return first.hasValue ? std::optional<std::string_view>(first.value()) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 ProfileDocument::Edit ProfileDocument::setValueIn(size_t index, std::string_view key, std::string_view value)
 {
     return setValueInSection(sections_[index + 1], trimProfileBlanks(key), valueAsWritten(value));

@@ -92,6 +92,9 @@ public:
     std::optional<size_t> sectionNamed(std::string_view name, size_t occurrence) const;
     size_t entryCountIn(size_t index, std::string_view key) const;
     std::optional<std::string_view> keyNameIn(size_t index, std::string_view key) const;
+    // The value of the first line of the key's name, when one of its lines
+    // has "=" (keyNameIn gives a name): readIniValue in one look-up.
+    std::optional<std::string_view> entryValueIn(size_t index, std::string_view key) const;
 
     // What an edit did to the file's bytes. When `appended` is set the
     // new file is the old one followed by `appendedText` and then by
