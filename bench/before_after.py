@@ -52,12 +52,16 @@ RESULTS = []
 
 def timed_runs(commands, runs, prepare=None):
     """commands: name -> command or function giving it. Each run does all of
-    them in turn; prepare(name) before each (untimed). Returns name ->
+    them in turn, every other run in the other order; prepare(name) before
+    each (untimed). Returns name ->
     (median, min, max, peak KiB)."""
     times = {name: [] for name in commands}
     peaks = {name: 0 for name in commands}
-    for _ in range(runs):
-        for name, command in commands.items():
+    for run in range(runs):
+        # Every other run the other way round: the command after one that
+        # freed much (20,000 files of a tmpfs, say) pays for some of that.
+        order = list(commands.items())
+        for name, command in (order if run % 2 == 0 else order[::-1]):
             if prepare:
                 prepare(name)
             command = command() if callable(command) else command
