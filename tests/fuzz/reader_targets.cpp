@@ -110,6 +110,20 @@ void profileCalls(std::string_view input)
             platform::readProfileInt(sections[s], keys[k], 7, file);
         }
     }
+    // A section read in one pass from the disk (as the dates read [intl])
+    // is the section the held file gives.
+    if (!sections.empty()) {
+        const std::string& middle = sections[sections.size() / 2];
+        std::vector<std::string> keys = platform::readProfileKeyNames(middle, file);
+        keys.resize(std::min<size_t>(keys.size(), 8));
+        keys.push_back("absent key");
+        std::vector<std::string_view> wanted(keys.begin(), keys.end());
+        platform::forgetProfiles();
+        std::vector<std::optional<std::string>> fromDisk = platform::readProfileStoredValues(middle, wanted, file);
+        platform::readProfileSectionNames(file);  // the file held again
+        check(fromDisk == platform::readProfileStoredValues(middle, wanted, file), "profile-calls",
+              "a section read in one pass from the disk differs from what the held file gives");
+    }
     if (!sections.empty()) {
         platform::writeProfileString(sections.front(), "FuzzKey", "value", file);
         platform::deleteProfileKey(sections.front(), "FuzzKey", file);
