@@ -124,6 +124,28 @@ void profileCalls(std::string_view input)
         check(fromDisk == platform::readProfileStoredValues(middle, wanted, file), "profile-calls",
               "a section read in one pass from the disk differs from what the held file gives");
     }
+    // The keys of a section written together into a new file (the way a
+    // protocol's record is written: whole, its names checked for twins)
+    // give the file the same keys written one by one give.
+    if (!sections.empty()) {
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (const std::string& key : platform::readProfileKeyNames(sections.front(), file)) {
+            if (keys.size() == kMostItems / 10)
+                break;
+            keys.emplace_back(key, platform::readProfileString(sections.front(), key, "", file));
+        }
+        std::error_code removed;
+        for (const char* name : {"WINDOWS/WHOLE.INI", "WINDOWS/ONEBYONE.INI"})
+            fs::remove(hostC(name), removed);
+        platform::forgetProfiles();
+        platform::writeProfileStrings(sections.front(), keys, "C:\\WINDOWS\\WHOLE.INI", platform::ValueForm::Exact);
+        for (const auto& [key, value] : keys)
+            platform::writeProfileString(sections.front(), key, value, "C:\\WINDOWS\\ONEBYONE.INI",
+                                         platform::ValueForm::Exact);
+        platform::forgetProfiles();
+        check(readHost(hostC("WINDOWS/WHOLE.INI")) == readHost(hostC("WINDOWS/ONEBYONE.INI")), "profile-calls",
+              "keys written together differ from the same keys written one by one");
+    }
     if (!sections.empty()) {
         platform::writeProfileString(sections.front(), "FuzzKey", "value", file);
         platform::deleteProfileKey(sections.front(), "FuzzKey", file);
