@@ -804,38 +804,37 @@ size_t ProfileDocument::entryCountIn(size_t index, std::string_view key) const
     return wanted.view().empty() ? place->count : place->listed;
 }
 
-std::optional<std::string_view> ProfileDocument::keyNameIn(size_t index, std::string_view key) const
+const ProfileDocument::Line* ProfileDocument::firstLineWithValue(const Section& section, std::string_view key,
+                                                                  const KeyPlace** place) const
 {
     Folded wanted(key);
-    const Section& section = sections_[index + 1];
-    const KeyPlace* place = findKey(section, wanted);
-    if (!place)
-        return std::nullopt;
-    // The first line of the name with "=": lines before the index's first
-    // have another name.
-    for (size_t i = place->first; i < section.lines.size(); ++i) {
+    *place = findKey(section, wanted);
+    if (!*place)
+        return nullptr;
+    // Lines before the index's first have another name.
+    for (size_t i = (*place)->first; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
         if (line.kind == Kind::Entry && line.hasValue && foldsTo(trimProfileBlanks(line.name()), wanted))
-            return line.name();
+            return &line;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<std::string_view> ProfileDocument::keyNameIn(size_t index, std::string_view key) const
+{
+    const KeyPlace* place = nullptr;
+    const Line* line = firstLineWithValue(sections_[index + 1], key, &place);
+    return line ? std::optional<std::string_view>(line->name()) : std::nullopt;
 }
 
 std::optional<std::string_view> ProfileDocument::entryValueIn(size_t index, std::string_view key) const
 {
-    Folded wanted(key);
     const Section& section = sections_[index + 1];
-    const KeyPlace* place = findKey(section, wanted);
-    if (!place)
+    const KeyPlace* place = nullptr;
+    if (!firstLineWithValue(section, key, &place))
         return std::nullopt;
-    for (size_t i = place->first; i < section.lines.size(); ++i) {
-        const Line& line = section.lines[i];
-        if (line.kind == Kind::Entry && line.hasValue && foldsTo(trimProfileBlanks(line.name()), wanted)) {
-            const Line& first = section.lines[place->first];
-            return first.hasValue ? std::optional<std::string_view>(first.value()) : std::nullopt;
-        }
-    }
-    return std::nullopt;
+    const Line& first = section.lines[place->first];
+    return first.hasValue ? std::optional<std::string_view>(first.value()) : std::nullopt;
 }
 
 ProfileDocument::Edit ProfileDocument::setValueIn(size_t index, std::string_view key, std::string_view value)

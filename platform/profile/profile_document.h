@@ -211,6 +211,8 @@ private:
     KeyPlace* findKey(Section& section, std::string_view foldedKey) const;
     const KeyPlace* findKey(const Section& section, std::string_view foldedKey) const;
     KeyPlace& keyPlace(const Section& section, std::string_view foldedKey) const;
+    // The first line of the key's name that has "=", and the key's place.
+    const Line* firstLineWithValue(const Section& section, std::string_view key, const KeyPlace** place) const;
     static void placeSlots(const Section& section, size_t slots);
     void indexKey(const Section& section, size_t line, std::string_view foldedName) const;
     void reindexKeys(const Section& section) const;
