@@ -34,19 +34,14 @@ size_t nextLineEnd(std::string_view bytes, size_t from)
     return bytes.size();
 }
 
-// Calls take(start, end, endLength) for each line of the bytes.
+// Calls take(line) for each line of the bytes.
 template <typename Take>
 void forEachProfileLine(std::string_view bytes, Take take)
 {
     for (size_t pos = 0; pos < bytes.size();) {
-        size_t end = nextLineEnd(bytes, pos);
-        if (end == bytes.size()) {
-            take(pos, end, size_t{0});
-            break;
-        }
-        size_t endLength = (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
-        take(pos, end, endLength);
-        pos = end + endLength;
+        ProfileLine line = profileLineAt(bytes, pos);
+        take(line);
+        pos += line.text.size() + line.end.size();
     }
 }
 
@@ -56,22 +51,21 @@ std::vector<ProfileLine> splitProfileLines(std::string_view bytes)
 {
     // Counted first, so that the vector is made once at its size.
     size_t count = 0;
-    forEachProfileLine(bytes, [&](size_t, size_t, size_t) { ++count; });
+    forEachProfileLine(bytes, [&](const ProfileLine&) { ++count; });
     std::vector<ProfileLine> lines;
     lines.reserve(count);
-    forEachProfileLine(bytes, [&](size_t start, size_t end, size_t endLength) {
-        lines.push_back({bytes.substr(start, end - start), endLength ? bytes.substr(end, endLength) : std::string_view()});
-    });
+    forEachProfileLine(bytes, [&](const ProfileLine& line) { lines.push_back(line); });
     return lines;
 }
 
 ProfileLine profileLineAt(std::string_view bytes, size_t start)
 {
+    // CR LF is one end; a lone CR or LF is one too; the last line may have none.
     size_t end = nextLineEnd(bytes, start);
     size_t endLength = end == bytes.size() ? 0
                        : bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2
                                                                                              : 1;
-    return {bytes.substr(start, end - start), bytes.substr(end, endLength)};
+    return {bytes.substr(start, end - start), endLength ? bytes.substr(end, endLength) : std::string_view()};
 }
 
 size_t nextProfileHeader(std::string_view bytes, size_t from)
